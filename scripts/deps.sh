@@ -1,0 +1,24 @@
+# Installs the Debian packages the build, the tests and the demo need, when any is missing.
+# Sourced by scripts/run and scripts/test.
+kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus dbus-x11
+  libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core)
+
+kevro_install_deps() {
+  local missing=()
+  for p in "${kevro_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+kevro_build() {
+  local build_dir="$1"; shift
+  cmake -S "$kevro_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$build_dir" -j"$(nproc)"
+}

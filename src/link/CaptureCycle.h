@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DecoderLink.h"
+
+#include <quotes/MoverLists.h>
+#include <quotes/QuoteStore.h>
+
+#include <QObject>
+
+namespace quotes {
+class PageParser;
+class DataCheck;
+}
+
+namespace decoder {
+
+// The timed capture cycle: the frame around the page walk and the day schedule.
+class CaptureCycle : public QObject {
+    Q_OBJECT
+public:
+    CaptureCycle(DecoderLink& link, quotes::PageParser& parser, quotes::DataCheck& check,
+                 quotes::CaptureState& state, const quotes::QuoteFiles& files,
+                 quotes::MoverLists& movers, platform::ControlSet& controls,
+                 platform::Messenger& messenger, platform::Clock& clock,
+                 platform::WorkFolder& folder, QObject* parent = nullptr);
+
+    void setHooks(LinkHooks h) { hooks = std::move(h); }
+
+    void CaptureTick();
+    void RunCaptureCycle();
+
+private:
+    DecoderLink& decoder;
+    quotes::PageParser& parser;
+    quotes::DataCheck& check;
+    quotes::CaptureState& state;
+    const quotes::QuoteFiles& files;
+    quotes::MoverLists& movers;
+    platform::ControlSet& controls;
+    platform::Messenger& messenger;
+    platform::Clock& clock;
+    platform::WorkFolder& folder;
+    LinkHooks hooks;
+};
+
+} // namespace decoder

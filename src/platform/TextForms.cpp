@@ -1,0 +1,78 @@
+#include "TextForms.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace platform {
+
+QString numberText(qint64 value)
+{
+    const QString digits = QString::number(value);
+    return value < 0 ? digits : QStringLiteral(" ") + digits;
+}
+
+QString numberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        return numberText(static_cast<qint64>(value));
+    const QString digits = QString::number(value, 'g', 15);
+    return value < 0 ? digits : QStringLiteral(" ") + digits;
+}
+
+QString clockText(const QTime& t)
+{
+    return t.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString hourMinuteText(const QTime& t)
+{
+    return QStringLiteral("%1:%2")
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString dayMonthText(const QDate& d)
+{
+    return QStringLiteral("%1-%2")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'));
+}
+
+QString dateSlashText(const QDate& d)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString longDateMinuteText(const QDateTime& dt)
+{
+    const QLocale locale = QLocale::system();
+    const QDate d = dt.date();
+    return locale.dayName(d.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(" ") +
+           QStringLiteral("%1-").arg(d.day(), 2, 10, QLatin1Char('0')) +
+           locale.monthName(d.month(), QLocale::ShortFormat) +
+           QStringLiteral("-%1  ").arg(d.year(), 4, 10, QLatin1Char('0')) +
+           hourMinuteText(dt.time());
+}
+
+QString longDateTimeText(const QDateTime& dt)
+{
+    return longDateMinuteText(dt) +
+           QStringLiteral(":%1").arg(dt.time().second(), 2, 10, QLatin1Char('0'));
+}
+
+QString yearMinuteText(const QDateTime& dt)
+{
+    return QStringLiteral("%1  ").arg(dt.date().year(), 4, 10, QLatin1Char('0')) +
+           hourMinuteText(dt.time());
+}
+
+QString secondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 2);
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+
+// The program's working folder. Every text is 8-bit Latin-1 on disk; lines end with CR LF.
+// Whole-file rewrites are atomic (the old file or the new one, never half of one); appends
+// are one flushed write. Failures come back as values, never as exceptions.
+class WorkFolder {
+public:
+    explicit WorkFolder(QString directory);
+
+    QString directory() const { return dir; }
+    QString path(const QString& name) const;
+
+    bool exists(const QString& name) const;
+    // Byte length, or -1 when the file does not exist.
+    qint64 length(const QString& name) const;
+    std::optional<QDateTime> lastModified(const QString& name) const;
+
+    // Lines without their ends; CR LF, a lone CR and a lone LF all end a line.
+    std::optional<QStringList> readLines(const QString& name) const;
+    std::optional<QString> readAll(const QString& name) const;
+
+    // Appends the text as is (the caller puts the line ends in).
+    bool append(const QString& name, const QString& text);
+    // Replaces the whole file atomically.
+    bool rewrite(const QString& name, const QString& text);
+    // Empties the file (creating it when missing).
+    bool truncate(const QString& name);
+    bool remove(const QString& name);
+
+    static QStringList splitLines(const QString& text);
+    static QString joinLines(const QStringList& lines);
+
+    // The last error text of a failed operation, for the messages that report it.
+    QString lastError() const { return error; }
+
+private:
+    QString dir;
+    mutable QString error;
+};
+
+} // namespace platform

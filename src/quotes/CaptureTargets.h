@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace quotes {
+
+// One chart slot: 0..9 the chart windows, 10 the main chart, 11 the pick slot.
+struct ChartSlot {
+    QString securityKey;
+    QString titleText;
+    QString referencePrice;
+    double scaleLow = 0.0;
+    double scaleHigh = 0.0;
+};
+
+constexpr int chartSlotCount = 12;
+constexpr int mainChartSlot = 10;
+constexpr int pickSlot = 11;
+using ChartSlotTable = std::array<ChartSlot, chartSlotCount>;
+
+// The portfolio table: rows 0..251, fields 0..25, rows 1..250 the holdings of the open
+// portfolio. Only the fields the capture touches are named here.
+class PortfolioTable {
+public:
+    static constexpr int rowCount = 252;
+    static constexpr int fieldCount = 26;
+    static constexpr int firstHolding = 1;
+    static constexpr int lastHolding = 250;
+
+    enum FieldIndex {
+        holdingName = 1,
+        holdingChange = 10,
+        holdingLast = 16,
+        holdingReference = 17,
+        holdingTime = 19,
+        linkedName = 24,
+        linkedLine = 25,
+    };
+
+    PortfolioTable() : cells(rowCount, QStringList(fieldCount)) {}
+
+    const QString& at(int row, int fieldIndex) const { return cells[row][fieldIndex]; }
+    void set(int row, int fieldIndex, const QString& value) { cells[row][fieldIndex] = value; }
+    void clear() { cells.assign(rowCount, QStringList(fieldCount)); }
+
+private:
+    std::vector<QStringList> cells;
+};
+
+} // namespace quotes

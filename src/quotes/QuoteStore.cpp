@@ -1,0 +1,82 @@
+#include "QuoteStore.h"
+
+namespace quotes {
+
+QuoteStore::QuoteStore(QObject* parent) : QAbstractTableModel(parent)
+{
+    headings[0] = QStringLiteral("Num.");
+    rows.resize(initialRowCount - 1);
+}
+
+void QuoteStore::setGridRowCount(int count)
+{
+    const int wanted = std::max(1, count) - 1;
+    const int have = static_cast<int>(rows.size());
+    if (wanted == have) return;
+    if (wanted > have) {
+        beginInsertRows(QModelIndex(), have, wanted - 1);
+        rows.resize(wanted);
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), wanted, have - 1);
+        rows.resize(wanted);
+        endRemoveRows();
+    }
+}
+
+QString QuoteStore::cell(int gridRow, int column) const
+{
+    if (column < 0 || column > 1) return {};
+    if (gridRow == 0) return headings[column];
+    if (gridRow < 1 || gridRow > static_cast<int>(rows.size())) return {};
+    return rows[gridRow - 1][column];
+}
+
+void QuoteStore::setCell(int gridRow, int column, const QString& text)
+{
+    if (column < 0 || column > 1) return;
+    if (gridRow == 0) {
+        if (headings[column] == text) return;
+        headings[column] = text;
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+        return;
+    }
+    if (gridRow < 1 || gridRow > static_cast<int>(rows.size())) return;
+    QString& target = rows[gridRow - 1][column];
+    if (target == text) return;
+    target = text;
+    const QModelIndex at = index(gridRow - 1, column);
+    Q_EMIT dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void QuoteStore::reset()
+{
+    beginResetModel();
+    rows.assign(initialRowCount - 1, {});
+    endResetModel();
+}
+
+int QuoteStore::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+}
+
+int QuoteStore::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant QuoteStore::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return rows[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+}
+
+QVariant QuoteStore::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0 || section > 1) return {};
+    if (orientation == Qt::Horizontal) return headings[static_cast<size_t>(section)];
+    return {};
+}
+
+} // namespace quotes

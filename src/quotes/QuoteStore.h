@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace quotes {
+
+// The main quote grid as a model of lines. Grid row 0 is the heading row ("Num." and the
+// heading line); grid rows 1.. are the data rows, model rows 0.. (model row = grid row - 1).
+// Column 0 holds the row number, column 1 the quote line. Cells are written only when they
+// change, so a view repaints only what changed.
+class QuoteStore : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int initialRowCount = 50;
+
+    explicit QuoteStore(QObject* parent = nullptr);
+
+    // Row count of the grid, heading row included.
+    int gridRowCount() const { return static_cast<int>(rows.size()) + 1; }
+    void setGridRowCount(int count);
+    void appendGridRow() { setGridRowCount(gridRowCount() + 1); }
+
+    QString cell(int gridRow, int column) const;
+    void setCell(int gridRow, int column, const QString& text);
+    QString line(int gridRow) const { return cell(gridRow, 1); }
+    void setLine(int gridRow, const QString& text) { setCell(gridRow, 1, text); }
+    QString heading() const { return headings[1]; }
+
+    // Empties every data row and sets the row count back to its start value.
+    void reset();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::array<QString, 2> headings;
+    std::vector<std::array<QString, 2>> rows;
+};
+
+} // namespace quotes

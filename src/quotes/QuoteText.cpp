@@ -1,0 +1,117 @@
+#include "QuoteText.h"
+
+#include <platform/TextForms.h>
+
+#include <cmath>
+
+namespace quotes {
+
+double NumericValue(QStringView text)
+{
+    // Blanks are skipped wherever they stand, as the reading rule says.
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t') s.append(c);
+
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    auto digit = [&](qsizetype k) { return k < n && s.at(k) >= u'0' && s.at(k) <= u'9'; };
+    qsizetype start = 0;
+    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) ++i;
+    qsizetype mantissaDigits = 0;
+    while (digit(i)) ++i, ++mantissaDigits;
+    if (i < n && s.at(i) == u'.') {
+        ++i;
+        while (digit(i)) ++i, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return 0.0;
+    qsizetype end = i;
+    if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (s.at(j) == u'+' || s.at(j) == u'-')) ++j;
+        if (digit(j)) {
+            while (digit(j)) ++j;
+            end = j;
+        }
+    }
+    bool ok = false;
+    const double v = s.mid(start, end - start).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+bool IsAligned(QStringView line, const AlignColumns& columns, const QString& validPairs)
+{
+    for (int p : columns) {
+        const QString probe = cut(line, p, p + 1);
+        if (!validPairs.contains(probe)) return false;
+    }
+    return true;
+}
+
+bool IsNamedLine(QStringView line)
+{
+    return charAt(line, 1) == u' ' && !charAt(line, 2).isNull() && charAt(line, 2) != u' ';
+}
+
+bool IsPricedLine(QStringView line)
+{
+    return charAt(line, 1) == u' ' && charAt(line, line::timeColon) == u':';
+}
+
+bool IsPreOpeningLine(QStringView line)
+{
+    return charAt(line, line::timeColon) == u' ' && !charAt(line, line::preOpeningMark).isNull() &&
+           charAt(line, line::preOpeningMark) != u' ';
+}
+
+bool IsBlankLine(QStringView line)
+{
+    for (QChar c : line)
+        if (c != u' ') return false;
+    return true;
+}
+
+QString padRight(const QString& text, int width)
+{
+    return text.size() >= width ? text : text + QString(width - text.size(), u' ');
+}
+
+QString rightAligned(const QString& text, int width)
+{
+    if (text.size() >= width) return text.left(width);
+    return QString(width - text.size(), u' ') + text;
+}
+
+namespace {
+// A cut padded to its full width, so records keep their length even from short lines.
+QString field(QStringView l, Field f)
+{
+    return padRight(cut(l, f), f.width());
+}
+} // namespace
+
+QString MakeTickRecord(QStringView l)
+{
+    return field(l, line::name) + field(l, line::tickLastPrice) + field(l, line::changePct) +
+           field(l, line::quoteTime) + QStringLiteral("   ") + field(l, line::lowPrice) +
+           QStringLiteral(" ") + field(l, line::highPrice);
+}
+
+QString MakePreOpeningRecord(QStringView l, const QTime& clock)
+{
+    QString record = field(l, line::name) + field(l, line::preOpeningPrice) + QString(9, u' ') +
+                     platform::hourMinuteText(clock);
+    record[preopen::colon - 1] = u':';
+    return record;
+}
+
+QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total, const QTime& clock)
+{
+    const QString amount = platform::numberText(total).right(22);
+    const int nameWidth = 22 - static_cast<int>(amount.size());
+    const QString head = padRight(portfolioFileName.left(nameWidth), nameWidth) + amount;
+    return head + QString(9, u' ') + platform::hourMinuteText(clock) + QString(18, u' ');
+}
+
+} // namespace quotes

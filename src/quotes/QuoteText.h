@@ -1,0 +1,42 @@
+#pragma once
+
+#include "QuoteLine.h"
+
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+#include <array>
+
+namespace quotes {
+
+// The number at the start of a text: blanks are skipped anywhere, then an optional sign,
+// digits, an optional "." with more digits and an optional exponent; the first other
+// character (a "," among them) ends it. No number gives 0.
+double NumericValue(QStringView text);
+
+using AlignColumns = std::array<int, 3>;
+constexpr AlignColumns dayAlignColumns{27, 27, 56};
+constexpr AlignColumns closingAlignColumns{26, 33, 55};
+inline const QString defaultValidPairs = QStringLiteral("1 2 3 4 5 6 7 8 9 0 - ");
+
+// The three 2-character probes of a line must each occur in validPairs; a probe beyond the
+// end of a short line is empty and passes.
+bool IsAligned(QStringView line, const AlignColumns& columns, const QString& validPairs);
+
+bool IsNamedLine(QStringView line);
+bool IsPricedLine(QStringView line);
+bool IsPreOpeningLine(QStringView line);
+bool IsBlankLine(QStringView line);
+
+// Records (without their CR LF).
+QString MakeTickRecord(QStringView line);
+QString MakePreOpeningRecord(QStringView line, const QTime& clock);
+QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total, const QTime& clock);
+
+// Left-pads or cuts a text to exactly `width` characters, right-aligned.
+QString rightAligned(const QString& text, int width);
+// Pads a text with blanks on the right to at least `width` characters.
+QString padRight(const QString& text, int width);
+
+} // namespace quotes

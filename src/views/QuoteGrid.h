@@ -1,0 +1,60 @@
+#pragma once
+
+#include <platform/ControlSet.h>
+#include <platform/WorkFolder.h>
+#include <quotes/CaptureState.h>
+#include <quotes/CaptureTargets.h>
+#include <quotes/MoverLists.h>
+#include <quotes/QuoteStore.h>
+
+#include <functional>
+
+namespace quotes {
+class RowCapture;
+}
+
+namespace views {
+
+// The main quote grid: its layout, the row click, the cutting of a line into chart fields
+// and the grid list file that carries the rows from one run to the next.
+class QuoteGrid {
+public:
+    static const QString headingLine;
+
+    QuoteGrid(quotes::QuoteStore& store, quotes::CaptureState& state,
+              const quotes::QuoteFiles& files, quotes::ChartSlotTable& chartSlots,
+              quotes::MoverLists& movers, quotes::RowCapture& capture,
+              platform::ControlSet& controls, platform::WorkFolder& folder);
+
+    struct Hooks {
+        std::function<bool()> portfolioInsertMode;
+        std::function<void(const QString&)> insertIntoPortfolio;
+        std::function<bool()> chartTransferOn;
+        // Loads the samples of a chart slot and redraws it.
+        std::function<void(int slot)> redrawChart;
+    };
+    void setHooks(Hooks h) { hooks = std::move(h); }
+
+    int selectedWindow = 0;
+
+    // Heading, row count and columns as at start-up.
+    void SetupGrid();
+    void Grid1Click(int gridRow);
+    void SelectSecurityFromLine(const QString& line);
+    // Fills the grid from the grid list file; false when there is none.
+    bool RestoreGridList();
+    bool SaveGridList();
+
+private:
+    quotes::QuoteStore& store;
+    quotes::CaptureState& state;
+    const quotes::QuoteFiles& files;
+    quotes::ChartSlotTable& chartSlots;
+    quotes::MoverLists& movers;
+    quotes::RowCapture& capture;
+    platform::ControlSet& controls;
+    platform::WorkFolder& folder;
+    Hooks hooks;
+};
+
+} // namespace views
