@@ -30,6 +30,8 @@ public:
     void RunCaptureCycle();
 
 private:
+    bool appendRecords(const QString& fileName, QString& unsaved, const QString& records);
+
     DecoderLink& decoder;
     quotes::PageParser& parser;
     quotes::DataCheck& check;
@@ -41,6 +43,8 @@ private:
     platform::Clock& clock;
     platform::WorkFolder& folder;
     LinkHooks hooks;
+    QString unsavedTicks;
+    QString unsavedPreOpening;
 };
 
 } // namespace decoder

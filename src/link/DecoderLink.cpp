@@ -1,5 +1,12 @@
 #include "DecoderLink.h"
 
+#include "LinkTexts.h"
+
+#include <platform/Dialogs.h>
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+#include <quotes/QuoteLine.h>
+
 namespace decoder {
 
 DecoderLink::DecoderLink(platform::DdeTransport* transport, quotes::CaptureState& s,
@@ -14,14 +21,231 @@ DecoderLink::DecoderLink(platform::DdeTransport* transport, quotes::CaptureState
 
 DecoderLink::~DecoderLink() = default;
 
-void DecoderLink::StartStopLink() {}
-void DecoderLink::ProbeDecoder() {}
-void DecoderLink::OpenPageLinks() {}
-void DecoderLink::CloseAllPageLinks() {}
-void DecoderLink::ExportGate() {}
-void DecoderLink::CloseEveryLink() {}
-void DecoderLink::start() {}
-void DecoderLink::stop() {}
+namespace {
+
+const QString probeTopic = QStringLiteral("vtplus|system");
+const QString pageService = QStringLiteral("vtplus|");
+const QString firstSubpageItem = QStringLiteral("1,1");
+const QString subpageMarker = QStringLiteral(" 1/");
+
+bool isMultiSubpagePage(int page)
+{
+    return (page >= 303 && page <= 310) || page == 315;
+}
+
+} // namespace
+
+void DecoderLink::StartStopLink()
+{
+    if (controls.Label3.caption() == QStringLiteral("Start"))
+        start();
+    else
+        stop();
+}
+
+void DecoderLink::start()
+{
+    using namespace texts;
+    platform::yieldEvents();
+    ProbeDecoder();
+    if (state.linkOpenResult == 1) return;
+
+    if (hooks.portfolioInsertMode && hooks.portfolioInsertMode()) {
+        messenger.showMessage(insertModeOn);
+        return;
+    }
+    if (!clock.isWeekday() && messenger.askYesNo(weekendQuestion) != platform::Dialogs::Yes)
+        return;
+
+    const QString hhmm = platform::hourMinuteText(clock.time());
+    if (clock.clockText() > QStringLiteral("17:40:00") &&
+        messenger.askYesNo(lateQuestionBefore + hhmm + lateQuestionAfter + quotes::lineBreak +
+                           lateQuestionHint) != platform::Dialogs::Yes)
+        return;
+
+    // A quote file that does not exist yet holds nothing of an earlier day: no question.
+    const std::optional<QDateTime> modified = folder.lastModified(files.tickFile());
+    if (modified && platform::dateSlashText(modified->date()) != platform::dateSlashText(clock.date()) &&
+        messenger.askYesNo(oldDataQuestion1 + quotes::lineBreak + oldDataQuestion2) !=
+            platform::Dialogs::Yes)
+        return;
+
+    if (!slot(1).isLinked()) OpenPageLinks();
+    if (state.linkOpenResult == 1) {
+        CloseAllPageLinks();
+        return;
+    }
+    if (state.linkOpenResult == 2 &&
+        messenger.askYesNo(missingPagesHead + quotes::lineBreak + state.missingPages +
+                           missingPagesQuestion + quotes::lineBreak + missingPagesHint) !=
+            platform::Dialogs::Yes) {
+        CloseAllPageLinks();
+        return;
+    }
+
+    if (clock.clockText() < QStringLiteral("08:15:00") && clock.isWeekday()) {
+        QString question = lateQuestionBefore + platform::hourMinuteText(clock.time()) +
+                           autoStartAfter + quotes::lineBreak + autoStartHint;
+        if (state.dataFileLength > 0)
+            question += quotes::lineBreak + quotes::lineBreak + autoStartKillWarning;
+        if (messenger.askYesNo(question) == platform::Dialogs::Yes) {
+            state.autoStartPending = true;
+            messenger.showMessage(autoStartOn);
+        }
+    }
+
+    controls.Label3.setCaption(QStringLiteral("Stop"));
+    controls.Label3.setBackColor(platform::colors::red);
+    for (platform::Control* c : controls.hiddenWhileLinked()) c->hide();
+    controls.Command16.show();
+
+    if (!slot(1).isLinked()) OpenPageLinks();
+
+    state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
+    state.linkActive = true;
+
+    if (hooks.chartTransferOn && hooks.chartTransferOn()) {
+        const QString name = hooks.chartTransferName ? hooks.chartTransferName() : QString();
+        controls.Label4.setCaption(QStringLiteral("Excel --> ") + name.trimmed());
+        controls.Label4.show();
+    }
+    controls.Text7.hide();
+
+    if (runCycle) runCycle();
+    Timer1->setInterval(timerInterval);
+}
+
+void DecoderLink::stop()
+{
+    controls.Label3.setCaption(QStringLiteral("Start"));
+    state.linkActive = false;
+    controls.Label3.setBackColor(platform::colors::darkGreen);
+    state.autoStartPending = false;
+    for (platform::Control* c :
+         {&controls.Command4, &controls.Command5, &controls.Command1, &controls.Command3,
+          &controls.Command6, &controls.Command7, &controls.Command8, &controls.Command9,
+          &controls.Command10, &controls.Command12, &controls.Command13, &controls.Command14,
+          &controls.Command17, &controls.Text2})
+        c->show();
+    controls.Command16.hide();
+    controls.Label4.hide();
+    if (hooks.closeSpreadsheetLink) hooks.closeSpreadsheetLink();
+    Timer1->setInterval(0);
+}
+
+void DecoderLink::ProbeDecoder()
+{
+    platform::DdeConversation& probe = slot(0);
+    probe.setLinkKind(platform::LinkKind::None);
+    state.linkOpenResult = 0;
+    state.missingPages.clear();
+    probe.setTopic(probeTopic);
+    if (!probe.setLinkKind(platform::LinkKind::Cold)) {
+        messenger.showMessage(texts::decoderMissing);
+        state.linkOpenResult = 1;
+    }
+    probe.setLinkKind(platform::LinkKind::None);
+}
+
+void DecoderLink::OpenPageLinks()
+{
+    using namespace texts;
+    platform::DdeConversation& probe = slot(0);
+    probe.setLinkKind(platform::LinkKind::None);
+    state.linkOpenResult = 0;
+    state.missingPages.clear();
+    probe.setTopic(probeTopic);
+    const bool present = probe.setLinkKind(platform::LinkKind::Cold);
+    state.relinkRequested = false;
+    if (!present) {
+        messenger.showMessage(decoderMissing);
+        if (state.autoStartPending) {
+            state.autoStartPending = false;
+            messenger.showMessage(autoStartOff);
+        }
+        probe.setLinkKind(platform::LinkKind::None);
+        state.linkOpenResult = 1;
+        return;
+    }
+    probe.setLinkKind(platform::LinkKind::None);
+
+    pageNumbers.fill(0);
+    for (int k = 1; k <= pageSlotCount; ++k) pageNumbers[static_cast<size_t>(k)] = defaultPage(k);
+
+    const QString channel = channelName();
+    for (int k = 1; k <= pageSlotCount; ++k) {
+        const int page = pageNumbers[static_cast<size_t>(k)];
+        platform::DdeConversation& s = slot(k);
+        bool ok = s.setLinkKind(platform::LinkKind::None);
+        s.setTopic(pageService + channel + QString::number(page));
+        ok = s.setItem(firstSubpageItem) && ok;
+        ok = s.setLinkKind(platform::LinkKind::Hot) && ok;
+
+        int count = 0;
+        const qsizetype marker = s.text().indexOf(subpageMarker);
+        if (marker >= 0 && marker + subpageMarker.size() < s.text().size()) {
+            const QChar c = s.text().at(marker + subpageMarker.size());
+            if (c >= u'0' && c <= u'9') count = c.digitValue();
+            if (count > 0) ok = s.setItem(QStringLiteral("1,") + QString::number(count)) && ok;
+        }
+        if (isMultiSubpagePage(page) && count == 1) state.relinkRequested = true;
+
+        platform::yieldEvents();
+        if (!ok) state.linkOpenResult = 2;
+        if (s.text().isEmpty()) {
+            state.missingPages += QStringLiteral(" ") + QString::number(page) + quotes::lineBreak;
+            state.linkOpenResult = 2;
+        }
+    }
+
+    state.pageDate = quotes::cut(slot(1).text(), quotes::page::date);
+    if (state.pageDate != platform::dayMonthText(clock.date())) {
+        const QString text = quotes::charAt(state.pageDate, 3) == u'-'
+                                 ? exchangeClosed
+                                 : wrongChannelBefore + controls.Text2.text() + wrongChannelAfter;
+        if (state.linkActive) {
+            messenger.showMessage(text);
+        } else if (messenger.askYesNo(text) != platform::Dialogs::Yes) {
+            state.linkOpenResult = 1;
+            return;
+        }
+    }
+}
+
+void DecoderLink::CloseAllPageLinks()
+{
+    for (int k = 1; k < slotCount; ++k) {
+        slot(k).setLinkKind(platform::LinkKind::None);
+        slot(k).setText(QString());
+    }
+}
+
+void DecoderLink::CloseEveryLink()
+{
+    for (int k = 0; k < slotCount; ++k) {
+        if (!slot(k).isLinked()) continue;
+        slot(k).setLinkKind(platform::LinkKind::None);
+        platform::yieldEvents();
+    }
+    if (hooks.closeSpreadsheetLink) hooks.closeSpreadsheetLink();
+}
+
+void DecoderLink::ExportGate()
+{
+    if (!slot(1).isLinked()) {
+        messenger.showMessage(texts::neverLinked);
+        return;
+    }
+    if (state.linkActive) {
+        messenger.showMessage(texts::stopFirst);
+        return;
+    }
+    if (state.closingLayout) {
+        if (hooks.runClosingExport) hooks.runClosingExport();
+    } else {
+        messenger.showMessage(texts::notReady);
+    }
+}
 
 QString DecoderLink::channelName() const
 {

@@ -1,5 +1,9 @@
 #include "QuoteGrid.h"
 
+#include <quotes/QuoteLine.h>
+#include <quotes/QuoteText.h>
+#include <quotes/RowCapture.h>
+
 namespace views {
 
 const QString QuoteGrid::headingLine = QStringLiteral(
@@ -15,19 +19,92 @@ QuoteGrid::QuoteGrid(quotes::QuoteStore& s, quotes::CaptureState& st, const quot
 
 void QuoteGrid::SetupGrid()
 {
+    store.reset();
     store.setCell(0, 0, QStringLiteral("Num."));
     store.setCell(0, 1, headingLine);
 }
 
-void QuoteGrid::Grid1Click(int) {}
-void QuoteGrid::SelectSecurityFromLine(const QString&) {}
+void QuoteGrid::Grid1Click(int gridRow)
+{
+    if (state.linkActive && !state.captureIdle) return;
+    if (state.dataFileLength == 0) return;
+    SelectSecurityFromLine(store.line(gridRow));
+}
+
+namespace {
+// The chart fields of a line, decimal commas already turned into points.
+quotes::ChartSlot chartFieldsOf(const QString& pointLine)
+{
+    quotes::ChartSlot slot;
+    slot.securityKey = quotes::cut(pointLine, quotes::line::name);
+    slot.titleText = quotes::cut(pointLine, quotes::line::titleText);
+    slot.referencePrice = quotes::cut(pointLine, quotes::line::referencePrice);
+    slot.scaleLow = quotes::NumericValue(quotes::cut(pointLine, quotes::line::lowForScale));
+    slot.scaleHigh = quotes::NumericValue(quotes::cut(pointLine, quotes::line::highPrice));
+    return slot;
+}
+
+constexpr int shortestSelectableLine = 60;
+} // namespace
+
+void QuoteGrid::SelectSecurityFromLine(const QString& line)
+{
+    if (line.size() < shortestSelectableLine) return;
+    controls.Label9.setCaption(QString());
+    if (state.dataFileLength == 0) return;
+    if (controls.Grid2.isVisible() && hooks.portfolioInsertMode && hooks.portfolioInsertMode()) {
+        if (hooks.insertIntoPortfolio) hooks.insertIntoPortfolio(line);
+        return;
+    }
+    QString pointLine = line;
+    pointLine.replace(u',', u'.');
+    chartSlots[quotes::pickSlot] = chartFieldsOf(pointLine);
+
+    const bool transferOn = hooks.chartTransferOn && hooks.chartTransferOn();
+    if (!transferOn && !controls.Picture2.isVisible() && selectedWindow >= 0 &&
+        selectedWindow < 10) {
+        chartSlots[static_cast<size_t>(selectedWindow)] = chartSlots[quotes::pickSlot];
+        if (hooks.redrawChart) hooks.redrawChart(selectedWindow);
+    }
+    chartSlots[quotes::mainChartSlot] = chartSlots[quotes::pickSlot];
+    if (hooks.redrawChart) hooks.redrawChart(quotes::mainChartSlot);
+}
+
 bool QuoteGrid::RestoreGridList()
 {
-    return false;
+    const std::optional<QStringList> lines = folder.readLines(files.gridListFile());
+    if (!lines) return false;
+    movers.clear();
+    int row = 0;
+    for (const QString& l : *lines) {
+        ++row;
+        store.setCell(row, 0, QString::number(row));
+        store.setCell(row, 1, l);
+        capture.CaptureRow(l);
+        for (int s = 0; s <= quotes::mainChartSlot; ++s) {
+            quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
+            if (!l.contains(slot.securityKey, Qt::CaseInsensitive)) continue;
+            slot.titleText = quotes::cut(l, quotes::line::titleText);
+            slot.referencePrice = quotes::cut(l, quotes::line::referencePrice).replace(u',', u'.');
+        }
+        movers.offer(l);
+        if (row + 1 + 3 > store.gridRowCount()) store.appendGridRow();
+    }
+    controls.Label2.setCaption(QString::number(row));
+    if (state.previousTickBuffer.isEmpty()) state.previousTickBuffer = state.tickBuffer;
+    if (state.previousPreOpeningBuffer.isEmpty() && !state.preOpeningBuffer.isEmpty())
+        state.previousPreOpeningBuffer = state.preOpeningBuffer;
+    movers.buildReports();
+    return true;
 }
+
 bool QuoteGrid::SaveGridList()
 {
-    return false;
+    const int count = static_cast<int>(quotes::NumericValue(controls.Label2.caption()));
+    QString text;
+    for (int row = 1; row <= count && row < store.gridRowCount(); ++row)
+        text += store.line(row) + quotes::lineBreak;
+    return folder.rewrite(files.gridListFile(), text);
 }
 
 } // namespace views

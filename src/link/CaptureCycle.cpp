@@ -1,0 +1,179 @@
+#include "CaptureCycle.h"
+
+#include "LinkTexts.h"
+
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+#include <quotes/DataCheck.h>
+#include <quotes/PageParser.h>
+#include <quotes/QuoteLine.h>
+
+namespace decoder {
+
+namespace {
+// The capture guard: a tick starts a cycle only this long after the last one began.
+constexpr double captureGuardSeconds = 15.0;
+// A due time further ahead than any guard can set means the clock went past midnight.
+constexpr double midnightSlack = 3600.0;
+// The page clock may lag the computer by at most this much (0.01 day).
+constexpr int stalledAfterSeconds = 864;
+constexpr int tickLineLength = quotes::tick::length + 2;
+constexpr int preOpeningLineLength = quotes::preopen::length + 2;
+
+std::optional<int> secondsOfPageClock(const QString& pageClock)
+{
+    const QTime t = QTime::fromString(pageClock.trimmed(), QStringLiteral("hh:mm"));
+    if (!t.isValid()) return std::nullopt;
+    return t.msecsSinceStartOfDay() / 1000;
+}
+} // namespace
+
+CaptureCycle::CaptureCycle(DecoderLink& l, quotes::PageParser& p, quotes::DataCheck& c,
+                           quotes::CaptureState& s, const quotes::QuoteFiles& f,
+                           quotes::MoverLists& m, platform::ControlSet& ctl,
+                           platform::Messenger& msg, platform::Clock& clk, platform::WorkFolder& w,
+                           QObject* parent)
+    : QObject(parent), decoder(l), parser(p), check(c), state(s), files(f), movers(m),
+      controls(ctl), messenger(msg), clock(clk), folder(w)
+{
+    connect(&decoder.timer(), &platform::ClockTimer::timeout, this, &CaptureCycle::CaptureTick);
+    decoder.setCycleRunner([this] { RunCaptureCycle(); });
+}
+
+void CaptureCycle::CaptureTick()
+{
+    if (!state.captureIdle) return;
+    if (!state.linkActive) return;
+    platform::yieldEvents();
+    if (!state.captureIdle || !state.linkActive) return;
+    const double now = clock.secondsSinceMidnight();
+    // The due time is kept in seconds after midnight; past midnight it would never come
+    // again, so a due time implausibly far ahead counts as passed.
+    if (now > state.nextCaptureDue || state.nextCaptureDue - now > midnightSlack) {
+        state.nextCaptureDue = now + captureGuardSeconds;
+        RunCaptureCycle();
+    }
+}
+
+bool CaptureCycle::appendRecords(const QString& fileName, QString& unsaved, const QString& records)
+{
+    // Records a failed append could not write are kept and go first into the next one, so a
+    // full disk or a locked file delays them instead of losing them.
+    const QString text = unsaved + records;
+    if (text.isEmpty()) return true;
+    if (folder.append(fileName, text)) {
+        unsaved.clear();
+        return true;
+    }
+    unsaved = text;
+    messenger.showMessage(texts::saveFailedBefore + fileName + texts::saveFailedAfter);
+    return false;
+}
+
+void CaptureCycle::RunCaptureCycle()
+{
+    using namespace texts;
+    state.weekdayFlag = clock.isWeekday();
+    state.captureIdle = false;
+    state.closingRelink = false;
+
+    controls.Text4.setText(excelWarning);
+    movers.clear();
+
+    for (platform::Control* c : controls.lockedDuringCycle()) c->setEnabled(false);
+    controls.Text5.setText(cycleRunning);
+    controls.Text5.show();
+    state.cycleStartTime = clock.elapsed();
+    platform::yieldEvents();
+
+    parser.CapturePages();
+
+    if (clock.clockText() < QStringLiteral("09:10:00")) state.tickBuffer.clear();
+    state.previousTickBuffer = state.tickBuffer;
+
+    state.savedNormalCount = 0;
+    state.savedPreOpeningCount = 0;
+    if ((!state.tickBuffer.isEmpty() || !unsavedTicks.isEmpty()) &&
+        appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer)) {
+        state.dataFileLength = std::max<qint64>(0, folder.length(files.tickFile()));
+        if (state.dataMode == 0) controls.Label1.setCaption(QString::number(state.dataFileLength));
+        state.savedNormalCount = static_cast<int>(state.tickBuffer.size() / tickLineLength);
+    }
+    state.previousPreOpeningBuffer = state.preOpeningBuffer;
+    if ((!state.preOpeningBuffer.isEmpty() || !unsavedPreOpening.isEmpty()) &&
+        appendRecords(files.preOpeningTickFile(), unsavedPreOpening, state.preOpeningBuffer)) {
+        if (state.dataMode == 1) {
+            state.dataFileLength = std::max<qint64>(0, folder.length(files.preOpeningTickFile()));
+            controls.Label1.setCaption(QString::number(state.dataFileLength));
+        }
+        state.savedPreOpeningCount =
+            static_cast<int>(state.preOpeningBuffer.size() / preOpeningLineLength);
+    }
+
+    const bool anyRecords = !state.tickBuffer.isEmpty() || !state.preOpeningBuffer.isEmpty();
+    if (anyRecords && state.dataFileLength > 0 && hooks.redrawAfterCycle) hooks.redrawAfterCycle();
+
+    messenger.hideMessage();
+    if (hooks.closeSpreadsheetLink) hooks.closeSpreadsheetLink();
+
+    if (state.autoStartPending)
+        messenger.showMessage(waitPreOpening + (state.dataMode == 0 ? switchToA : QString()));
+
+    state.todayText = platform::dayMonthText(clock.date());
+    if (state.pageDate != state.todayText)
+        messenger.showMessage(dataOfBefore + state.pageDate + dataOfAfter);
+
+    const bool savedAny = state.savedNormalCount > 0 || state.savedPreOpeningCount > 0;
+    if (savedAny && hooks.wholeGridLinkOn && hooks.wholeGridLinkOn() && hooks.pokeWholeGrid)
+        hooks.pokeWholeGrid();
+
+    QString status;
+    state.pendingStatus.clear();
+    if (state.savedNormalCount > 0)
+        status += savedBefore + platform::numberText(state.savedNormalCount) + savedNormalAfter;
+    if (state.savedPreOpeningCount > 0)
+        status += savedPreBefore + platform::numberText(state.savedPreOpeningCount) + savedPreAfter;
+    if (!status.isEmpty()) {
+        status += savedAt + clock.clockText() + elapsedBefore +
+                  platform::secondsText(clock.elapsed() - state.cycleStartTime) + elapsedAfter;
+        state.pendingStatus = status;
+        messenger.showStatus(status);
+    }
+
+    if (state.weekdayFlag) {
+        const QString now = clock.clockText();
+        if (now > QStringLiteral("09:15:00") && now < QStringLiteral("17:30:00") &&
+            state.pageDate == state.todayText) {
+            const std::optional<int> page = secondsOfPageClock(state.pageClock);
+            const int computer = static_cast<int>(clock.secondsSinceMidnight());
+            if (page && *page > computer)
+                messenger.showMessage(platform::hourMinuteText(clock.time()) + setClock);
+            else if (page && computer - *page > stalledAfterSeconds)
+                messenger.showMessage(state.pageClock + decoderStalled);
+        }
+        if (state.dataMode == 1 && clock.clockText() > QStringLiteral("09:10:00"))
+            messenger.showMessage(preOpeningOver);
+        const QString later = clock.clockText();
+        if (state.dataMode == 0 && later > QStringLiteral("08:15:00") &&
+            later < QStringLiteral("09:10:00"))
+            messenger.showMessage(preOpeningNow);
+    }
+
+    for (platform::Control* c : controls.lockedDuringCycle()) c->setEnabled(true);
+
+    movers.buildReports();
+    if (hooks.rebuildMoverTexts) hooks.rebuildMoverTexts();
+    platform::yieldEvents();
+
+    if (state.checkMode == 2) check.RunDataCheck();
+
+    state.captureIdle = true;
+
+    if (state.relinkRequested || state.closingRelink) {
+        decoder.OpenPageLinks();
+        platform::yieldEvents();
+    }
+    if (state.closingRelink) messenger.showMessageStay(waitClosing);
+}
+
+} // namespace decoder
