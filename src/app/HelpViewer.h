@@ -1,0 +1,56 @@
+#pragma once
+
+#include <platform/ControlSet.h>
+#include <platform/Messenger.h>
+#include <platform/WorkFolder.h>
+#include <quotes/CaptureState.h>
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace app {
+
+// The hover help of the help line Text4 and the help viewer in the report window Text7.
+class HelpViewer {
+public:
+    static constexpr int helpTextCount = 47;
+    static inline const QString helpFile = QStringLiteral("zaveza1.txt");
+    static inline const QString faqFile = QStringLiteral("kevrrfaq.txt");
+
+    // What the hover help asks of the parts that own the state it depends on.
+    struct Hooks {
+        std::function<bool()> chartTransferOn; // spreadsheet chart transfer is on
+        std::function<int()> text3HelpNumber;  // help number of the text window's current view
+    };
+
+    HelpViewer(platform::ControlSet& controls, quotes::CaptureState& state,
+               platform::WorkFolder& folder, platform::Messenger& messenger);
+    void setHooks(Hooks h) { hooks = std::move(h); }
+
+    // Number of the hover-help text to show.
+    int helpIndex = 0;
+
+    void FillHelpTexts();
+    void ShowHoverHelp();
+    // Click on Command9: closed, help, FAQ, closed.
+    void ShowHelpFile();
+    // Double click on Text7.
+    void HideReportWindow();
+
+    // Help number for the mouse over a control (y in twips inside it); 0 when it has none.
+    int helpNumberFor(const QString& controlName, int y) const;
+
+    QString helpText(int number) const;
+
+private:
+    platform::ControlSet& controls;
+    quotes::CaptureState& state;
+    platform::WorkFolder& folder;
+    platform::Messenger& messenger;
+    Hooks hooks;
+    std::array<QString, helpTextCount + 1> helpTexts{};
+};
+
+} // namespace app

@@ -1,0 +1,434 @@
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr double defaultPointSize = 8.25;
+constexpr double terminalPointSize = 9.0;
+constexpr double chartPointSize = 6.0;
+constexpr int numberColumnTwips = 400;
+constexpr int lineColumnTwips = 6500;
+// Far beyond any screen; keeps a garbled saved size from asking for an absurd window.
+constexpr int largestWindowPixels = 16000;
+
+int px(int twips)
+{
+    return twips / MainWindow::twipsPerPixel;
+}
+
+int twips(int pixels)
+{
+    return pixels * MainWindow::twipsPerPixel;
+}
+
+QColor color(platform::Rgb value)
+{
+    return QColor::fromRgb(value);
+}
+
+bool isFramedLabel(const QString& name)
+{
+    static const QStringList framed = {QStringLiteral("Label1"), QStringLiteral("Label2"),
+                                       QStringLiteral("Label3"), QStringLiteral("Label4"),
+                                       QStringLiteral("Label5"), QStringLiteral("Label6")};
+    return framed.contains(name);
+}
+
+} // namespace
+
+QFont MainWindow::fixedFont(double pointSize, bool bold)
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& wanted :
+             {QStringLiteral("Terminus"), QStringLiteral("DejaVu Sans Mono")})
+            for (const QString& f : families)
+                if (f.compare(wanted, Qt::CaseInsensitive) == 0) return f;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, QWidget* parent)
+    : QWidget(parent), controls(c), store(s)
+{
+    QFont base = font();
+    base.setPointSizeF(defaultPointSize);
+    setFont(base);
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+
+    QWidget* chartArea = nullptr;
+    const QList<platform::Control*> inside = controls.insideMainChart();
+    for (platform::Control* control : controls.all()) {
+        const QString& name = control->name();
+        Kind kind = Kind::Picture;
+        if (name.startsWith(QStringLiteral("Label")))
+            kind = Kind::Label;
+        else if (name.startsWith(QStringLiteral("Command")))
+            kind = Kind::Button;
+        else if (name == QStringLiteral("Text2"))
+            kind = Kind::LineEdit;
+        else if (name == QStringLiteral("Text4"))
+            kind = Kind::HelpLine;
+        else if (name == QStringLiteral("Text5"))
+            kind = Kind::Panel;
+        else if (name == QStringLiteral("Text3") || name == QStringLiteral("Text7"))
+            kind = Kind::TextWindow;
+        else if (name.startsWith(QStringLiteral("Grid")))
+            kind = Kind::Grid;
+        else if (name == QStringLiteral("List3"))
+            kind = Kind::List;
+        QWidget* owner = inside.contains(control) && chartArea ? chartArea : this;
+        QWidget* w = makeWidget(*control, kind, owner);
+        if (control == &controls.Picture2) chartArea = w;
+    }
+    // The labels of the main chart come before it in the list; move them inside it.
+    for (platform::Control* control : inside) {
+        Entry* e = entriesByName.value(control->name());
+        if (e && chartArea && e->widget->parentWidget() != chartArea) {
+            e->widget->setParent(chartArea);
+            apply(*e);
+        }
+    }
+    controls.Text3.bringToFront();
+    controls.Text5.bringToFront();
+
+    connect(&controls.Form1, &platform::Control::changed, this, [this] { applyForm(); });
+    applyForm();
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    const QString name = control.name();
+    switch (kind) {
+    case Kind::Label: {
+        auto* label = new QLabel(parent);
+        label->setAlignment(Qt::AlignCenter);
+        if (isFramedLabel(name)) {
+            label->setFrameShape(QFrame::Box);
+            label->setFrameShadow(QFrame::Plain);
+            label->setLineWidth(1);
+        }
+        w = label;
+        break;
+    }
+    case Kind::Button: {
+        auto* button = new QPushButton(parent);
+        connect(button, &QPushButton::clicked, this, [this, name] {
+            if (const auto h = table.click.value(name)) h();
+        });
+        w = button;
+        break;
+    }
+    case Kind::LineEdit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setCursor(Qt::ArrowCursor);
+        connect(edit, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
+            control.setText(text);
+            if (table.text2Edited) table.text2Edited(text);
+        });
+        w = edit;
+        break;
+    }
+    case Kind::HelpLine: {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(true);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setCursor(Qt::ArrowCursor);
+        w = edit;
+        break;
+    }
+    case Kind::Panel: {
+        auto* panel = new QLabel(parent);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setWordWrap(true);
+        w = panel;
+        break;
+    }
+    case Kind::TextWindow: {
+        auto* text = new QPlainTextEdit(parent);
+        text->setReadOnly(true);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        text->setFont(fixedFont(terminalPointSize));
+        text->viewport()->setCursor(Qt::ArrowCursor);
+        text->viewport()->setMouseTracking(true);
+        w = text;
+        break;
+    }
+    case Kind::Grid: {
+        if (&control == &controls.Grid1) {
+            auto* view = new QTableView(parent);
+            view->setModel(&store);
+            view->verticalHeader()->hide();
+            view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            view->horizontalHeader()->setHighlightSections(false);
+            view->setFont(fixedFont(terminalPointSize));
+            view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
+            view->setColumnWidth(0, px(numberColumnTwips));
+            view->setColumnWidth(1, px(lineColumnTwips));
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setSelectionMode(QAbstractItemView::SingleSelection);
+            view->viewport()->setMouseTracking(true);
+            connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+                if (table.grid1Click) table.grid1Click(index.row() + 1);
+            });
+            grid = view;
+            w = view;
+        } else {
+            // The portfolio grid fills itself later; until then an empty table stands in.
+            auto* view = new QTableWidget(parent);
+            view->verticalHeader()->hide();
+            view->setFont(fixedFont(terminalPointSize));
+            view->viewport()->setMouseTracking(true);
+            connect(view, &QTableWidget::cellClicked, this, [this](int row, int column) {
+                if (table.grid2Click) table.grid2Click(row + 1, column);
+            });
+            w = view;
+        }
+        break;
+    }
+    case Kind::List: {
+        auto* list = new QListWidget(parent);
+        list->setFont(fixedFont(terminalPointSize));
+        list->viewport()->setMouseTracking(true);
+        connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {
+            if (table.list3Click) table.list3Click(list->row(item));
+        });
+        w = list;
+        break;
+    }
+    case Kind::Picture: {
+        auto* picture = new QFrame(parent);
+        const bool main = &control == &controls.Picture2;
+        picture->setFont(fixedFont(main ? terminalPointSize : chartPointSize, main));
+        w = picture;
+        break;
+    }
+    }
+    w->setObjectName(name);
+    w->setMouseTracking(true);
+    w->setAutoFillBackground(true);
+    w->installEventFilter(this);
+
+    auto entry = std::make_unique<Entry>(Entry{&control, w, kind, QString()});
+    Entry* e = entry.get();
+    entries.push_back(std::move(entry));
+    entriesByName.insert(name, e);
+    entriesByObject.insert(w, e);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        area->viewport()->installEventFilter(this);
+        entriesByObject.insert(area->viewport(), e);
+    }
+    connect(&control, &platform::Control::changed, w, [this, e] { apply(*e); });
+    connect(&control, &platform::Control::raiseRequested, w, [w] { w->raise(); });
+    apply(*e);
+    return w;
+}
+
+void MainWindow::apply(Entry& e)
+{
+    const platform::Control& c = *e.control;
+    QWidget* w = e.widget;
+    w->setGeometry(px(c.left()), px(c.top()), std::max(0, px(c.width())),
+                   std::max(0, px(c.height())));
+    w->setEnabled(c.isEnabled());
+
+    QPalette p = w->palette();
+    if (c.hasBackColor()) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            p.setColor(role, color(c.backColor()));
+    }
+    if (c.hasForeColor()) {
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(role, color(c.foreColor()));
+    }
+    w->setPalette(p);
+
+    if (e.kind == Kind::Label || e.kind == Kind::Button) {
+        QFont f = w->font();
+        if (f.bold() != c.isBold()) {
+            f.setBold(c.isBold());
+            w->setFont(f);
+        }
+    }
+
+    if (e.shownText != c.caption() || e.kind == Kind::LineEdit) {
+        e.shownText = c.caption();
+        switch (e.kind) {
+        case Kind::Label:
+        case Kind::Panel:
+            static_cast<QLabel*>(w)->setText(c.caption());
+            break;
+        case Kind::Button:
+            static_cast<QPushButton*>(w)->setText(c.caption());
+            break;
+        case Kind::LineEdit:
+        case Kind::HelpLine: {
+            auto* edit = static_cast<QLineEdit*>(w);
+            if (edit->text() != c.caption()) edit->setText(c.caption());
+            break;
+        }
+        case Kind::TextWindow:
+            static_cast<QPlainTextEdit*>(w)->setPlainText(c.caption());
+            break;
+        case Kind::List: {
+            auto* list = static_cast<QListWidget*>(w);
+            list->clear();
+            // Items are the caption's lines.
+            QStringList items = c.caption().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            list->addItems(items);
+            break;
+        }
+        case Kind::Grid:
+        case Kind::Picture:
+            break;
+        }
+    }
+    w->setVisible(c.isVisible());
+}
+
+void MainWindow::applyForm()
+{
+    const platform::Control& f = controls.Form1;
+    if (windowTitle() != f.caption()) setWindowTitle(f.caption());
+    if (f.hasBackColor()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color(f.backColor()));
+        setPalette(p);
+    }
+    const QRect wanted(px(f.left()), px(f.top()), std::clamp(px(f.width()), 1, largestWindowPixels),
+                       std::clamp(px(f.height()), 1, largestWindowPixels));
+    if (pos() != wanted.topLeft() || size() != wanted.size()) {
+        applyingForm = true;
+        move(wanted.topLeft());
+        resize(wanted.size());
+        applyingForm = false;
+    }
+}
+
+void MainWindow::writeBackForm()
+{
+    if (applyingForm) return;
+    controls.Form1.setPlace(twips(x()), twips(y()), twips(width()), twips(height()));
+}
+
+QWidget* MainWindow::widgetFor(const QString& name) const
+{
+    const Entry* e = entriesByName.value(name);
+    return e ? e->widget : nullptr;
+}
+
+void MainWindow::pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at)
+{
+    if (handler) handler(name, twips(at.x()), twips(at.y()));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    Entry* e = entriesByObject.value(watched);
+    if (!e) return QWidget::eventFilter(watched, event);
+    const QString& name = e->control->name();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* from = qobject_cast<QWidget*>(watched);
+        const QPoint at = from == e->widget ? mouse->position().toPoint()
+                                            : from->mapTo(e->widget, mouse->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress) {
+            pointer(name, table.mouseDown, at);
+        } else if (event->type() == QEvent::MouseMove) {
+            pointer(name, table.mouseMove, at);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            pointer(name, table.mouseUp, at);
+            // Buttons, grids and lists report their own clicks.
+            const bool plain = e->kind == Kind::Label || e->kind == Kind::Picture ||
+                               e->kind == Kind::TextWindow || e->kind == Kind::HelpLine;
+            if (plain && e->widget->rect().contains(at)) {
+                if (const auto h = table.click.value(name)) h();
+            }
+        } else if (const auto h = table.doubleClick.value(name)) {
+            h();
+        }
+        break;
+    }
+    case QEvent::KeyPress:
+        if (e->control == &controls.Grid2 && table.grid2KeyPress)
+            table.grid2KeyPress(static_cast<QKeyEvent*>(event)->key());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !activated) {
+        activated = true;
+        // Runs after the activation is delivered: the initialisation lets events run itself.
+        QTimer::singleShot(0, this, [this] {
+            if (table.firstActivation) table.firstActivation();
+        });
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (table.closeRequested && table.closeRequested()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    writeBackForm();
+    if (table.resized) table.resized(twips(width()), twips(height()));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    writeBackForm();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer(QStringLiteral("Form1"), table.mouseMove, event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace app

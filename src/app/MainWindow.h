@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FormActions.h"
+
+#include <platform/ControlSet.h>
+#include <quotes/QuoteStore.h>
+
+#include <QHash>
+#include <QWidget>
+
+class QTableView;
+
+namespace app {
+
+// The window Form1: one widget per named control, placed at its twips place, following the
+// control's state; every user action goes to the FormActions table.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int twipsPerPixel = 15;
+
+    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void setActions(FormActions a) { table = std::move(a); }
+    FormActions& actions() { return table; }
+
+    QWidget* widgetFor(const QString& controlName) const;
+    QTableView* grid1() const { return grid; }
+
+    // The font the fixed-pitch "Terminal" stands for on this machine.
+    static QFont fixedFont(double pointSize, bool bold = false);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    enum class Kind { Label, Button, LineEdit, HelpLine, Panel, TextWindow, Grid, Picture, List };
+    struct Entry {
+        platform::Control* control;
+        QWidget* widget;
+        Kind kind;
+        QString shownText; // what the widget last got, so long texts are not set again
+    };
+
+    QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);
+    void apply(Entry& e);
+    void applyForm();
+    void writeBackForm();
+    void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
+
+    platform::ControlSet& controls;
+    quotes::QuoteStore& store;
+    FormActions table;
+    QTableView* grid = nullptr;
+    QHash<QString, Entry*> entriesByName;
+    QHash<QObject*, Entry*> entriesByObject;
+    std::vector<std::unique_ptr<Entry>> entries;
+    bool applyingForm = false;
+    bool activated = false;
+};
+
+} // namespace app

@@ -1,0 +1,226 @@
+#include "Program.h"
+
+#include <platform/Dialogs.h>
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+
+#include <exception>
+
+namespace app {
+
+namespace {
+
+const QString programBaseName = QStringLiteral("Divezu");
+// Grid rows that are not securities: the heading and the trailing rows the walk leaves.
+constexpr int gridRowsNotSecurities = 4;
+// The grid list is worth keeping only when the last cycle got this far down the grid.
+constexpr int gridListWorthRow = 11;
+constexpr int text7Width = 6015;
+constexpr int text7Height = 5775;
+constexpr int text3Height = 4200;
+constexpr int picture2Height = 4300;
+const QString historyCheckTime = QStringLiteral("18:00:00");
+
+// A step that throws is skipped; the next one runs.
+template <typename Step> void attempt(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+}
+
+template <typename Hook> void run(const Hook& hook)
+{
+    if (hook) attempt(hook);
+}
+
+} // namespace
+
+QString Program::makeVersionBanner(const QString& name)
+{
+    return QStringLiteral(" ") + name + QStringLiteral(" v.1.1q ") +
+           QStringLiteral("per WinTv e VTplus");
+}
+
+Program::Program(platform::ControlSet& c, quotes::CaptureState& s, quotes::QuoteStore& q,
+                 quotes::ChartSlotTable& slots, quotes::QuoteFiles& f, platform::Clock& k,
+                 platform::WorkFolder& wf, MessageCenter& m, HelpViewer& h, SettingsFile& sf,
+                 DragRule& d, WindowLayout& l)
+    : controls(c), state(s), store(q), chartSlots(slots), files(f), clock(k), folder(wf),
+      messages(m), help(h), settings(sf), drag(d), layout(l)
+{
+    baseName = programBaseName;
+    versionBanner = makeVersionBanner(baseName);
+    // The settings reload ends in the main initialisation.
+    settings.hookTable().initialiseProgram = [this] { InitialiseProgram(); };
+}
+
+QString Program::windowTitle() const
+{
+    return versionBanner + QStringLiteral("   -   ") + platform::longDateTimeText(clock.now());
+}
+
+void Program::MakeTodayText()
+{
+    state.todayText = platform::dayMonthText(clock.date());
+}
+
+void Program::LoadWindow()
+{
+    state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
+    baseName = programBaseName;
+    files.baseName = baseName;
+
+    controls.Label1.setCaption(QStringLiteral("0"));
+    controls.Text5.setText(QString());
+    controls.Label5.setCaption(QStringLiteral("Data e ora"));
+    drag.dragMode = 0;
+
+    // The current quote file follows dataMode through QuoteFiles.
+    state.validPairs = quotes::defaultValidPairs;
+
+    state.dataFileLength = 0;
+    state.linkActive = false;
+    state.autoStartPending = false;
+    state.dataMode = 0;
+    layout.portfolioLeft = WindowLayout::startPortfolioLeft;
+    layout.portfolioHeight = WindowLayout::startPortfolioHeight;
+    run(hooks.setStartValues);
+
+    controls.Text7.setPlace(controls.Text7.left(), controls.Text7.top(), text7Width, text7Height);
+    controls.Text7.setText(QString());
+    controls.Text3.setHeight(text3Height);
+    controls.Text3.bringToFront();
+    controls.Text5.bringToFront();
+
+    MakeTodayText();
+    state.pageDate = state.todayText;
+    controls.Label7.setCaption(baseName);
+
+    run(hooks.readForeignList);
+    run(hooks.upgradeHistoryFile);
+
+    messages.showMessageStay(QStringLiteral("Attendi !"));
+}
+
+void Program::InitialiseProgram()
+{
+    // Colours.
+    attempt([&] {
+        for (platform::Control* p : controls.Picture1)
+            p->setBackColor(platform::colors::navy);
+    });
+    run(hooks.setChartColours);
+
+    // Shared state back to rest.
+    state.linkActive = false;
+    state.linkOpenResult = 0;
+    state.captureIdle = true;
+    state.preOpeningBuffer.clear();
+    run(hooks.resetSharedState);
+
+    run(hooks.clearMoverLists);
+    controls.Picture2.setHeight(picture2Height);
+    controls.Label5.hide();
+    controls.Label2.setCaption(QStringLiteral("0"));
+
+    run(hooks.setupGrid);
+
+    versionBanner = makeVersionBanner(baseName);
+    controls.Form1.setCaption(windowTitle());
+
+    run(hooks.setupPortfolio);
+
+    if (folder.exists(files.settingsFile())) attempt([&] { settings.LoadSettings(); });
+    platform::yieldEvents();
+
+    if (folder.exists(files.gridListFile())) {
+        bool restored = false;
+        if (hooks.restoreGridList) attempt([&] { restored = hooks.restoreGridList(); });
+        if (restored)
+            controls.Label2.setCaption(
+                QString::number(store.gridRowCount() - gridRowsNotSecurities));
+
+        const QString quoteFile =
+            state.dataMode == 0 ? files.tickFile() : files.preOpeningTickFile();
+        state.dataFileLength = std::max<qint64>(0, folder.length(quoteFile));
+        controls.Label1.setCaption(QString::number(state.dataFileLength));
+
+        run(hooks.drawChartWindows);
+        if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty()) controls.Picture2.show();
+        messages.hideMessage();
+        if (state.dataFileLength > 0) run(hooks.startOfDayWarning);
+    } else if (state.linkActive) {
+        // A Start clicked while the events above ran.
+        run(hooks.runCaptureCycle);
+    }
+
+    if (!state.linkActive)
+        messages.showMessage(QStringLiteral("Click Start per attivare il link !"));
+
+    help.FillHelpTexts();
+    run(hooks.buildMoverReports);
+}
+
+void Program::SwitchDataMode()
+{
+    run(hooks.clearChartReadout);
+    if (controls.Command13.caption() == QStringLiteral("N")) {
+        state.dataMode = 1;
+        controls.Command13.setCaption(QStringLiteral("A"));
+        messages.showMessage(QStringLiteral("Elaborazione dati di pre-apertura"));
+        if (controls.Grid2.isVisible()) run(hooks.portfolioButtonClick);
+    } else {
+        state.dataMode = 0;
+        controls.Command13.setCaption(QStringLiteral("N"));
+        messages.showMessage(QStringLiteral("Elaborazione normale "));
+    }
+    if (hooks.chartTransferOn && hooks.chartTransferOn()) run(hooks.chartTransferClick);
+    platform::yieldEvents();
+    InitialiseProgram();
+}
+
+bool Program::CloseProgram()
+{
+    if (state.linkActive) {
+        messages.showMessage(QStringLiteral("Click Stop prima di chiudere Kevro !"));
+        return true;
+    }
+    if (messages.askYesNo(QStringLiteral("Sei sicuro di voler uscire dal programma ?")) !=
+        platform::Dialogs::Yes)
+        return true;
+    state.linkActive = false;
+
+    const auto slot1Linked = [&] { return hooks.slot1Linked && hooks.slot1Linked(); };
+    if (clock.clockText() > historyCheckTime && slot1Linked()) {
+        messages.showMessage(QStringLiteral("Controllo dati storici"));
+        if (hooks.historySave) {
+            attempt([&] { hooks.historySave(0); });
+            attempt([&] { hooks.historySave(1); });
+        }
+    }
+
+    if (state.lastRow >= gridListWorthRow && slot1Linked() && state.pageDate == state.todayText &&
+        !state.closingLayout) {
+        const int answer = messages.askYesNo(
+            QStringLiteral("Se anche i dati che appaiono nella griglia sono corretti conviene "
+                           "salvarli") +
+            quotes::lineBreak +
+            QStringLiteral("per evitare ripetizioni al riavvio, vuoi farlo prima di chiudere ? "
+                           "(meglio SI)"));
+        if (answer == platform::Dialogs::Yes && hooks.saveGridList)
+            attempt([&] { hooks.saveGridList(); });
+    }
+
+    run(hooks.closeEveryLink);
+    run(hooks.closeSpreadsheetLink);
+
+    messages.messageText = QStringLiteral("Chiusura programma in corso");
+    messages.messageDeadline = clock.elapsed() + closingDelaySeconds;
+    messages.ShowMessageUntil();
+    return false;
+}
+
+} // namespace app
