@@ -1,0 +1,63 @@
+// kevro-teletext: the teletext decoder stand-in, serving the exchange pages as DDE service
+// "vtplus" on the session bus.
+
+#include "TeletextService.h"
+
+#include <platform/Clock.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#if __has_include(<platform/DBusDdeHost.h>) && defined(KEVRO_HAVE_DBUS_HOST)
+#include <platform/DBusDdeHost.h>
+#define KEVRO_TELETEXT_ON_BUS 1
+#endif
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    const teletext::TeletextOptions options =
+        teletext::parseTeletextOptions(app.arguments().mid(1));
+    if (options.help) {
+        out << teletext::teletextUsage();
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        err << options.error << "\n" << teletext::teletextUsage();
+        return 2;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime start(options.date.isValid() ? options.date : now.date(),
+                          options.clock.isValid() ? options.clock : now.time());
+    platform::ScaledClock clock(start, options.speed);
+
+    QString error;
+    auto service = teletext::TeletextService::create(options, clock, &error);
+    if (!service) {
+        err << error << "\n";
+        return 1;
+    }
+    if (options.verbose) {
+        QObject::connect(service.get(), &teletext::TeletextService::pageServed, &app,
+                         [&out, &clock](int page, const QDateTime& version) {
+                             out << clock.clockText() << " page " << page << " version "
+                                 << version.time().toString(QStringLiteral("hh:mm:ss")) << "\n";
+                             out.flush();
+                         });
+    }
+    QObject::connect(service.get(), &teletext::TeletextService::quitRequested, &app,
+                     &QCoreApplication::quit);
+#ifdef KEVRO_TELETEXT_ON_BUS
+    platform::DBusDdeHost host(service->server());
+    if (!host.registerOnBus(&error)) {
+        err << "cannot serve on the session bus: " << error << "\n";
+        return 1;
+    }
+#else
+    err << "built without the bus host: nothing to serve\n";
+    return 1;
+#endif
+    return app.exec();
+}
