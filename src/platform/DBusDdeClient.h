@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Dde.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+class QDBusMessage;
+class QDBusServiceWatcher;
+
+namespace platform {
+
+// DDE client over the session bus, talking to DBusDdeHost objects. Every call waits at most
+// the time-out and turns any failure (no bus, no such service or topic, a server that died)
+// into an error result. The host may live in this process on the same connection: Qt then
+// delivers the calls to it directly. A host on a second connection in the same thread cannot
+// answer while we wait, so its calls time out; in-process use goes through InProcessDde.
+class DBusDdeClient : public DdeTransport {
+    Q_OBJECT
+public:
+    explicit DBusDdeClient(QDBusConnection bus = QDBusConnection::sessionBus(),
+                           QObject* parent = nullptr);
+    ~DBusDdeClient() override;
+
+    void setTimeout(int ms) { timeoutMs = ms; }
+    int timeout() const { return timeoutMs; }
+
+    std::optional<ConversationId> connectTopic(const QString& service,
+                                               const QString& topic) override;
+    void disconnectTopic(ConversationId id) override;
+    std::optional<QByteArray> request(ConversationId id, const QString& item) override;
+    bool advise(ConversationId id, const QString& item) override;
+    void unadvise(ConversationId id, const QString& item) override;
+    bool poke(ConversationId id, const QString& item, const QByteArray& data) override;
+    bool execute(ConversationId id, const QByteArray& command) override;
+
+    int conversationCount() const { return static_cast<int>(conversations.size()); }
+
+private Q_SLOTS:
+    void onAdvisedSignal(quint64 remoteId, const QString& item, const QByteArray& data,
+                         const QDBusMessage& message);
+
+private:
+    struct Conversation {
+        QString busName;
+        QString path;
+        QString owner; // unique name of the host that opened it
+        quint64 remoteId = 0;
+    };
+
+    std::optional<QDBusMessage> call(ConversationId id, const QString& method,
+                                     const QList<QVariant>& args);
+    void onOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void forgetWatchIfUnused(const QString& name);
+
+    QDBusConnection bus;
+    int timeoutMs = 1000;
+    QDBusServiceWatcher* serverWatcher = nullptr;
+    QHash<ConversationId, Conversation> conversations;
+    ConversationId nextId = 1;
+};
+
+} // namespace platform
