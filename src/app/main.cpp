@@ -1,46 +1,133 @@
-#include "FrameActions.h"
+#include "Kevro.h"
 #include "MainWindow.h"
-#include "Program.h"
+#include "StartOptions.h"
 
-#include <platform/Clock.h>
-#include <platform/ControlSet.h>
-#include <platform/WorkFolder.h>
+#include <TeletextService.h>
+#include <platform/DBusDdeClient.h>
+#include <platform/Dialogs.h>
+#include <platform/TextForms.h>
 #include <platform/widgets/QtDialogs.h>
-#include <quotes/CaptureState.h>
-#include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void printLine(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    std::fputs(out.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A run without a window: Start at once, Stop and close at the given clock time.
+void scheduleHeadless(app::Kevro& kevro, const app::StartOptions& options, QCoreApplication& qapp)
+{
+    auto* busy = new bool(false);
+    if (options.start) {
+        QTimer::singleShot(0, &qapp, [&kevro, busy] {
+            *busy = true;
+            kevro.link.StartStopLink();
+            *busy = false;
+        });
+    }
+    if (!options.until.isValid()) return;
+    platform::ClockTimer* watch = kevro.clock.createTimer(&qapp);
+    const QString until = platform::clockText(options.until);
+    QObject::connect(watch, &platform::ClockTimer::timeout, &qapp, [&kevro, &qapp, busy, until, watch] {
+        // Only between cycles, as a user could click: Stop is disabled during a cycle.
+        if (*busy || !kevro.state.captureIdle || kevro.messages.isWaiting()) return;
+        if (kevro.clock.clockText() < until) return;
+        *busy = true;
+        if (kevro.state.linkActive) kevro.link.StartStopLink();
+        const bool keepOpen = kevro.program.CloseProgram();
+        *busy = false;
+        if (!keepOpen) {
+            watch->setInterval(0);
+            qapp.quit();
+        }
+    });
+    watch->setInterval(1000);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    bool headless = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--headless") == 0) headless = true;
+    std::unique_ptr<QCoreApplication> qapp =
+        headless ? std::make_unique<QCoreApplication>(argc, argv)
+                 : std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("kevro"));
 
-    platform::RealClock clock;
-    platform::WorkFolder folder(QDir::currentPath());
-    platform::ControlSet controls;
-    quotes::CaptureState state;
-    quotes::QuoteStore store;
-    quotes::ChartSlotTable chartSlots;
-    quotes::QuoteFiles files;
-    platform::QtDialogs dialogs(app::Program::makeVersionBanner(files.baseName));
+    const QDateTime started = QDateTime::currentDateTime();
+    const app::StartOptions options =
+        app::parseStartOptions(QCoreApplication::arguments().mid(1), started.date(), started.time());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "kevro: %s\n%s", qPrintable(options.error), qPrintable(app::startUsage()));
+        return 2;
+    }
+    if (!QDir(options.dataDir).exists()) QDir().mkpath(options.dataDir);
 
-    app::MessageCenter messages(controls, clock, dialogs);
-    app::HelpViewer help(controls, state, folder, messages);
-    app::DragRule drag(controls, messages);
-    app::WindowLayout layout(controls);
-    app::SettingsFile settings(controls, chartSlots, state, files, folder, messages);
-    app::Program program(controls, state, store, chartSlots, files, clock, folder, messages, help,
-                         settings, drag, layout);
+    std::unique_ptr<platform::Clock> clock;
+    if (options.scaledClock())
+        clock = std::make_unique<platform::ScaledClock>(QDateTime(options.date, options.clock),
+                                                        options.speed);
+    else
+        clock = std::make_unique<platform::RealClock>();
 
-    app::MainWindow window(controls, store);
-    dialogs.setParent(&window);
+    // The decoder: in-process for the demo, otherwise whatever serves it on the session bus.
+    std::unique_ptr<platform::DdeTransport> dde;
+    std::unique_ptr<teletext::TeletextService> decoderService;
+    if (options.demo) {
+        auto inProcess = std::make_unique<platform::InProcessDde>();
+        teletext::TeletextOptions t;
+        t.seed = options.seed;
+        t.recordDir = options.recordDir;
+        QString error;
+        decoderService = teletext::TeletextService::create(t, *clock, &error);
+        if (!decoderService) {
+            std::fprintf(stderr, "kevro: %s\n", qPrintable(error));
+            return 1;
+        }
+        inProcess->registerServer(decoderService->server());
+        dde = std::move(inProcess);
+    } else {
+        dde = std::make_unique<platform::DBusDdeClient>();
+    }
+
+    const QString banner = app::Program::makeVersionBanner(QStringLiteral("Divezu"));
+    std::unique_ptr<platform::Dialogs> dialogs;
+    if (headless)
+        dialogs = std::make_unique<platform::ConsoleDialogs>([](const QString&) {});
+    else
+        dialogs = std::make_unique<platform::QtDialogs>(banner);
+
+    app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
+
+    if (headless) {
+        kevro.messages.setPrinter(printLine);
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+        scheduleHeadless(kevro, options, *qapp);
+        return qapp->exec();
+    }
+
+    app::MainWindow window(kevro.controls, kevro.store);
+    static_cast<platform::QtDialogs*>(dialogs.get())->setParent(&window);
     app::FormActions actions;
-    app::bindFrameActions(actions, controls, program, help, drag, settings, layout);
+    kevro.bindActions(actions);
     window.setActions(std::move(actions));
-
-    program.LoadWindow();
+    kevro.program.LoadWindow();
     window.show();
-    return application.exec();
+    return qapp->exec();
 }

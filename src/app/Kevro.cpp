@@ -1,0 +1,56 @@
+#include "Kevro.h"
+
+#include "FrameActions.h"
+
+#include <link/DecoderScript.h>
+
+namespace app {
+
+Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransport* dde,
+             const QString& dataDir)
+    : clock(c), folder(dataDir), messages(controls, clock, dialogs),
+      help(controls, state, folder, messages), drag(controls, messages), layout(controls),
+      settings(controls, chartSlots, state, files, folder, messages),
+      program(controls, state, store, chartSlots, files, clock, folder, messages, help, settings,
+              drag, layout),
+      link(dde, state, files, controls, messages, clock, folder),
+      rowCapture(state, chartSlots, portfolio, clock),
+      parser(state, store, movers, rowCapture, link, controls, messages, clock),
+      check(state, store, link, controls, clock),
+      cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
+      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder)
+{
+    parser.versionBanner = program.versionBanner;
+
+    ProgramHooks& hooks = program.hookTable();
+    hooks.resetSharedState = [this] { grid.selectedWindow = 0; };
+    hooks.clearMoverLists = [this] { movers.clear(); };
+    hooks.setupGrid = [this] { grid.SetupGrid(); };
+    hooks.restoreGridList = [this] { return grid.RestoreGridList(); };
+    hooks.runCaptureCycle = [this] { cycle.RunCaptureCycle(); };
+    hooks.buildMoverReports = [this] { movers.buildReports(); };
+    hooks.slot1Linked = [this] { return link.slotLinked(1); };
+    hooks.saveGridList = [this] { return grid.SaveGridList(); };
+    hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
+
+    settings.hookTable().resetPageSlots = [this] {
+        for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
+            link.slot(k).setLinkKind(platform::LinkKind::None);
+            link.slot(k).setText(QString());
+        }
+    };
+}
+
+void Kevro::bindActions(FormActions& actions)
+{
+    bindFrameActions(actions, controls, program, help, drag, settings, layout);
+    actions.click.insert(QStringLiteral("Label3"), [this] { link.StartStopLink(); });
+    actions.click.insert(QStringLiteral("Command8"), [this] {
+        decoder::WriteDecoderScript(files, controls, messages, folder);
+    });
+    actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
+    actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
+    actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+}
+
+} // namespace app

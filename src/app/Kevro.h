@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DragRule.h"
+#include "FormActions.h"
+#include "HelpViewer.h"
+#include "MessageCenter.h"
+#include "Program.h"
+#include "SettingsFile.h"
+#include "WindowLayout.h"
+
+#include <link/CaptureCycle.h>
+#include <link/DecoderLink.h>
+#include <platform/Clock.h>
+#include <platform/ControlSet.h>
+#include <platform/Dde.h>
+#include <platform/Dialogs.h>
+#include <platform/WorkFolder.h>
+#include <quotes/CaptureState.h>
+#include <quotes/CaptureTargets.h>
+#include <quotes/DataCheck.h>
+#include <quotes/MoverLists.h>
+#include <quotes/PageParser.h>
+#include <quotes/QuoteStore.h>
+#include <quotes/RowCapture.h>
+#include <views/QuoteGrid.h>
+
+#include <memory>
+
+namespace app {
+
+// The whole program without its window: every subsystem, built in the order of the layers
+// and wired together. The window, a headless run and the tests all drive this.
+class Kevro {
+public:
+    Kevro(platform::Clock& clock, platform::Dialogs& dialogs, platform::DdeTransport* dde,
+          const QString& dataDir);
+
+    // The user actions this program handles beyond the application frame's own.
+    void bindActions(FormActions& actions);
+
+    platform::Clock& clock;
+    platform::WorkFolder folder;
+    platform::ControlSet controls;
+    quotes::QuoteFiles files;
+    quotes::CaptureState state;
+    quotes::QuoteStore store;
+    quotes::ChartSlotTable chartSlots;
+    quotes::PortfolioTable portfolio;
+    quotes::MoverLists movers;
+
+    MessageCenter messages;
+    HelpViewer help;
+    DragRule drag;
+    WindowLayout layout;
+    SettingsFile settings;
+    Program program;
+
+    decoder::DecoderLink link;
+    quotes::RowCapture rowCapture;
+    quotes::PageParser parser;
+    quotes::DataCheck check;
+    decoder::CaptureCycle cycle;
+    views::QuoteGrid grid;
+};
+
+} // namespace app

@@ -1,0 +1,194 @@
+#include "TempFolder.h"
+
+#include <quotes/QuoteText.h>
+#include <quotes/RowCapture.h>
+#include <views/QuoteGrid.h>
+
+#include <QTest>
+
+namespace {
+
+// A priced day-layout line built field by field.
+QString pricedLine(const QString& name, const QString& change, const QString& last,
+                   const QString& time, const QString& low = QStringLiteral("1,100"),
+                   const QString& high = QStringLiteral("1,300"))
+{
+    using quotes::padRight;
+    using quotes::rightAligned;
+    return QStringLiteral(" ") + padRight(name, 16) + QStringLiteral("  ") + rightAligned(change, 8) +
+           rightAligned(last, 7) + QStringLiteral("  ") + time + rightAligned(QStringLiteral("1,150"), 7) +
+           QStringLiteral(" ") + rightAligned(low, 7) + rightAligned(high, 7) +
+           rightAligned(QStringLiteral("1,210"), 7) + rightAligned(QStringLiteral("1,190"), 7);
+}
+
+struct GridFixture {
+    GridFixture() { grid.SetupGrid(); }
+    QStringList lines(int n)
+    {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << pricedLine(QStringLiteral("TITOLO %1").arg(i, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("+1,50"), QStringLiteral("1,234"), QStringLiteral("10:15"));
+        return l;
+    }
+
+    platform::ManualClock clock{QDateTime(QDate(2026, 3, 9), QTime(12, 0))};
+    TempFolder t;
+    quotes::QuoteStore store;
+    quotes::CaptureState state;
+    quotes::QuoteFiles files;
+    quotes::ChartSlotTable slots;
+    quotes::PortfolioTable portfolio;
+    quotes::MoverLists movers;
+    platform::ControlSet controls;
+    quotes::RowCapture capture{state, slots, portfolio, clock};
+    views::QuoteGrid grid{store, state, files, slots, movers, capture, controls, t.folder};
+};
+
+} // namespace
+
+class TestQuoteGrid : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void setupGivesHeadingsAndFiftyRows()
+    {
+        GridFixture f;
+        QCOMPARE(f.store.gridRowCount(), 50);
+        QCOMPARE(f.store.cell(0, 0), QStringLiteral("Num."));
+        QCOMPARE(f.store.cell(0, 1),
+                 QStringLiteral(" Nome                 Var%  Ultimo  Ora   Apert.    Min    Max  "
+                                " Uff.  Rifer."));
+    }
+
+    void restoreRowCounts_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("46 lines") << 46 << 50;
+        QTest::newRow("48 lines") << 48 << 52;
+        QTest::newRow("10 lines") << 10 << 50;
+    }
+    void restoreRowCounts()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, rows);
+        GridFixture f;
+        const QStringList l = f.lines(lines);
+        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(l)));
+        QVERIFY(f.grid.RestoreGridList());
+        QCOMPARE(f.store.gridRowCount(), rows);
+        QCOMPARE(f.controls.Label2.caption(), QString::number(lines));
+        QCOMPARE(f.store.cell(lines, 0), QString::number(lines));
+        QCOMPARE(f.store.line(lines), l.last());
+        QCOMPARE(f.store.line(1), l.first());
+    }
+
+    void restorePrimesBuffersAndLists()
+    {
+        GridFixture f;
+        f.slots[3].securityKey = QStringLiteral("TITOLO 002");
+        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(f.lines(5))));
+        QVERIFY(f.grid.RestoreGridList());
+        QCOMPARE(f.state.tickBuffer.size(), 5 * 56);
+        QCOMPARE(f.state.previousTickBuffer, f.state.tickBuffer);
+        QCOMPARE(f.movers.rises().size(), 5);
+        QVERIFY(f.movers.risesText.contains(QStringLiteral("TITOLO 004")));
+        QCOMPARE(f.slots[3].titleText, QStringLiteral("+1,50  1,234"));
+        QCOMPARE(f.slots[3].referencePrice, QStringLiteral("  1.190"));
+
+        // Without a file nothing changes.
+        GridFixture empty;
+        QVERIFY(!empty.grid.RestoreGridList());
+        QCOMPARE(empty.controls.Label2.caption(), QStringLiteral("Label2"));
+    }
+
+    void saveWritesTheCountedRows()
+    {
+        GridFixture f;
+        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(f.lines(12))));
+        QVERIFY(f.grid.RestoreGridList());
+        f.controls.Label2.setCaption(QStringLiteral("10"));
+        QVERIFY(f.grid.SaveGridList());
+        QCOMPARE(*f.t.folder.readLines(QStringLiteral("Divezu.lst")), f.lines(10));
+    }
+
+    void clickRules_data()
+    {
+        QTest::addColumn<bool>("mainChartShown");
+        QTest::addColumn<bool>("transferOn");
+        QTest::addColumn<bool>("windowChanges");
+        QTest::newRow("main chart hidden") << false << false << true;
+        QTest::newRow("main chart shown") << true << false << false;
+        QTest::newRow("transfer on") << false << true << false;
+    }
+    void clickRules()
+    {
+        QFETCH(bool, mainChartShown);
+        QFETCH(bool, transferOn);
+        QFETCH(bool, windowChanges);
+        GridFixture f;
+        QList<int> redrawn;
+        views::QuoteGrid::Hooks hooks;
+        hooks.chartTransferOn = [&] { return transferOn; };
+        hooks.redrawChart = [&](int slot) { redrawn << slot; };
+        f.grid.setHooks(hooks);
+        f.grid.selectedWindow = 4;
+        f.slots[4].securityKey = QStringLiteral("OLD");
+        f.controls.Picture2.setVisible(mainChartShown);
+        f.state.dataFileLength = 560;
+        f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
+                                      QStringLiteral("6,123"), QStringLiteral("11:02")));
+        f.grid.Grid1Click(1);
+
+        QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));
+        QCOMPARE(f.slots[10].titleText, QStringLiteral("-2.10  6.123"));
+        QCOMPARE(f.slots[10].referencePrice, QStringLiteral("  1.190"));
+        QCOMPARE(f.slots[10].scaleLow, 1.1);
+        QCOMPARE(f.slots[10].scaleHigh, 1.3);
+        QCOMPARE(f.slots[4].securityKey == f.slots[10].securityKey, windowChanges);
+        QCOMPARE(redrawn, windowChanges ? (QList<int>{4, 10}) : (QList<int>{10}));
+    }
+
+    void ignoredClicks()
+    {
+        GridFixture f;
+        int redraws = 0;
+        views::QuoteGrid::Hooks hooks;
+        hooks.redrawChart = [&](int) { ++redraws; };
+        f.grid.setHooks(hooks);
+        f.controls.Label9.setCaption(QStringLiteral("readout"));
+        f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
+                                      QStringLiteral("6,123"), QStringLiteral("11:02")));
+        f.store.setLine(2, QStringLiteral(" SHORT LINE"));
+
+        f.grid.Grid1Click(1); // no quote data yet
+        f.state.dataFileLength = 100;
+        f.grid.Grid1Click(2);  // too short
+        f.grid.Grid1Click(40); // spare row
+        f.state.linkActive = true;
+        f.state.captureIdle = false;
+        f.grid.Grid1Click(1); // a capture cycle runs
+        QCOMPARE(redraws, 0);
+        QCOMPARE(f.controls.Label9.caption(), QStringLiteral("readout"));
+    }
+
+    void insertModeSendsTheLineToThePortfolio()
+    {
+        GridFixture f;
+        QString inserted;
+        views::QuoteGrid::Hooks hooks;
+        hooks.portfolioInsertMode = [] { return true; };
+        hooks.insertIntoPortfolio = [&](const QString& l) { inserted = l; };
+        f.grid.setHooks(hooks);
+        f.controls.Grid2.show();
+        f.state.dataFileLength = 100;
+        const QString line = pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
+                                        QStringLiteral("6,123"), QStringLiteral("11:02"));
+        f.grid.SelectSecurityFromLine(line);
+        QCOMPARE(inserted, line);
+        QVERIFY(f.slots[10].securityKey.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuoteGrid)
+#include "test_quote_grid.moc"
