@@ -98,6 +98,50 @@ constexpr int position(int subpage, int row, int column)
 constexpr Field date{894, 898};  // page 334, row 22, columns 12..16: "dd-mm"
 constexpr Field clock{899, 904}; // row 22, columns 17..22: blank and "hh:mm"
 constexpr int entryLength = 84; // two page rows
+constexpr Field title{12, 32};   // row 1, columns 12..32 of the first page: the window title
+// The number of rows from `first` to `last` as a block keeps them: up to the CR of the last
+// row, its LF left out.
+constexpr int blockLength(int first, int last)
+{
+    return (last - first + 1) * rowLength - 1;
+}
 } // namespace page
+
+// Columns of the two page rows of one entry (row 1 at entry position 1, row 2 one page row
+// further on), as the ordinary cut reads them.
+namespace entry {
+constexpr int secondRow = page::rowLength; // offset of row 2 inside the entry text
+constexpr Field namePart1{1, 9};   // row 1, trimmed
+constexpr int namePart1Width = 9;  // a shorter first part is followed by one blank
+constexpr Field namePart2{2, 9};   // row 2, as it stands
+constexpr Field rowOneRest{10, 40}; // row 1, to line positions 18..48
+constexpr Field rowTwoRest{12, 40}; // row 2, to line positions 49..77
+} // namespace entry
+
+// The kept block of each kind of page: 1-based start inside a subpage (or inside the slot
+// text for the index and futures pages) and length.
+namespace block {
+constexpr int singleStart = page::position(1, 7, 1);          // pages 334..339, rows 7..20
+constexpr int singleLength = page::blockLength(7, 20);
+constexpr int multiDayStart = page::position(1, 8, 1);        // pages 303..310, rows 8..21
+constexpr int multiDayLength = page::blockLength(8, 21);
+constexpr int multiClosingStart = page::position(1, 9, 1);    // closing layout, rows 9..20
+constexpr int multiClosingLength = page::blockLength(9, 20);
+constexpr int indexStart = page::position(1, 11, 1);          // page 314: rows 11..18 of the
+constexpr int indexLength = page::position(1, 18, 40) - indexStart + 1; // first subpage
+constexpr int foreignStart = page::position(1, 8, 1);         // page 315: rows 8..24
+constexpr int foreignLength = page::blockLength(8, 24);
+constexpr int foreignEntryLength = page::rowLength;           // one row per entry
+constexpr int futuresStart = page::position(2, 9, 1);         // page 316: rows 9..16 of the
+constexpr int futuresLength = page::position(2, 17, 1) - futuresStart + 1; // second subpage
+} // namespace block
+
+// The closing heading: the column headings of the first multi-subpage page, cut like a line.
+namespace closingHeading {
+constexpr int firstRow = 6;
+constexpr Field firstRowColumns{3, 40};
+constexpr int secondRow = 7;
+constexpr Field secondRowColumns{12, 40};
+} // namespace closingHeading
 
 } // namespace quotes

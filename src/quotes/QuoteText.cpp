@@ -72,6 +72,29 @@ bool IsBlankLine(QStringView line)
     return true;
 }
 
+QString printable(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
+    return text;
+}
+
+QString trimBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ') ++first;
+    while (last > first && text.at(last - 1) == u' ') --last;
+    return text.mid(first, last - first).toString();
+}
+
+QString replaceFirst(QString text, QChar from, QChar to)
+{
+    const qsizetype at = text.indexOf(from);
+    if (at >= 0) text[at] = to;
+    return text;
+}
+
 QString padRight(const QString& text, int width)
 {
     return text.size() >= width ? text : text + QString(width - text.size(), u' ');
@@ -87,7 +110,7 @@ namespace {
 // A cut padded to its full width, so records keep their length even from short lines.
 QString field(QStringView l, Field f)
 {
-    return padRight(cut(l, f), f.width());
+    return printable(padRight(cut(l, f), f.width()));
 }
 } // namespace
 
@@ -100,8 +123,9 @@ QString MakeTickRecord(QStringView l)
 
 QString MakePreOpeningRecord(QStringView l, const QTime& clock)
 {
-    QString record = field(l, line::name) + field(l, line::preOpeningPrice) + QString(9, u' ') +
-                     platform::hourMinuteText(clock);
+    const QString time = padRight(platform::hourMinuteText(clock), preopen::clock.width());
+    QString record = field(l, line::name) + field(l, line::preOpeningPrice) +
+                     QString(preopen::gap.width(), u' ') + time.left(preopen::clock.width());
     record[preopen::colon - 1] = u':';
     return record;
 }

@@ -34,6 +34,15 @@ QString MakeTickRecord(QStringView line);
 QString MakePreOpeningRecord(QStringView line, const QTime& clock);
 QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total, const QTime& clock);
 
+// The text with every control character (CR and LF among them) turned into a blank: page
+// texts come from outside, and a line break inside a line or record would split it in two
+// once written to a file.
+QString printable(QString text);
+// The text without leading and trailing blanks (blanks only: other characters stay).
+QString trimBlanks(QStringView text);
+// The first occurrence of `from` replaced by `to`.
+QString replaceFirst(QString text, QChar from, QChar to);
+
 // Left-pads or cuts a text to exactly `width` characters, right-aligned.
 QString rightAligned(const QString& text, int width);
 // Pads a text with blanks on the right to at least `width` characters.

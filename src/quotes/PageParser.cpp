@@ -1,0 +1,192 @@
+#include "PageParser.h"
+
+#include "SpecialPages.h"
+
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+
+namespace quotes {
+
+namespace {
+const QString wrongChannel = QStringLiteral("Hai sbagliato Canale ??");
+const QString channelMark = QStringLiteral("TELEVIDEO");
+const QString orderErrorBefore = QStringLiteral("Errore ");
+const QString orderErrorPage = QStringLiteral(" pag ");
+const QString titleData = QStringLiteral(" - Dati del: ");
+const QString titleClock = QStringLiteral("  ore: ");
+const QString titlePreOpening = QStringLiteral("  - Pre Apertura");
+
+// Time-of-day rules of the walk, compared as "hh:mm:ss" text.
+const QString recordingStarts = QStringLiteral("08:15:00");
+const QString alignedFrom = QStringLiteral("09:05:00");
+const QString unpricedUntil = QStringLiteral("09:10:00");
+const QString closingWaitFrom = QStringLiteral("17:35:00");
+const QString closingWaitUntil = QStringLiteral("18:10:00");
+
+// Before its first trade a row shows no change and no last price.
+const QString noPriceYet = QStringLiteral("-      -");
+
+// The alphabetical order is checked only among the securities of the multi-subpage pages.
+constexpr int orderCheckAfterRow = 41;
+constexpr int orderCheckBeforeRow = 316;
+
+// Pages whose blank entries are padding, not a place of a security: they take no grid row.
+bool blankTakesNoRow(int page)
+{
+    return page == 310 || page == 315 || page == 316 || page == 339;
+}
+
+// The grid keeps this many rows beyond the current one.
+constexpr int spareRows = 3;
+} // namespace
+
+QString BuildCandidate(QStringView e)
+{
+    auto rowTwo = [&](Field f) {
+        return cut(e, entry::secondRow + f.first, entry::secondRow + f.last);
+    };
+    QString name = QStringLiteral(" ") + trimBlanks(printable(cut(e, entry::namePart1)));
+    // A name split by a hyphen is joined without a blank.
+    if (name.endsWith(u'-'))
+        name.truncate(name.indexOf(u'-'));
+    else if (name.size() < entry::namePart1Width)
+        name += u' ';
+    name += rowTwo(entry::namePart2);
+    name = padRight(name, line::name.last);
+    return printable(name + cut(e, entry::rowOneRest) + rowTwo(entry::rowTwoRest));
+}
+
+PageParser::PageParser(CaptureState& s, QuoteStore& g, MoverLists& m, RowCapture& rc,
+                       const PageSlots& ps, platform::ControlSet& c, platform::Messenger& msg,
+                       platform::Clock& clk)
+    : state(s), grid(g), movers(m), capture(rc), pageSlots(ps), controls(c), messenger(msg),
+      clock(clk)
+{
+}
+
+void PageParser::CapturePages()
+{
+    state.alignColumns = dayAlignColumns;
+    previousInitial.clear();
+    state.orderErrors.clear();
+
+    const QString heading = ShowsClosingLayout(pageSlots.slotText(slots::firstSingle))
+                                ? ClosingHeading(pageSlots.slotText(slots::closingHeadingSlot))
+                                : DayHeading();
+    grid.setCell(0, 1, heading);
+
+    currentRow = 1;
+    state.lastRow = 0;
+    state.tickBuffer.clear();
+    state.preOpeningBuffer.clear();
+
+    for (int s = slots::firstSingle; s <= slots::last && state.linkActive; ++s) walkSlot(s);
+    finishWalk();
+}
+
+void PageParser::walkSlot(int s)
+{
+    // The closing layout is judged by the first page afresh for every slot.
+    const QString first = pageSlots.slotText(slots::firstSingle);
+    state.closingLayout = ShowsClosingLayout(first);
+    state.alignColumns = AlignColumnsFor(state.closingLayout);
+
+    const QString text = s == slots::firstSingle ? first : pageSlots.slotText(s);
+    if (s == slots::firstSingle && !text.isEmpty()) {
+        state.pageDate = printable(cut(text, page::date));
+        state.pageClock = printable(cut(text, page::clock));
+        if (!text.contains(channelMark)) messenger.showMessage(wrongChannel);
+    }
+
+    const KeptRows rows = KeptRowsFor(s, state.closingLayout);
+    if (rows.entryLength <= 0) return;
+    const int subpages = SubpageCount(text);
+    for (int k = 1; k <= subpages; ++k) {
+        if (!state.linkActive) return;
+        const QString block = KeptBlock(s, state.closingLayout, text, k);
+        for (qsizetype at = 0; at < block.size(); at += rows.entryLength) {
+            if (!state.linkActive) return;
+            processEntry(s, k, QStringView(block).mid(at, rows.entryLength));
+        }
+        if (rows.readOnce) return;
+    }
+}
+
+void PageParser::processEntry(int s, int k, QStringView entryText)
+{
+    platform::yieldEvents();
+
+    const QString candidate = IsSpecialSlot(s) ? BuildSpecialLine(s, entryText, state.closingLayout,
+                                                                  state.pageClock)
+                                               : BuildCandidate(entryText);
+    if (s <= slots::lastMoverSlot && !state.closingLayout) movers.offer(candidate);
+
+    const int r = currentRow;
+    if (r + spareRows > grid.gridRowCount()) grid.setGridRowCount(r + spareRows);
+    grid.setCell(r, 0, QString::number(r));
+    const QString old = grid.line(r);
+    state.lastRow = r;
+    const int page = pageSlots.pageNumber(s);
+
+    const QString initial = cut(old, line::name.first, line::name.first);
+    if (r > orderCheckAfterRow && r < orderCheckBeforeRow && initial < previousInitial)
+        state.orderErrors += orderErrorBefore + platform::numberText(r) + orderErrorPage +
+                             platform::numberText(page) + u'/' + platform::numberText(k) + u' ' +
+                             old.left(line::name.width()) + lineBreak;
+    previousInitial = initial;
+
+    const QString now = clock.clockText();
+    if (cut(old, line::comparedPart) != cut(candidate, line::comparedPart)) {
+        if (!state.autoStartPending) {
+            capture.CaptureRow(candidate);
+        } else if (now > recordingStarts) {
+            state.autoStartPending = false;
+            if (!state.closingLayout) capture.CaptureRow(candidate);
+        }
+    }
+
+    if (now > closingWaitFrom && state.weekdayFlag && state.closingLayout &&
+        now < closingWaitUntil && charAt(old, line::closingMissingMark) == u'-')
+        state.closingRelink = true;
+
+    if (IsNamedLine(candidate) && candidate != old) {
+        const bool aligned = IsAligned(candidate, state.alignColumns, state.validPairs);
+        const bool unpriced = now < unpricedUntil && cut(candidate, line::noPriceYet) == noPriceYet;
+        if (unpriced || (now > alignedFrom && aligned) || (state.closingLayout && aligned))
+            grid.setLine(r, candidate);
+    }
+
+    if (!(blankTakesNoRow(page) && IsBlankLine(candidate))) ++currentRow;
+    if (currentRow + spareRows > grid.gridRowCount()) grid.appendGridRow();
+}
+
+void PageParser::finishWalk()
+{
+    // The walk ends one row past the last row it took; rows from there on held entries of
+    // an earlier, longer walk.
+    const int end = currentRow;
+    if (grid.gridRowCount() != end + spareRows) grid.setGridRowCount(end + spareRows);
+    for (int r = end; r < grid.gridRowCount(); ++r) {
+        grid.setCell(r, 0, QString());
+        grid.setCell(r, 1, QString());
+    }
+    if (afterWalk) afterWalk();
+    controls.Form1.setCaption(windowTitle());
+    controls.Label2.setCaption(QString::number(end - 1));
+}
+
+QString PageParser::windowTitle() const
+{
+    const QString first = pageSlots.slotText(slots::firstSingle);
+    const QDateTime now = clock.now();
+    QString title = versionBanner + QStringLiteral(" - ");
+    if (pageSlots.slotLinked(slots::firstSingle) && !first.isEmpty())
+        title += printable(cut(first, page::title)) + platform::yearMinuteText(now);
+    else
+        title += platform::longDateMinuteText(now);
+    title += titleData + state.pageDate + titleClock + state.pageClock;
+    if (state.dataMode == 1) title += titlePreOpening;
+    return title;
+}
+
+} // namespace quotes

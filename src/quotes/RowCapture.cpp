@@ -1,0 +1,86 @@
+#include "RowCapture.h"
+
+#include "QuoteText.h"
+
+namespace quotes {
+
+const QString RowCapture::preOpeningFrom = QStringLiteral("08:10:00");
+const QString RowCapture::preOpeningUntil = QStringLiteral("10:50:00");
+
+namespace {
+// The charts the capture keeps up: the ten windows and the main chart, not the pick slot.
+constexpr int lastCapturedChart = mainChartSlot;
+
+QString referenceWithPoint(const QString& line)
+{
+    return replaceFirst(cut(line, line::referencePrice), u',', u'.');
+}
+} // namespace
+
+RowCapture::RowCapture(CaptureState& s, ChartSlotTable& c, PortfolioTable& p,
+                       const platform::Clock& clk)
+    : state(s), charts(c), portfolio(p), clock(clk)
+{
+}
+
+void RowCapture::updateCharts(const QString& l, bool withTitle)
+{
+    // An empty key occurs in every line: an unused slot follows them all, unseen.
+    for (int i = 0; i <= lastCapturedChart; ++i) {
+        ChartSlot& slot = charts[static_cast<size_t>(i)];
+        if (!l.contains(slot.securityKey)) continue;
+        if (withTitle) slot.titleText = cut(l, line::titleText);
+        slot.referencePrice = referenceWithPoint(l);
+    }
+}
+
+void RowCapture::updatePortfolio(const QString& l)
+{
+    // The closing pages carry other columns: the holdings keep their day prices.
+    if (state.closingLayout) return;
+    for (int row = PortfolioTable::firstHolding; row <= PortfolioTable::lastHolding; ++row) {
+        const QString& name = portfolio.at(row, PortfolioTable::holdingName);
+        if (name.isEmpty() || !l.contains(name)) continue;
+        QString last = trimBlanks(cut(l, line::lastPrice));
+        portfolio.set(row, PortfolioTable::holdingReference,
+                      trimBlanks(cut(l, line::referencePrice)));
+        portfolio.set(row, PortfolioTable::holdingChange, cut(l, line::changeOnly));
+        portfolio.set(row, PortfolioTable::holdingTime, cut(l, line::timeOnly));
+        // No trade yet: the opening price stands in for the last one.
+        if (NumericValue(last) == 0.0) last = trimBlanks(cut(l, line::openPrice));
+        portfolio.set(row, PortfolioTable::holdingLast, last);
+    }
+}
+
+void RowCapture::updateLinkedLines(const QString& l)
+{
+    if (state.closingLayout) return;
+    for (int row = PortfolioTable::firstHolding; row <= PortfolioTable::lastHolding; ++row) {
+        const QString& name = portfolio.at(row, PortfolioTable::linkedName);
+        if (!name.isEmpty() && l.contains(name)) portfolio.set(row, PortfolioTable::linkedLine, l);
+    }
+}
+
+void RowCapture::CaptureRow(const QString& l)
+{
+    const QString now = clock.clockText();
+    if (IsPreOpeningLine(l)) {
+        if (now <= preOpeningFrom || now >= preOpeningUntil) return;
+        const QString record = MakePreOpeningRecord(l, clock.time());
+        // Only the previous cycle counts: a security listed twice gives its record twice.
+        if (!state.previousPreOpeningBuffer.contains(record))
+            state.preOpeningBuffer += record + lineBreak;
+        updateCharts(l, false);
+        updatePortfolio(l);
+        return;
+    }
+    if (!IsPricedLine(l)) return;
+    const QString record = MakeTickRecord(l);
+    updateCharts(l, true);
+    updatePortfolio(l);
+    updateLinkedLines(l);
+    if (!state.previousTickBuffer.contains(record) && !state.tickBuffer.contains(record))
+        state.tickBuffer += record + lineBreak;
+}
+
+} // namespace quotes

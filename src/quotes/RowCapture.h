@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CaptureState.h"
+#include "CaptureTargets.h"
+
+#include <platform/Clock.h>
+
+#include <QString>
+
+namespace quotes {
+
+// Turns one changed quote line into its records and field updates: a pre-opening record or
+// a tick record into this cycle's buffers, the title and reference price of every chart
+// showing the security, the prices of every portfolio holding it and the stored line of a
+// security of the spreadsheet list. A security is found in a line by its name as a plain,
+// case-sensitive substring (keys and lines are cut from the same pages).
+class RowCapture {
+public:
+    RowCapture(CaptureState& state, ChartSlotTable& charts, PortfolioTable& portfolio,
+               const platform::Clock& clock);
+
+    // Pre-opening records are made only after this time and before the next.
+    static const QString preOpeningFrom; // "08:10:00"
+    static const QString preOpeningUntil; // "10:50:00"
+
+    void CaptureRow(const QString& line);
+
+private:
+    void updateCharts(const QString& line, bool withTitle);
+    void updatePortfolio(const QString& line);
+    void updateLinkedLines(const QString& line);
+
+    CaptureState& state;
+    ChartSlotTable& charts;
+    PortfolioTable& portfolio;
+    const platform::Clock& clock;
+};
+
+} // namespace quotes

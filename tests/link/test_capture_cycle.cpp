@@ -1,0 +1,275 @@
+#include "FakeDecoder.h"
+#include "RecordingMessenger.h"
+#include "TempFolder.h"
+
+#include <composer/SecurityEntry.h>
+#include <link/CaptureCycle.h>
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+#include <quotes/DataCheck.h>
+#include <quotes/PageParser.h>
+#include <quotes/RowCapture.h>
+
+#include <QDir>
+#include <QTest>
+
+using platform::Dialogs;
+
+namespace {
+
+const QDate monday(2026, 3, 9);
+const QDate saturday(2026, 3, 14);
+
+teletext::SecurityQuote quote(const QString& name, const QString& last, const QString& time)
+{
+    teletext::SecurityQuote q;
+    teletext::splitName(name, q.namePart1, q.namePart2);
+    q.change = QStringLiteral("+1,25");
+    q.last = last;
+    q.time = time;
+    q.open = QStringLiteral("1,200");
+    q.low = QStringLiteral("1,190");
+    q.high = QStringLiteral("1,260");
+    q.official = QStringLiteral("1,230");
+    q.reference = QStringLiteral("1,220");
+    return q;
+}
+
+// The whole capture for one test: a decoder serving page 334 with a few securities, and the
+// link, parser, row capture and cycle frame around it.
+struct CycleFixture {
+    explicit CycleFixture(const QDateTime& at) : clock(at)
+    {
+        dde.registerServer(&server);
+        server.fillAll(at.date(), at.time());
+        for (int p : {335, 336, 337, 338, 339, 314, 315}) server.setPage(p, {});
+        for (int p = 303; p <= 310; ++p) server.setPage(p, {});
+        server.setPage(316, {});
+        quotes << quote(QStringLiteral("ALFA"), QStringLiteral("1,250"), QStringLiteral("10:00"))
+               << quote(QStringLiteral("BETA"), QStringLiteral("2,500"), QStringLiteral("10:00"));
+        publish(at.time());
+        messenger.dialogs.setDefaultAnswer(Dialogs::Yes);
+        state.todayText = platform::dayMonthText(at.date());
+    }
+
+    // Page 334 with the securities, dated `pageDate` and timed `pageTime`.
+    void publish(const QTime& pageTime, const QString& pageDate = QString(), bool closing = false)
+    {
+        auto page = FakeDecoder::makePage(334, 1);
+        if (closing) page[0].put(5, 30, QStringLiteral("C.Val."));
+        for (int i = 0; i < quotes.size(); ++i) {
+            if (closing)
+                teletext::putClosingEntry(page[0], 7 + 2 * i, quotes[i]);
+            else
+                teletext::putDayEntry(page[0], 7 + 2 * i, quotes[i]);
+        }
+        page[0].put(22, 12, pageDate.isEmpty() ? clock.date().toString(QStringLiteral("dd-MM")) : pageDate);
+        page[0].put(22, 17, QStringLiteral(" ") + pageTime.toString(QStringLiteral("hh:mm")));
+        server.setPage(334, page);
+        platform::yieldEvents();
+    }
+
+    QString tickFile() const { return t.folder.readAll(files.tickFile()).value_or(QString()); }
+
+    platform::ManualClock clock;
+    platform::InProcessDde dde;
+    FakeDecoder server;
+    QList<teletext::SecurityQuote> quotes;
+    TempFolder t;
+    quotes::CaptureState state;
+    quotes::QuoteFiles files;
+    quotes::QuoteStore store;
+    quotes::ChartSlotTable slots;
+    quotes::PortfolioTable portfolio;
+    quotes::MoverLists movers;
+    platform::ControlSet controls;
+    RecordingMessenger messenger;
+    decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
+    quotes::RowCapture capture{state, slots, portfolio, clock};
+    quotes::PageParser parser{state, store, movers, capture, link, controls, messenger, clock};
+    quotes::DataCheck check{state, store, link, controls, clock};
+    decoder::CaptureCycle cycle{link, parser, check, state, files, movers,
+                                controls, messenger, clock, t.folder};
+};
+
+} // namespace
+
+class TestCaptureCycle : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ticksAreSavedFrom0910()
+    {
+        CycleFixture f(QDateTime(monday, QTime(9, 9, 59)));
+        f.link.StartStopLink();
+        QVERIFY(f.state.linkActive);
+        QCOMPARE(f.store.line(1).mid(1, 4), QStringLiteral("ALFA"));
+        QVERIFY(f.tickFile().isEmpty());
+
+        f.quotes[0].last = QStringLiteral("1,260");
+        f.clock.setTime(QTime(9, 10, 1));
+        f.publish(QTime(9, 10));
+        f.cycle.RunCaptureCycle();
+        const QString ticks = f.tickFile();
+        QCOMPARE(ticks.size(), 56);
+        QVERIFY(ticks.startsWith(QStringLiteral("ALFA            ")));
+        QVERIFY(ticks.endsWith(QStringLiteral("\r\n")));
+        QCOMPARE(f.controls.Label1.caption(), QStringLiteral("56"));
+        QCOMPARE(f.messenger.statuses.last(),
+                 QStringLiteral("Salvati  1 titoli post apertura  alle ore 09:10:01    [ "
+                                "Elaborazione in 0.00 sec]"));
+        QCOMPARE(f.state.pendingStatus, f.messenger.statuses.last());
+    }
+
+    void unchangedPagesWriteNothing()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        f.link.StartStopLink();
+        QCOMPARE(f.tickFile().size(), 2 * 56);
+        const int statuses = static_cast<int>(f.messenger.statuses.size());
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QCOMPARE(f.tickFile().size(), 2 * 56);
+        QCOMPARE(f.messenger.statuses.size(), statuses);
+        QVERIFY(f.state.pendingStatus.isEmpty());
+        // Controls locked during the cycle are enabled again after it.
+        for (platform::Control* c : f.controls.lockedDuringCycle()) QVERIFY(c->isEnabled());
+        QVERIFY(f.state.captureIdle);
+    }
+
+    void timerDrivesCyclesAndGuardsReentry()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        f.link.StartStopLink();
+        QCOMPARE(f.link.timer().interval(), 22000);
+        f.quotes[1].last = QStringLiteral("2,600");
+        f.publish(QTime(10, 0));
+
+        f.state.captureIdle = false; // a cycle still runs: the tick does nothing
+        f.clock.advance(22);
+        platform::yieldEvents();
+        QCOMPARE(f.tickFile().size(), 2 * 56);
+
+        f.state.captureIdle = true;
+        f.clock.advance(22);
+        platform::yieldEvents();
+        QCOMPARE(f.tickFile().size(), 3 * 56);
+    }
+
+    void captureGoesOnPastMidnight()
+    {
+        CycleFixture f(QDateTime(monday, QTime(23, 59, 50)));
+        f.link.StartStopLink();
+        f.quotes[1].last = QStringLiteral("2,600");
+        f.publish(QTime(23, 59));
+        f.clock.advance(22); // 00:00:12, the due time was 23:59:53 + 15
+        platform::yieldEvents();
+        // The cycle ran: it reports the pages as yesterday's now.
+        QVERIFY(f.messenger.messages.contains(QStringLiteral("Dati del 09-03 ? La Borsa e' Chiusa ?")));
+    }
+
+    void clockChecks_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("pageTime");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("decoder stalled") << monday << QTime(10, 40) << QStringLiteral(" 10:40 ? Vtplus e' bloccato ?");
+        QTest::newRow("page ahead") << monday << QTime(11, 5) << QStringLiteral("11:00 ? Regola l'ora del computer !");
+        QTest::newRow("in step") << monday << QTime(10, 50) << QString();
+        QTest::newRow("weekend") << saturday << QTime(10, 40) << QString();
+    }
+    void clockChecks()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QTime, pageTime);
+        QFETCH(QString, message);
+        CycleFixture f(QDateTime(day, QTime(11, 0)));
+        f.publish(pageTime);
+        f.link.StartStopLink();
+        QStringList expected;
+        if (!message.isEmpty()) expected << message;
+        QCOMPARE(f.messenger.messages, expected);
+    }
+
+    void preOpeningMessages_data()
+    {
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<int>("dataMode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("normal mode in pre-opening") << QTime(8, 30) << 0 << QStringLiteral("Pre Apertura, Passa su 'A'");
+        QTest::newRow("pre-opening mode after 09:10") << QTime(9, 11) << 1 << QStringLiteral("Pre apertura terminata, passa su 'N'");
+        QTest::newRow("pre-opening mode in time") << QTime(8, 30) << 1 << QString();
+    }
+    void preOpeningMessages()
+    {
+        QFETCH(QTime, at);
+        QFETCH(int, dataMode);
+        QFETCH(QString, message);
+        CycleFixture f(QDateTime(monday, at));
+        f.publish(at);
+        f.state.dataMode = dataMode;
+        f.link.StartStopLink();
+        QStringList expected;
+        if (!message.isEmpty()) expected << message;
+        QCOMPARE(f.messenger.messages, expected);
+    }
+
+    void foreignPageDateIsReportedEachCycle()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        f.publish(QTime(10, 0), QStringLiteral("06-03"));
+        f.link.StartStopLink(); // the date question is answered Yes
+        QVERIFY(f.messenger.messages.contains(QStringLiteral("Dati del 06-03 ? La Borsa e' Chiusa ?")));
+        QVERIFY(f.state.linkActive);
+    }
+
+    void closingWaitsForEveryValue()
+    {
+        CycleFixture f(QDateTime(monday, QTime(17, 50)));
+        f.quotes[0].closingReference = QStringLiteral("1,255");
+        f.quotes[1].closingReference.clear(); // not published yet: "-"
+        for (auto& q : f.quotes) {
+            q.previousReference = QStringLiteral("1,220");
+            q.volume = QStringLiteral("1200");
+        }
+        f.publish(QTime(17, 50), QString(), true);
+        f.link.StartStopLink();
+        QVERIFY(f.state.closingLayout);
+        // The first walk stores the lines; the next one sees the "-" in the stored line.
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QVERIFY(f.state.closingRelink);
+        QCOMPARE(f.messenger.stayMessages.last(),
+                 QStringLiteral("Attendi completamento dati chiusura (ore 18:10)"));
+
+        f.quotes[1].closingReference = QStringLiteral("2,480");
+        f.publish(QTime(17, 51), QString(), true);
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle(); // the stored line still had the "-"
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QVERIFY(!f.state.closingRelink);
+    }
+
+    void failedAppendKeepsRecordsForTheNextCycle()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        // A folder where the quote file should be: every append fails.
+        QVERIFY(QDir(f.t.dir.path()).mkdir(f.files.tickFile()));
+        f.link.StartStopLink();
+        QVERIFY(f.messenger.messages.contains(
+            QStringLiteral("Impossibile salvare i dati su Divezu.txt ! Riprovo al prossimo aggiornamento")));
+        QCOMPARE(f.state.savedNormalCount, 0);
+        QVERIFY(f.messenger.statuses.isEmpty());
+
+        QVERIFY(QDir(f.t.dir.path()).rmdir(f.files.tickFile()));
+        f.quotes[1].last = QStringLiteral("2,600");
+        f.publish(QTime(10, 0));
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QCOMPARE(f.tickFile().size(), 3 * 56);
+        QCOMPARE(f.state.savedNormalCount, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCaptureCycle)
+#include "test_capture_cycle.moc"
