@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -185,11 +186,23 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             auto* view = new QTableView(parent);
             view->setModel(&store);
             view->verticalHeader()->hide();
+            // Rows as tight as the fixed-pitch text, so a screen shows as many securities as
+            // it can.
+            view->verticalHeader()->setMinimumSectionSize(1);
+            view->verticalHeader()->setDefaultSectionSize(
+                QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
             view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             view->horizontalHeader()->setHighlightSections(false);
+            // The heading names the fields column by column: no padding may shift it.
+            view->horizontalHeader()->setStyleSheet(
+                QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
+            view->setStyleSheet(QStringLiteral("QTableView::item { padding: 0px 1px; }"));
             view->setFont(fixedFont(terminalPointSize));
             view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
-            view->setColumnWidth(0, px(numberColumnTwips));
+            // "Num." must stay readable in the fixed-pitch font this machine has.
+            view->setColumnWidth(0, std::max(px(numberColumnTwips),
+                                             QFontMetrics(fixedFont(terminalPointSize))
+                                                     .horizontalAdvance(QStringLiteral("Num.")) + 3));
             view->setColumnWidth(1, px(lineColumnTwips));
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -393,7 +406,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool MainWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !activated) {
+    // Without a window manager a window may never be activated: the first show counts too.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && !activated) {
         activated = true;
         // Runs after the activation is delivered: the initialisation lets events run itself.
         QTimer::singleShot(0, this, [this] {
