@@ -10,13 +10,11 @@ namespace quotes {
 
 namespace {
 const QString pagesTitle = QStringLiteral(" Controllo pagine e sottopagine Vtplus:");
-const QString relinkNote =
-    QStringLiteral(" Attenzione su chiusura e' attivo il relink automatico");
+const QString relinkNote = QStringLiteral(" Attenzione su chiusura e' attivo il relink automatico");
 const QString waiting = QStringLiteral(" **** Attesa completamento");
 const QString pageOk = QStringLiteral(" OK !");
 const QString rowsTitle = QStringLiteral(" Controllo Titoli Vtplus :");
-const QString usualCount =
-    QStringLiteral(" Normalmente S&P40+mibtel+indici+futures = 352 Titoli");
+const QString usualCount = QStringLiteral(" Normalmente S&P40+mibtel+indici+futures = 352 Titoli");
 const QString emptyRow = QStringLiteral("Vuota");
 const QString badRow = QStringLiteral("Errata");
 const QString noClosingValue = QStringLiteral("manca quotazione");
@@ -30,8 +28,8 @@ const QString emptyRows = QStringLiteral(" righe vuote in fase di correzione");
 
 constexpr int checkedSlots = 20;
 constexpr int slotNumberWidth = 3;
-constexpr int itemCountFrom = 2;     // an item "1,n": the count after "1,"
-constexpr int closingCutWidth = 27;  // a row waiting for its closing value, shown up to here
+constexpr int itemCountFrom = 2;    // an item "1,n": the count after "1,"
+constexpr int closingCutWidth = 27; // a row waiting for its closing value, shown up to here
 constexpr int badRowCutWidth = 60;
 
 bool hasSubpages(int page)
@@ -131,12 +129,13 @@ void DataCheck::RunDataCheck()
 
     if (state.orderErrors.isEmpty()) state.orderErrors = noOtherErrors + lineBreak;
     report += state.orderErrors;
-    report += checkedBefore + controls.Label2.caption() + checkedAfter + clock.clockText() +
-              lineBreak;
+    report +=
+        checkedBefore + controls.Label2.caption() + checkedAfter + clock.clockText() + lineBreak;
     if (misaligned + empty == 0) {
         report += noErrors + lineBreak;
     } else {
-        if (misaligned > 0) report += thereAre + platform::numberText(misaligned) + badValues + lineBreak;
+        if (misaligned > 0)
+            report += thereAre + platform::numberText(misaligned) + badValues + lineBreak;
         if (empty > 0) report += thereAre + platform::numberText(empty) + emptyRows + lineBreak;
     }
 

@@ -80,7 +80,8 @@ void PageParser::CapturePages()
     state.tickBuffer.clear();
     state.preOpeningBuffer.clear();
 
-    for (int s = slots::firstSingle; s <= slots::last && state.linkActive; ++s) walkSlot(s);
+    for (int s = slots::firstSingle; s <= slots::last && state.linkActive; ++s)
+        walkSlot(s);
     finishWalk();
 }
 
@@ -116,9 +117,9 @@ void PageParser::processEntry(int s, int k, QStringView entryText)
 {
     platform::yieldEvents();
 
-    const QString candidate = IsSpecialSlot(s) ? BuildSpecialLine(s, entryText, state.closingLayout,
-                                                                  state.pageClock)
-                                               : BuildCandidate(entryText);
+    const QString candidate =
+        IsSpecialSlot(s) ? BuildSpecialLine(s, entryText, state.closingLayout, state.pageClock)
+                         : BuildCandidate(entryText);
     if (s <= slots::lastMoverSlot && !state.closingLayout) movers.offer(candidate);
 
     const int r = currentRow;

@@ -20,10 +20,12 @@ double NumericValue(QStringView text)
     qsizetype start = 0;
     if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) ++i;
     qsizetype mantissaDigits = 0;
-    while (digit(i)) ++i, ++mantissaDigits;
+    while (digit(i))
+        ++i, ++mantissaDigits;
     if (i < n && s.at(i) == u'.') {
         ++i;
-        while (digit(i)) ++i, ++mantissaDigits;
+        while (digit(i))
+            ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return 0.0;
     qsizetype end = i;
@@ -31,7 +33,8 @@ double NumericValue(QStringView text)
         qsizetype j = i + 1;
         if (j < n && (s.at(j) == u'+' || s.at(j) == u'-')) ++j;
         if (digit(j)) {
-            while (digit(j)) ++j;
+            while (digit(j))
+                ++j;
             end = j;
         }
     }
@@ -83,8 +86,10 @@ QString trimBlanks(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
     return text.mid(first, last - first).toString();
 }
 

@@ -32,7 +32,8 @@ bool IsBlankLine(QStringView line);
 // Records (without their CR LF).
 QString MakeTickRecord(QStringView line);
 QString MakePreOpeningRecord(QStringView line, const QTime& clock);
-QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total, const QTime& clock);
+QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total,
+                                 const QTime& clock);
 
 // The text with every control character (CR and LF among them) turned into a blank: page
 // texts come from outside, and a line break inside a line or record would split it in two

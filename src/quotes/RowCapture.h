@@ -20,7 +20,7 @@ public:
                const platform::Clock& clock);
 
     // Pre-opening records are made only after this time and before the next.
-    static const QString preOpeningFrom; // "08:10:00"
+    static const QString preOpeningFrom;  // "08:10:00"
     static const QString preOpeningUntil; // "10:50:00"
 
     void CaptureRow(const QString& line);

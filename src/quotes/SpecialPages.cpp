@@ -62,8 +62,8 @@ QString foreignDayLine(QStringView e)
 {
     const QString r = ComputedReference(rowPart(e, 1, 18, 26), rowPart(e, 1, 27, 33));
     return rowPart(e, 1, 1, 9) + rowPart(e, 1, 10, 17) + blanks(3) + rowPart(e, 1, 27, 27) +
-           rowPart(e, 1, 28, 33) + blanks(1) + foreignPrice(e) + blanks(2) +
-           rowPart(e, 1, 36, 40) + missingValue + blanks(1) + missingValue + missingValue + r + r;
+           rowPart(e, 1, 28, 33) + blanks(1) + foreignPrice(e) + blanks(2) + rowPart(e, 1, 36, 40) +
+           missingValue + blanks(1) + missingValue + missingValue + r + r;
 }
 
 QString foreignClosingLine(const QString& d)
@@ -126,10 +126,10 @@ QString KeptBlock(int slot, bool closingLayout, QStringView slotText, int subpag
     const int whole = SubpageCount(slotText);
     if (rows.length <= 0 || subpage < 1 || subpage > whole) return {};
     if (rows.readOnce && subpage > 1) return {};
-    const qsizetype start = rows.fromSlotText
-                                ? rows.start - 1
-                                : static_cast<qsizetype>(subpage - 1) * page::subpageLength +
-                                      rows.start - 1;
+    const qsizetype start =
+        rows.fromSlotText
+            ? rows.start - 1
+            : static_cast<qsizetype>(subpage - 1) * page::subpageLength + rows.start - 1;
     // Only what lies inside the whole subpages is cut.
     const qsizetype end = static_cast<qsizetype>(whole) * page::subpageLength;
     if (start >= end) return {};

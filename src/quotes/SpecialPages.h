@@ -13,13 +13,13 @@ namespace quotes {
 
 // The page slots of the walk and what they carry.
 namespace slots {
-constexpr int firstSingle = 1;  // pages 334..339, one subpage each
+constexpr int firstSingle = 1; // pages 334..339, one subpage each
 constexpr int lastSingle = 6;
-constexpr int firstMulti = 7;   // pages 303..310, several subpages each
+constexpr int firstMulti = 7; // pages 303..310, several subpages each
 constexpr int lastMulti = 14;
-constexpr int index = 15;       // page 314
-constexpr int foreign = 16;     // page 315
-constexpr int futures = 17;     // page 316
+constexpr int index = 15;   // page 314
+constexpr int foreign = 16; // page 315
+constexpr int futures = 17; // page 316
 constexpr int last = futures;
 constexpr int lastMoverSlot = 13; // entries up to here are offered to the rises and falls
 constexpr int closingHeadingSlot = firstMulti;

@@ -1,0 +1,146 @@
+#include <quotes/QuoteText.h>
+
+#include <QTest>
+
+using namespace quotes;
+
+class TestQuoteText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void numericValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plus one comma 25") << QStringLiteral("+1,25") << 1.0;
+        QTest::newRow("point decimal") << QStringLiteral("12.5") << 12.5;
+        QTest::newRow("lone minus") << QStringLiteral("-") << 0.0;
+        QTest::newRow("blanks minus one comma 50") << QStringLiteral("  -1,50") << -1.0;
+        QTest::newRow("blank inside digits") << QStringLiteral("1 234") << 1234.0;
+        QTest::newRow("empty") << QString() << 0.0;
+        QTest::newRow("blanks only") << QStringLiteral("       ") << 0.0;
+        QTest::newRow("exponent") << QStringLiteral("1.5e2x") << 150.0;
+        QTest::newRow("dangling exponent") << QStringLiteral("7e") << 7.0;
+        QTest::newRow("letters first") << QStringLiteral("abc12") << 0.0;
+        QTest::newRow("missing marker") << QStringLiteral("      -") << 0.0;
+        QTest::newRow("right aligned price") << QStringLiteral("  2,345") << 2.0;
+        QTest::newRow("huge exponent is no number") << QStringLiteral("1e999") << 0.0;
+    }
+    void numericValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(NumericValue(text), value);
+    }
+
+    void isAligned_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<bool>("aligned");
+        // A line whose probes all read "5 ", one of them then replaced.
+        auto withProbe = [](int at, const QString& probe, bool closing = false) {
+            QString l(77, u'x');
+            for (int p : closing ? closingAlignColumns : dayAlignColumns) {
+                l[p - 1] = u'5';
+                l[p] = u' ';
+            }
+            l.replace(at - 1, probe.size(), probe);
+            return l;
+        };
+        QTest::newRow("digit 5 then blank") << withProbe(27, QStringLiteral("5 ")) << false << true;
+        QTest::newRow("blank then 1 fails")
+            << withProbe(27, QStringLiteral(" 1")) << false << false;
+        QTest::newRow("blank then 2") << withProbe(56, QStringLiteral(" 2")) << false << true;
+        QTest::newRow("minus then blank") << withProbe(56, QStringLiteral("- ")) << false << true;
+        QTest::newRow("blank then minus") << withProbe(27, QStringLiteral(" -")) << false << true;
+        QTest::newRow("two blanks fail") << withProbe(27, QStringLiteral("  ")) << false << false;
+        QTest::newRow("digit then digit fails")
+            << withProbe(56, QStringLiteral("55")) << false << false;
+        QTest::newRow("comma fails") << withProbe(27, QStringLiteral(", ")) << false << false;
+        QTest::newRow("short line: far probe beyond end")
+            << QStringLiteral("12345678901234567890123456") << false << true;
+        QTest::newRow("empty line") << QString() << false << true;
+        QTest::newRow("closing probe 33 fails")
+            << withProbe(33, QStringLiteral(" 1"), true) << true << false;
+        QTest::newRow("closing probes pass")
+            << withProbe(26, QStringLiteral("0 "), true) << true << true;
+    }
+    void isAligned()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, closing);
+        QFETCH(bool, aligned);
+        QCOMPARE(
+            IsAligned(line, closing ? closingAlignColumns : dayAlignColumns, defaultValidPairs),
+            aligned);
+    }
+
+    void lineClasses_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("priced");
+        QTest::addColumn<bool>("preOpening");
+        QTest::addColumn<bool>("blank");
+        QString priced = QString(77, u' ');
+        priced.replace(1, 4, QStringLiteral("ENEL"));
+        priced[38] = u':';
+        QString pre = QString(77, u' ');
+        pre.replace(1, 4, QStringLiteral("ENEL"));
+        pre.replace(42, 6, QStringLiteral(" 2,300"));
+        QTest::newRow("priced") << priced << true << true << false << false;
+        QTest::newRow("pre-opening") << pre << true << false << true << false;
+        QTest::newRow("empty") << QString() << false << false << false << true;
+        QTest::newRow("blanks") << QString(77, u' ') << false << false << false << true;
+        QTest::newRow("short of 39") << QStringLiteral(" ENEL") << true << false << false << false;
+    }
+    void lineClasses()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, named);
+        QFETCH(bool, priced);
+        QFETCH(bool, preOpening);
+        QFETCH(bool, blank);
+        QCOMPARE(IsNamedLine(line), named);
+        QCOMPARE(IsPricedLine(line), priced);
+        QCOMPARE(IsPreOpeningLine(line), preOpening);
+        QCOMPARE(IsBlankLine(line), blank);
+    }
+
+    void recordsKeepTheirLength_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("full line") << QString(77, u'x');
+        QTest::newRow("short line") << QStringLiteral(" ENEL");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("line breaks inside") << QStringLiteral(" EN\r\nEL") + QString(70, u'\n');
+    }
+    void recordsKeepTheirLength()
+    {
+        QFETCH(QString, line);
+        const QString tick = MakeTickRecord(line);
+        QCOMPARE(tick.size(), 54);
+        QVERIFY(!tick.contains(u'\r') && !tick.contains(u'\n'));
+        const QString pre = MakePreOpeningRecord(line, QTime(9, 5));
+        QCOMPARE(pre.size(), 36);
+        QCOMPARE(pre.mid(31, 5), QStringLiteral("09:05"));
+        QVERIFY(!pre.contains(u'\r') && !pre.contains(u'\n'));
+    }
+
+    void tickRecordFields()
+    {
+        const QString l = QStringLiteral(" ENEL SPA        ") + QStringLiteral("  ") +
+                          QStringLiteral("   +1,25") + QStringLiteral("  2,345") + u' ' +
+                          QStringLiteral(" 10:15") + QStringLiteral("  2,300") + u' ' +
+                          QStringLiteral("  2,290") + QStringLiteral("  2,350") +
+                          QStringLiteral("  2,310") + QStringLiteral("  2,316");
+        QCOMPARE(l.size(), 77);
+        QCOMPARE(MakeTickRecord(l), QStringLiteral("ENEL SPA        ") + QStringLiteral(" 2,345") +
+                                        QStringLiteral("   +1,25") + QStringLiteral(" 10:15") +
+                                        QStringLiteral("   ") + QStringLiteral("  2,290") + u' ' +
+                                        QStringLiteral("  2,350"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuoteText)
+#include "test_quote_text.moc"
