@@ -51,7 +51,10 @@ void TestAppWindow::widgetsFollowControls()
     QVERIFY(grid->verticalHeader()->isHidden());
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Num."));
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Titolo"));
-    QCOMPARE(grid->columnWidth(0), 26);
+    // 400 twips, or wider when "Num." needs it in this machine's fixed-pitch font.
+    QVERIFY(grid->columnWidth(0) >= 26);
+    QVERIFY(grid->columnWidth(0) >=
+            QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Num.")));
     QCOMPARE(grid->columnWidth(1), 433);
     QVERIFY(QFontInfo(grid->font()).fixedPitch());
 
