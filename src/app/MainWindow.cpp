@@ -193,10 +193,6 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
                 QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
             view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             view->horizontalHeader()->setHighlightSections(false);
-            // The heading names the fields column by column: no padding may shift it.
-            view->horizontalHeader()->setStyleSheet(
-                QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
-            view->setStyleSheet(QStringLiteral("QTableView::item { padding: 0px 1px; }"));
             view->setFont(fixedFont(terminalPointSize));
             view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
             // "Num." must stay readable in the fixed-pitch font this machine has.
