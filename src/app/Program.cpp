@@ -11,8 +11,6 @@ namespace app {
 namespace {
 
 const QString programBaseName = QStringLiteral("Divezu");
-// Grid rows that are not securities: the heading and the trailing rows the walk leaves.
-constexpr int gridRowsNotSecurities = 4;
 // The grid list is worth keeping only when the last cycle got this far down the grid.
 constexpr int gridListWorthRow = 11;
 constexpr int text7Width = 6015;
@@ -137,11 +135,11 @@ void Program::InitialiseProgram()
     platform::yieldEvents();
 
     if (folder.exists(files.gridListFile())) {
-        bool restored = false;
-        if (hooks.restoreGridList) attempt([&] { restored = hooks.restoreGridList(); });
-        if (restored)
-            controls.Label2.setCaption(
-                QString::number(store.gridRowCount() - gridRowsNotSecurities));
+        // The restore shows the number of lines it read in Label2. The grid's row count less
+        // its four spare rows is the same number only for 46 lines or more: a short list
+        // would count empty rows as securities, and the grid list saved at closing would
+        // grow by them.
+        if (hooks.restoreGridList) attempt([&] { hooks.restoreGridList(); });
 
         const QString quoteFile =
             state.dataMode == 0 ? files.tickFile() : files.preOpeningTickFile();

@@ -663,7 +663,8 @@ void TestAppFrame::startWithGridListAndOldQuotes()
     auto& h = f.program.hookTable();
     h.restoreGridList = [&] {
         steps << QStringLiteral("restore");
-        f.store.setGridRowCount(20);
+        f.store.setGridRowCount(50);
+        f.controls.Label2.setCaption(QStringLiteral("7")); // the lines it read
         return true;
     };
     h.drawChartWindows = [&] { steps << QStringLiteral("draw"); };
@@ -676,7 +677,8 @@ void TestAppFrame::startWithGridListAndOldQuotes()
     f.program.LoadWindow();
     f.program.InitialiseProgram();
     QCOMPARE(steps, (QStringList{"restore", "draw", "warning:Attendi !", "movers"}));
-    QCOMPARE(f.controls.Label2.caption(), QStringLiteral("16"));
+    // Seven securities, not the 46 that the row count less its spare rows would give.
+    QCOMPARE(f.controls.Label2.caption(), QStringLiteral("7"));
     QCOMPARE(f.controls.Label1.caption(), QStringLiteral("540"));
     QCOMPARE(f.state.dataFileLength, 540);
     QVERIFY(f.controls.Picture2.isVisible());
