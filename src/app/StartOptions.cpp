@@ -53,6 +53,8 @@ StartOptions parseStartOptions(const QStringList& args, const QDate& today, cons
                 o.error = QStringLiteral("--speed needs a number between 0 and 10000");
         } else if (a == QStringLiteral("--record")) {
             o.recordDir = value(i, a);
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            o.help = true;
         } else if (a == QStringLiteral("--headless")) {
             o.headless = true;
         } else if (a == QStringLiteral("--start")) {

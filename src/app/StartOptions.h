@@ -19,6 +19,7 @@ struct StartOptions {
     bool headless = false;  // --headless
     bool start = false;     // --start
     QTime until;            // --until HH:MM:SS
+    bool help = false;      // --help
     QString error;          // empty when the arguments were understood
 
     // The scaled clock's start and speed; a real clock when neither demo nor a clock option

@@ -72,6 +72,10 @@ int main(int argc, char** argv)
     const QDateTime started = QDateTime::currentDateTime();
     const app::StartOptions options =
         app::parseStartOptions(QCoreApplication::arguments().mid(1), started.date(), started.time());
+    if (options.help) {
+        std::fputs(qPrintable(app::startUsage()), stdout);
+        return 0;
+    }
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "kevro: %s\n%s", qPrintable(options.error), qPrintable(app::startUsage()));
         return 2;
