@@ -61,17 +61,13 @@ void scheduleHeadless(app::Kevro& kevro, const app::StartOptions& options, QCore
 
 int main(int argc, char** argv)
 {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--headless") == 0) headless = true;
-    std::unique_ptr<QCoreApplication> qapp =
-        headless ? std::make_unique<QCoreApplication>(argc, argv)
-                 : std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
-    QCoreApplication::setApplicationName(QStringLiteral("kevro"));
-
+    // The options are read before the application object exists, so --help and a wrong
+    // option are answered without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
     const QDateTime started = QDateTime::currentDateTime();
     const app::StartOptions options =
-        app::parseStartOptions(QCoreApplication::arguments().mid(1), started.date(), started.time());
+        app::parseStartOptions(arguments, started.date(), started.time());
     if (options.help) {
         std::fputs(qPrintable(app::startUsage()), stdout);
         return 0;
@@ -80,6 +76,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kevro: %s\n%s", qPrintable(options.error), qPrintable(app::startUsage()));
         return 2;
     }
+    const bool headless = options.headless;
+    if (!headless && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("kevro: no display to open the window on (use --headless for a run without one)\n",
+                   stderr);
+        return 1;
+    }
+    std::unique_ptr<QCoreApplication> qapp =
+        headless ? std::make_unique<QCoreApplication>(argc, argv)
+                 : std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("kevro"));
+
     if (!QDir(options.dataDir).exists()) QDir().mkpath(options.dataDir);
 
     std::unique_ptr<platform::Clock> clock;
