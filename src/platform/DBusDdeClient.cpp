@@ -23,6 +23,7 @@ QDBusMessage methodCall(const QString& destination, const QString& path, const Q
 DBusDdeClient::DBusDdeClient(QDBusConnection bus, QObject* parent)
     : DdeTransport(parent), bus(std::move(bus))
 {
+    sinceStart.start();
     serverWatcher = new QDBusServiceWatcher(this);
     serverWatcher->setConnection(this->bus);
     serverWatcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
@@ -55,7 +56,7 @@ std::optional<DdeTransport::ConversationId> DBusDdeClient::connectTopic(const QS
     const QString path = DBusDdeHost::objectPath(service);
     QDBusMessage message = methodCall(name, path, QStringLiteral("Connect"));
     message << topic;
-    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    const QDBusMessage reply = blockingCall(name, message);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("t")) {
         forgetWatchIfUnused(name);
         return std::nullopt;
@@ -77,8 +78,40 @@ std::optional<QDBusMessage> DBusDdeClient::call(ConversationId id, const QString
     message << QVariant::fromValue(it->remoteId);
     for (const QVariant& arg : args)
         message << arg;
-    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    const QDBusMessage reply = blockingCall(it->busName, message);
     if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    return reply;
+}
+
+namespace {
+// How long a server that let a call time out counts as hung.
+constexpr qint64 hungForMs = 5000;
+} // namespace
+
+bool DBusDdeClient::isHung(const QString& server) const
+{
+    const auto it = hungUntilMs.constFind(server);
+    return it != hungUntilMs.constEnd() && sinceStart.elapsed() < *it;
+}
+
+void DBusDdeClient::noteReply(const QString& server, const QDBusMessage& reply)
+{
+    const bool timedOut = reply.type() == QDBusMessage::ErrorMessage &&
+                          (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+                           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+    if (timedOut)
+        hungUntilMs.insert(server, sinceStart.elapsed() + hungForMs);
+    else
+        hungUntilMs.remove(server);
+}
+
+QDBusMessage DBusDdeClient::blockingCall(const QString& server, const QDBusMessage& message)
+{
+    if (isHung(server))
+        return message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                        QStringLiteral("the server did not answer a moment ago"));
+    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
+    noteReply(server, reply);
     return reply;
 }
 
@@ -140,6 +173,8 @@ void DBusDdeClient::onOwnerChanged(const QString& name, const QString&, const QS
     for (ConversationId id : std::as_const(lost))
         conversations.remove(id);
     forgetWatchIfUnused(name);
+    // A new server, or none: whatever hung is gone.
+    hungUntilMs.remove(name);
     for (ConversationId id : std::as_const(lost))
         Q_EMIT conversationLost(id);
 }

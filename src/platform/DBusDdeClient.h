@@ -3,6 +3,7 @@
 #include "Dde.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QVariant>
@@ -54,12 +55,21 @@ private:
                                      const QList<QVariant>& args);
     void onOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
     void forgetWatchIfUnused(const QString& name);
+    // A server that let a call time out is taken as hung for a while: the calls that follow
+    // fail at once instead of each waiting out its own time-out, so a frozen decoder costs
+    // the program one time-out, not one per page and step.
+    // Keyed by the server's well-known bus name.
+    bool isHung(const QString& server) const;
+    void noteReply(const QString& server, const QDBusMessage& reply);
+    QDBusMessage blockingCall(const QString& server, const QDBusMessage& message);
 
     QDBusConnection bus;
     int timeoutMs = 1000;
     QDBusServiceWatcher* serverWatcher = nullptr;
     QHash<ConversationId, Conversation> conversations;
     ConversationId nextId = 1;
+    QElapsedTimer sinceStart;
+    QHash<QString, qint64> hungUntilMs;
 };
 
 } // namespace platform

@@ -178,9 +178,22 @@ private Q_SLOTS:
         const bool connected =
             client.connectTopic(peerService, QStringLiteral("system")).has_value();
         const qint64 took = elapsed.elapsed();
+        // The opening of every page link that follows fails at once: one time-out in all,
+        // not one per page.
+        elapsed.restart();
+        int opened = 0;
+        for (int page = 303; page <= 339; ++page)
+            opened += client.connectTopic(peerService, QString::number(page)).has_value();
+        const qint64 followers = elapsed.elapsed();
         QCOMPARE(::kill(pid, SIGCONT), 0);
         QVERIFY(!connected);
         QVERIFY(took < failureBoundMs);
+        QCOMPARE(opened, 0);
+        QVERIFY2(followers < 300, qPrintable(QString::number(followers)));
+
+        // Another client, as after the hang has passed, is served again.
+        DBusDdeClient later(bus);
+        QVERIFY(later.connectTopic(peerService, QStringLiteral("system")));
     }
 
     void noBusIsAnError()
