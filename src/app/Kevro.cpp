@@ -23,6 +23,11 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     parser.versionBanner = program.versionBanner;
 
     ProgramHooks& hooks = program.hookTable();
+    hooks.readForeignList = [this] {
+        // The foreign securities and funds the user keeps, one a line, shown in List3.
+        if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
+            controls.List3.setCaption(platform::WorkFolder::joinLines(*lines));
+    };
     hooks.resetSharedState = [this] { grid.selectedWindow = 0; };
     hooks.clearMoverLists = [this] { movers.clear(); };
     hooks.setupGrid = [this] { grid.SetupGrid(); };

@@ -1,0 +1,53 @@
+#include "TempFolder.h"
+
+#include <app/Kevro.h>
+
+#include <QTest>
+
+// The assembled program: the actions of the window reach the parts that handle them.
+class TestKevro : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void foreignListIsLoadedWithTheWindow()
+    {
+        TempFolder t;
+        QVERIFY(t.folder.rewrite(QStringLiteral("kevro.tlx"),
+                                 QStringLiteral("NOKIA\r\nSIEMENS\r\n")));
+        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+        platform::ScriptedDialogs dialogs;
+        platform::InProcessDde dde;
+        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+        kevro.program.LoadWindow();
+        QCOMPARE(kevro.controls.List3.caption(), QStringLiteral("NOKIA\r\nSIEMENS\r\n"));
+    }
+
+    void actionsReachTheirHandlers()
+    {
+        TempFolder t;
+        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+        platform::ScriptedDialogs dialogs;
+        platform::InProcessDde dde; // no decoder serves
+        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+        app::FormActions actions;
+        kevro.bindActions(actions);
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+
+        QStringList shown;
+        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
+        for (const char* name : {"Label3", "Command8", "Command16", "Command17"})
+            QVERIFY2(actions.click.value(QString::fromLatin1(name)), name);
+        actions.click.value(QStringLiteral("Label3"))();
+        actions.click.value(QStringLiteral("Command17"))();
+        QVERIFY(shown.join(u'\n').contains(QStringLiteral("NON Trovo VTPlus !")));
+        QVERIFY(shown.join(u'\n').contains(QStringLiteral("Prima devi avviare e fermare il link !")));
+        QCOMPARE(kevro.controls.Label3.caption(), QStringLiteral("Start"));
+
+        actions.click.value(QStringLiteral("Command8"))(); // answered No: no script
+        QVERIFY(dialogs.questions.last().startsWith(QStringLiteral("Sei sicuro di voler creare uno script ?")));
+        QVERIFY(!t.folder.exists(QStringLiteral("Divezu.vts")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKevro)
+#include "test_kevro.moc"
