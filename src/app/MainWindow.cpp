@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFontMetrics>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -198,7 +198,8 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             // "Num." must stay readable in the fixed-pitch font this machine has.
             view->setColumnWidth(0, std::max(px(numberColumnTwips),
                                              QFontMetrics(fixedFont(terminalPointSize))
-                                                     .horizontalAdvance(QStringLiteral("Num.")) + 3));
+                                                     .horizontalAdvance(QStringLiteral("Num.")) +
+                                                 3));
             view->setColumnWidth(1, px(lineColumnTwips));
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -7,16 +7,16 @@ namespace app {
 QDate demoDate(const QDate& today)
 {
     QDate d = today;
-    while (d.dayOfWeek() > 5) d = d.addDays(1);
+    while (d.dayOfWeek() > 5)
+        d = d.addDays(1);
     return d;
 }
 
 QString startUsage()
 {
-    return QStringLiteral(
-        "Usage: kevro [--data-dir DIR] [--demo] [--seed N] [--date YYYY-MM-DD]\n"
-        "             [--clock HH:MM:SS] [--speed X] [--record DIR]\n"
-        "             [--headless [--start] [--until HH:MM:SS]]\n");
+    return QStringLiteral("Usage: kevro [--data-dir DIR] [--demo] [--seed N] [--date YYYY-MM-DD]\n"
+                          "             [--clock HH:MM:SS] [--speed X] [--record DIR]\n"
+                          "             [--headless [--start] [--until HH:MM:SS]]\n");
 }
 
 StartOptions parseStartOptions(const QStringList& args, const QDate& today, const QTime& now)
@@ -42,10 +42,12 @@ StartOptions parseStartOptions(const QStringList& args, const QDate& today, cons
             if (!ok && o.error.isEmpty()) o.error = QStringLiteral("--seed needs a whole number");
         } else if (a == QStringLiteral("--date")) {
             o.date = QDate::fromString(value(i, a), QStringLiteral("yyyy-MM-dd"));
-            if (!o.date.isValid() && o.error.isEmpty()) o.error = QStringLiteral("--date needs YYYY-MM-DD");
+            if (!o.date.isValid() && o.error.isEmpty())
+                o.error = QStringLiteral("--date needs YYYY-MM-DD");
         } else if (a == QStringLiteral("--clock")) {
             o.clock = QTime::fromString(value(i, a), QStringLiteral("hh:mm:ss"));
-            if (!o.clock.isValid() && o.error.isEmpty()) o.error = QStringLiteral("--clock needs HH:MM:SS");
+            if (!o.clock.isValid() && o.error.isEmpty())
+                o.error = QStringLiteral("--clock needs HH:MM:SS");
         } else if (a == QStringLiteral("--speed")) {
             bool ok = false;
             o.speed = value(i, a).toDouble(&ok);
@@ -61,13 +63,15 @@ StartOptions parseStartOptions(const QStringList& args, const QDate& today, cons
             o.start = true;
         } else if (a == QStringLiteral("--until")) {
             o.until = QTime::fromString(value(i, a), QStringLiteral("hh:mm:ss"));
-            if (!o.until.isValid() && o.error.isEmpty()) o.error = QStringLiteral("--until needs HH:MM:SS");
+            if (!o.until.isValid() && o.error.isEmpty())
+                o.error = QStringLiteral("--until needs HH:MM:SS");
         } else {
             o.error = QStringLiteral("unknown option ") + a;
         }
     }
     if (!o.recordDir.isEmpty() && !o.demo && o.error.isEmpty())
-        o.error = QStringLiteral("--record needs --demo (kevro-teletext --record records a decoder)");
+        o.error =
+            QStringLiteral("--record needs --demo (kevro-teletext --record records a decoder)");
     if ((o.start || o.until.isValid()) && !o.headless && o.error.isEmpty())
         o.error = QStringLiteral("--start and --until need --headless");
     if (o.demo) {

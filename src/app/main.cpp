@@ -41,19 +41,22 @@ void scheduleHeadless(app::Kevro& kevro, const app::StartOptions& options, QCore
     if (!options.until.isValid()) return;
     platform::ClockTimer* watch = kevro.clock.createTimer(&qapp);
     const QString until = platform::clockText(options.until);
-    QObject::connect(watch, &platform::ClockTimer::timeout, &qapp, [&kevro, &qapp, busy, until, watch] {
-        // Only between cycles, as a user could click: Stop is disabled during a cycle.
-        if (*busy || !kevro.state.captureIdle || kevro.messages.isWaiting()) return;
-        if (kevro.clock.clockText() < until) return;
-        *busy = true;
-        if (kevro.state.linkActive) kevro.link.StartStopLink();
-        const bool keepOpen = kevro.program.CloseProgram();
-        *busy = false;
-        if (!keepOpen) {
-            watch->setInterval(0);
-            qapp.quit();
-        }
-    });
+    QObject::connect(watch, &platform::ClockTimer::timeout, &qapp,
+                     [&kevro, &qapp, busy, until, watch] {
+                         // Only between cycles, as a user could click: Stop is disabled during a
+                         // cycle.
+                         if (*busy || !kevro.state.captureIdle || kevro.messages.isWaiting())
+                             return;
+                         if (kevro.clock.clockText() < until) return;
+                         *busy = true;
+                         if (kevro.state.linkActive) kevro.link.StartStopLink();
+                         const bool keepOpen = kevro.program.CloseProgram();
+                         *busy = false;
+                         if (!keepOpen) {
+                             watch->setInterval(0);
+                             qapp.quit();
+                         }
+                     });
     watch->setInterval(1000);
 }
 
@@ -64,7 +67,8 @@ int main(int argc, char** argv)
     // The options are read before the application object exists, so --help and a wrong
     // option are answered without a display.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     const QDateTime started = QDateTime::currentDateTime();
     const app::StartOptions options =
         app::parseStartOptions(arguments, started.date(), started.time());
@@ -73,14 +77,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "kevro: %s\n%s", qPrintable(options.error), qPrintable(app::startUsage()));
+        std::fprintf(stderr, "kevro: %s\n%s", qPrintable(options.error),
+                     qPrintable(app::startUsage()));
         return 2;
     }
     const bool headless = options.headless;
     if (!headless && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("kevro: no display to open the window on (use --headless for a run without one)\n",
-                   stderr);
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs(
+            "kevro: no display to open the window on (use --headless for a run without one)\n",
+            stderr);
         return 1;
     }
     std::unique_ptr<QCoreApplication> qapp =

@@ -80,7 +80,8 @@ void CaptureCycle::RunCaptureCycle()
     controls.Text4.setText(excelWarning);
     movers.clear();
 
-    for (platform::Control* c : controls.lockedDuringCycle()) c->setEnabled(false);
+    for (platform::Control* c : controls.lockedDuringCycle())
+        c->setEnabled(false);
     controls.Text5.setText(cycleRunning);
     controls.Text5.show();
     state.cycleStartTime = clock.elapsed();
@@ -159,7 +160,8 @@ void CaptureCycle::RunCaptureCycle()
             messenger.showMessage(preOpeningNow);
     }
 
-    for (platform::Control* c : controls.lockedDuringCycle()) c->setEnabled(true);
+    for (platform::Control* c : controls.lockedDuringCycle())
+        c->setEnabled(true);
 
     movers.buildReports();
     if (hooks.rebuildMoverTexts) hooks.rebuildMoverTexts();

@@ -10,7 +10,7 @@
 namespace quotes {
 class PageParser;
 class DataCheck;
-}
+} // namespace quotes
 
 namespace decoder {
 

@@ -15,7 +15,8 @@ DecoderLink::DecoderLink(platform::DdeTransport* transport, quotes::CaptureState
                          QObject* parent)
     : QObject(parent), state(s), files(f), controls(c), messenger(m), clock(clk), folder(w)
 {
-    for (auto& p : slots) p = new platform::DdeConversation(transport, this);
+    for (auto& p : slots)
+        p = new platform::DdeConversation(transport, this);
     Timer1 = clock.createTimer(this);
 }
 
@@ -54,8 +55,7 @@ void DecoderLink::start()
         messenger.showMessage(insertModeOn);
         return;
     }
-    if (!clock.isWeekday() && messenger.askYesNo(weekendQuestion) != platform::Dialogs::Yes)
-        return;
+    if (!clock.isWeekday() && messenger.askYesNo(weekendQuestion) != platform::Dialogs::Yes) return;
 
     const QString hhmm = platform::hourMinuteText(clock.time());
     if (clock.clockText() > QStringLiteral("17:40:00") &&
@@ -65,7 +65,8 @@ void DecoderLink::start()
 
     // A quote file that does not exist yet holds nothing of an earlier day: no question.
     const std::optional<QDateTime> modified = folder.lastModified(files.tickFile());
-    if (modified && platform::dateSlashText(modified->date()) != platform::dateSlashText(clock.date()) &&
+    if (modified &&
+        platform::dateSlashText(modified->date()) != platform::dateSlashText(clock.date()) &&
         messenger.askYesNo(oldDataQuestion1 + quotes::lineBreak + oldDataQuestion2) !=
             platform::Dialogs::Yes)
         return;
@@ -96,7 +97,8 @@ void DecoderLink::start()
 
     controls.Label3.setCaption(QStringLiteral("Stop"));
     controls.Label3.setBackColor(platform::colors::red);
-    for (platform::Control* c : controls.hiddenWhileLinked()) c->hide();
+    for (platform::Control* c : controls.hiddenWhileLinked())
+        c->hide();
     controls.Command16.show();
 
     if (!slot(1).isLinked()) OpenPageLinks();
@@ -170,7 +172,8 @@ void DecoderLink::OpenPageLinks()
     probe.setLinkKind(platform::LinkKind::None);
 
     pageNumbers.fill(0);
-    for (int k = 1; k <= pageSlotCount; ++k) pageNumbers[static_cast<size_t>(k)] = defaultPage(k);
+    for (int k = 1; k <= pageSlotCount; ++k)
+        pageNumbers[static_cast<size_t>(k)] = defaultPage(k);
 
     const QString channel = channelName();
     for (int k = 1; k <= pageSlotCount; ++k) {

@@ -15,11 +15,13 @@ constexpr int scriptPages[] = {303, 304, 305, 306, 307, 308, 309, 310, 314,
 QString DecoderScriptText(const QString& channel)
 {
     const QString crlf = quotes::lineBreak;
-    QString text = QStringLiteral("VTPLUS SCRIPT") + crlf + QStringLiteral("TVSTATION ") + channel + crlf;
+    QString text =
+        QStringLiteral("VTPLUS SCRIPT") + crlf + QStringLiteral("TVSTATION ") + channel + crlf;
     for (int page : scriptPages) {
         const QString p = QString::number(page);
         text += QStringLiteral("CLOSE ") + p + crlf;
-        text += QStringLiteral("GET ") + p + QStringLiteral(" DIRECT=YES CHECK=1 REPEAT=YES") + crlf;
+        text +=
+            QStringLiteral("GET ") + p + QStringLiteral(" DIRECT=YES CHECK=1 REPEAT=YES") + crlf;
     }
     text += QStringLiteral("WAIT ALLPAGES") + crlf;
     return text;

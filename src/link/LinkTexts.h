@@ -10,12 +10,12 @@ inline const QString insertModeOn = QStringLiteral("Devi prima disattivare inser
 inline const QString weekendQuestion =
     QStringLiteral("Oggi la borsa e' chiusa, vuoi continuare lo stesso ?");
 inline const QString lateQuestionBefore = QStringLiteral("Sono le ");
-inline const QString lateQuestionAfter = QStringLiteral(
-    " La borsa e' chiusa, sei sicuro di voler attivare il link ? ");
-inline const QString lateQuestionHint = QStringLiteral(
-    "(Meglio dalle 08:15 alle 17:30)   -  Scegli si per indici esteri o salvare");
-inline const QString oldDataQuestion1 = QStringLiteral(
-    "ATTENZIONE ! PRIMA di avviare il link DEVI cancellare i dati precedenti");
+inline const QString lateQuestionAfter =
+    QStringLiteral(" La borsa e' chiusa, sei sicuro di voler attivare il link ? ");
+inline const QString lateQuestionHint =
+    QStringLiteral("(Meglio dalle 08:15 alle 17:30)   -  Scegli si per indici esteri o salvare");
+inline const QString oldDataQuestion1 =
+    QStringLiteral("ATTENZIONE ! PRIMA di avviare il link DEVI cancellare i dati precedenti");
 inline const QString oldDataQuestion2 =
     QStringLiteral("con KILL. Vuoi continuare SENZA cancellare i dati ? (Meglio NO)");
 inline const QString missingPagesHead = QStringLiteral("Mancano le pagine:");
@@ -27,8 +27,8 @@ inline const QString autoStartAfter = QStringLiteral(
 inline const QString autoStartHint = QStringLiteral(
     "(Il programma durante il giorno salvera' automaticamente prima i dati di pre apertura e "
     "poi quelli normali)");
-inline const QString autoStartKillWarning =
-    QStringLiteral("     ATTENZIONE ! dovresti prima cancellare i dati di ieri con il comando Kill !");
+inline const QString autoStartKillWarning = QStringLiteral(
+    "     ATTENZIONE ! dovresti prima cancellare i dati di ieri con il comando Kill !");
 inline const QString autoStartOn = QStringLiteral("Link Automatico attivato !");
 inline const QString autoStartOff = QStringLiteral("Link Automatico disattivato !");
 inline const QString exchangeClosed =

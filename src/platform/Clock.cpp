@@ -71,7 +71,9 @@ bool Clock::isWeekday() const
     return date().dayOfWeek() <= 5;
 }
 
-RealClock::RealClock() : startMs(monotonicMs()) {}
+RealClock::RealClock() : startMs(monotonicMs())
+{
+}
 
 QDateTime RealClock::now() const
 {
@@ -138,11 +140,14 @@ public:
     double due = 0.0;
 };
 
-ManualClock::ManualClock(const QDateTime& start) : current(start) {}
+ManualClock::ManualClock(const QDateTime& start) : current(start)
+{
+}
 
 ManualClock::~ManualClock()
 {
-    for (ManualClockTimer* t : timers) t->clock = nullptr;
+    for (ManualClockTimer* t : timers)
+        t->clock = nullptr;
 }
 
 QDateTime ManualClock::now() const

@@ -2,7 +2,9 @@
 
 namespace platform {
 
-Control::Control(QString name, QObject* parent) : QObject(parent), controlName(std::move(name)) {}
+Control::Control(QString name, QObject* parent) : QObject(parent), controlName(std::move(name))
+{
+}
 
 void Control::setCaption(const QString& value)
 {

@@ -20,18 +20,18 @@ ControlSet::ControlSet(QObject* parent) : QObject(parent)
     Form1.setBackColor(colors::windowGrey);
 
     const ToolbarItem bar[] = {
-        {&Label3, 0, 615, "Start", true},       {&Label1, 600, 855, "Label1", true},
-        {&Label2, 1440, 495, "Label2", true},   {&Command3, 1920, 495, "salva", true},
+        {&Label3, 0, 615, "Start", true},           {&Label1, 600, 855, "Label1", true},
+        {&Label2, 1440, 495, "Label2", true},       {&Command3, 1920, 495, "salva", true},
         {&Label4, 1920, 2025, "Excel on !", false}, {&Text2, 2400, 615, "C52_", true},
-        {&Command1, 3000, 495, "kill", true},   {&Command8, 3480, 495, "script", true},
-        {&Command9, 3960, 495, "help", true},   {&Label6, 3960, 1095, "", false},
-        {&Command6, 4440, 615, "default", true}, {&Command7, 5040, 495, "mov 0", true},
-        {&Command4, 5520, 495, "indici", true}, {&Command11, 6000, 495, "graf0", true},
-        {&Command5, 6480, 615, "Bold", true},   {&Command12, 7080, 495, "inv", true},
-        {&Command2, 7560, 495, "dde", true},    {&Command15, 8040, 255, "G", true},
-        {&Label5, 8040, 1335, "Label5", true},  {&Command10, 8280, 495, "excel", true},
-        {&Command16, 8280, 375, "ck", false},   {&Command13, 8760, 255, "N", true},
-        {&Command14, 9000, 255, "S", true},     {&Command17, 9240, 375, "Ms", true},
+        {&Command1, 3000, 495, "kill", true},       {&Command8, 3480, 495, "script", true},
+        {&Command9, 3960, 495, "help", true},       {&Label6, 3960, 1095, "", false},
+        {&Command6, 4440, 615, "default", true},    {&Command7, 5040, 495, "mov 0", true},
+        {&Command4, 5520, 495, "indici", true},     {&Command11, 6000, 495, "graf0", true},
+        {&Command5, 6480, 615, "Bold", true},       {&Command12, 7080, 495, "inv", true},
+        {&Command2, 7560, 495, "dde", true},        {&Command15, 8040, 255, "G", true},
+        {&Label5, 8040, 1335, "Label5", true},      {&Command10, 8280, 495, "excel", true},
+        {&Command16, 8280, 375, "ck", false},       {&Command13, 8760, 255, "N", true},
+        {&Command14, 9000, 255, "S", true},         {&Command17, 9240, 375, "Ms", true},
     };
     for (const ToolbarItem& item : bar) {
         item.control->setPlace(item.left, 0, item.width, item.control == &Text2 ? 285 : 255);
@@ -105,11 +105,13 @@ ControlSet::ControlSet(QObject* parent) : QObject(parent)
     List3.setBackColor(colors::lightGrey);
     List3.setVisible(false);
 
-    for (Control* c : {&Text4, &Text5, &Grid1, &Grid2, &Picture2, &Label9, &Label10, &Label11,
-                       &Label7, &Label8})
+    for (Control* c :
+         {&Text4, &Text5, &Grid1, &Grid2, &Picture2, &Label9, &Label10, &Label11, &Label7, &Label8})
         controls.append(c);
-    for (Control* c : Picture1) controls.append(c);
-    for (Control* c : {&Text3, &Text7, &List3}) controls.append(c);
+    for (Control* c : Picture1)
+        controls.append(c);
+    for (Control* c : {&Text3, &Text7, &List3})
+        controls.append(c);
 }
 
 Control* ControlSet::find(const QString& name) const
@@ -134,7 +136,7 @@ QList<Control*> ControlSet::insideMainChart() const
 QList<Control*> ControlSet::hiddenWhileLinked() const
 {
     auto* self = const_cast<ControlSet*>(this);
-    return {&self->Command1,  &self->Command3,  &self->Command6,  &self->Command8, &self->Command9,
+    return {&self->Command1,  &self->Command3,  &self->Command6,  &self->Command8,  &self->Command9,
             &self->Command10, &self->Command13, &self->Command14, &self->Command17, &self->Text2};
 }
 

@@ -96,9 +96,10 @@ bool DBusDdeClient::isHung(const QString& server) const
 
 void DBusDdeClient::noteReply(const QString& server, const QDBusMessage& reply)
 {
-    const bool timedOut = reply.type() == QDBusMessage::ErrorMessage &&
-                          (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-                           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+    const bool timedOut =
+        reply.type() == QDBusMessage::ErrorMessage &&
+        (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
     if (timedOut)
         hungUntilMs.insert(server, sinceStart.elapsed() + hungForMs);
     else

@@ -40,7 +40,7 @@ void InProcessDde::unregisterServer(DdeServer* server)
 }
 
 std::optional<DdeTransport::ConversationId> InProcessDde::connectTopic(const QString& service,
-                                                                        const QString& topic)
+                                                                       const QString& topic)
 {
     const auto it = servers.constFind(service.toLower());
     if (it == servers.constEnd() || it->isNull() || !(*it)->hasTopic(topic)) return std::nullopt;
@@ -178,7 +178,8 @@ bool DdeConversation::setItem(const QString& item)
 {
     error.clear();
     if (item == linkItem) return true;
-    if (conversation && transport && kind == LinkKind::Hot) transport->unadvise(*conversation, linkItem);
+    if (conversation && transport && kind == LinkKind::Hot)
+        transport->unadvise(*conversation, linkItem);
     linkItem = item;
     if (!conversation || !transport || kind != LinkKind::Hot) return true;
     const std::optional<QByteArray> data = transport->request(*conversation, linkItem);

@@ -17,7 +17,8 @@ int ScriptedDialogs::inform(const QString& text)
 
 void ScriptedDialogs::queueAnswers(std::initializer_list<int> list)
 {
-    for (int a : list) answers.enqueue(a);
+    for (int a : list)
+        answers.enqueue(a);
 }
 
 int ConsoleDialogs::askYesNo(const QString& text)

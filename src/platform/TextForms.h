@@ -9,7 +9,10 @@ namespace platform {
 // ones, no thousands separator, decimals only when the value has any.
 QString numberText(double value);
 QString numberText(qint64 value);
-inline QString numberText(int value) { return numberText(static_cast<qint64>(value)); }
+inline QString numberText(int value)
+{
+    return numberText(static_cast<qint64>(value));
+}
 
 // "hh:mm:ss"
 QString clockText(const QTime& t);

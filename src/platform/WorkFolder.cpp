@@ -7,7 +7,9 @@
 
 namespace platform {
 
-WorkFolder::WorkFolder(QString directory) : dir(std::move(directory)) {}
+WorkFolder::WorkFolder(QString directory) : dir(std::move(directory))
+{
+}
 
 QString WorkFolder::path(const QString& name) const
 {

@@ -15,26 +15,26 @@ struct CaptureState {
     bool autoStartPending = false;
     bool relinkRequested = false;
     bool closingRelink = false;
-    int linkOpenResult = 0;         // 0 success, 1 decoder missing or refused, 2 pages missing
-    QString missingPages;           // " ppp" CR LF for each page that delivered nothing
-    double nextCaptureDue = 0.0;    // seconds after midnight
+    int linkOpenResult = 0;      // 0 success, 1 decoder missing or refused, 2 pages missing
+    QString missingPages;        // " ppp" CR LF for each page that delivered nothing
+    double nextCaptureDue = 0.0; // seconds after midnight
 
     // The cycle.
     bool weekdayFlag = true;
-    int dataMode = 0;               // 0 normal data, 1 pre-opening data
+    int dataMode = 0; // 0 normal data, 1 pre-opening data
     bool closingLayout = false;
-    double cycleStartTime = 0.0;    // clock elapsed seconds when the cycle began
+    double cycleStartTime = 0.0; // clock elapsed seconds when the cycle began
     int savedNormalCount = 0;
     int savedPreOpeningCount = 0;
     qint64 dataFileLength = 0;
-    int checkMode = 0;              // 2 while the continuous data check is on
+    int checkMode = 0; // 2 while the continuous data check is on
 
     // The page walk.
     AlignColumns alignColumns = dayAlignColumns;
     QString validPairs = defaultValidPairs;
-    QString pageDate;               // "dd-mm" read from the first page
-    QString pageClock;              // blank and "hh:mm" read from the first page
-    QString todayText;              // today as "dd-mm"
+    QString pageDate;  // "dd-mm" read from the first page
+    QString pageClock; // blank and "hh:mm" read from the first page
+    QString todayText; // today as "dd-mm"
     int lastRow = 0;
     QString orderErrors;
     QString pendingStatus;
@@ -55,7 +55,10 @@ struct QuoteFiles {
     QString gridListFile() const { return baseName + QStringLiteral(".lst"); }
     QString settingsFile() const { return baseName + QStringLiteral(".cfg"); }
     QString scriptFile() const { return baseName + QStringLiteral(".vts"); }
-    QString portfolioFile(int n) const { return baseName + QString::number(n) + QStringLiteral(".cfg"); }
+    QString portfolioFile(int n) const
+    {
+        return baseName + QString::number(n) + QStringLiteral(".cfg");
+    }
 };
 
 inline const QString lineBreak = QStringLiteral("\r\n");

@@ -23,10 +23,10 @@ QString MoverLists::entryFor(const QString& l)
 void MoverLists::insertSorted(QStringList& list, const QString& entry)
 {
     // A sorted list box: case-insensitive order, a new equal entry after the old ones.
-    const auto at = std::upper_bound(list.begin(), list.end(), entry,
-                                     [](const QString& a, const QString& b) {
-                                         return a.compare(b, Qt::CaseInsensitive) < 0;
-                                     });
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), entry, [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
     list.insert(at, entry);
 }
 
@@ -44,9 +44,11 @@ void MoverLists::buildReports()
 {
     const QString columns = QStringLiteral("      %    Titolo       Quotaz  ore");
     risesText = QStringLiteral("            I maggiori Rialzi:") + lineBreak + columns + lineBreak;
-    for (const QString& e : risesList) risesText += e + lineBreak;
+    for (const QString& e : risesList)
+        risesText += e + lineBreak;
     fallsText = QStringLiteral("            I maggiori Ribassi:") + lineBreak + columns + lineBreak;
-    for (const QString& e : fallsList) fallsText += e + lineBreak;
+    for (const QString& e : fallsList)
+        fallsText += e + lineBreak;
 }
 
 } // namespace quotes

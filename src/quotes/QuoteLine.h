@@ -48,18 +48,18 @@ constexpr Field officialPrice{64, 70};
 constexpr Field referencePrice{71, 77};
 
 // Positions read by particular rules.
-constexpr int preOpeningMark = 45;      // a pre-opening price stands here
+constexpr int preOpeningMark = 45; // a pre-opening price stands here
 constexpr Field preOpeningPrice{43, 48};
-constexpr Field tickLastPrice{29, 34};  // the last price as a tick record carries it
-constexpr Field noPriceYet{27, 34};     // "-      -" before the first trade
-constexpr Field changeOnly{21, 27};     // change as the portfolio keeps it
-constexpr Field timeOnly{37, 41};       // "hh:mm"
-constexpr Field titleText{23, 34};      // last price and change, for a chart title
+constexpr Field tickLastPrice{29, 34}; // the last price as a tick record carries it
+constexpr Field noPriceYet{27, 34};    // "-      -" before the first trade
+constexpr Field changeOnly{21, 27};    // change as the portfolio keeps it
+constexpr Field timeOnly{37, 41};      // "hh:mm"
+constexpr Field titleText{23, 34};     // last price and change, for a chart title
 constexpr Field lowForScale{49, 56};
-constexpr Field comparedPart{1, 48};    // a change here is a new quote
-constexpr int closingMissingMark = 26;  // "-" here in the closing layout: not published yet
-constexpr Field rowOneColumns{18, 48};  // columns 10..40 of the entry's first row
-constexpr Field rowTwoColumns{49, 77};  // columns 12..40 of the entry's second row
+constexpr Field comparedPart{1, 48};   // a change here is a new quote
+constexpr int closingMissingMark = 26; // "-" here in the closing layout: not published yet
+constexpr Field rowOneColumns{18, 48}; // columns 10..40 of the entry's first row
+constexpr Field rowTwoColumns{49, 77}; // columns 12..40 of the entry's second row
 } // namespace line
 
 // Tick record: 54 characters, the line of the day's quote file.
@@ -97,7 +97,7 @@ constexpr int position(int subpage, int row, int column)
 }
 constexpr Field date{894, 898};  // page 334, row 22, columns 12..16: "dd-mm"
 constexpr Field clock{899, 904}; // row 22, columns 17..22: blank and "hh:mm"
-constexpr int entryLength = 84; // two page rows
+constexpr int entryLength = 84;  // two page rows
 constexpr Field title{12, 32};   // row 1, columns 12..32 of the first page: the window title
 // The number of rows from `first` to `last` as a block keeps them: up to the CR of the last
 // row, its LF left out.
@@ -111,28 +111,28 @@ constexpr int blockLength(int first, int last)
 // further on), as the ordinary cut reads them.
 namespace entry {
 constexpr int secondRow = page::rowLength; // offset of row 2 inside the entry text
-constexpr Field namePart1{1, 9};   // row 1, trimmed
-constexpr int namePart1Width = 9;  // a shorter first part is followed by one blank
-constexpr Field namePart2{2, 9};   // row 2, as it stands
-constexpr Field rowOneRest{10, 40}; // row 1, to line positions 18..48
-constexpr Field rowTwoRest{12, 40}; // row 2, to line positions 49..77
+constexpr Field namePart1{1, 9};           // row 1, trimmed
+constexpr int namePart1Width = 9;          // a shorter first part is followed by one blank
+constexpr Field namePart2{2, 9};           // row 2, as it stands
+constexpr Field rowOneRest{10, 40};        // row 1, to line positions 18..48
+constexpr Field rowTwoRest{12, 40};        // row 2, to line positions 49..77
 } // namespace entry
 
 // The kept block of each kind of page: 1-based start inside a subpage (or inside the slot
 // text for the index and futures pages) and length.
 namespace block {
-constexpr int singleStart = page::position(1, 7, 1);          // pages 334..339, rows 7..20
+constexpr int singleStart = page::position(1, 7, 1); // pages 334..339, rows 7..20
 constexpr int singleLength = page::blockLength(7, 20);
-constexpr int multiDayStart = page::position(1, 8, 1);        // pages 303..310, rows 8..21
+constexpr int multiDayStart = page::position(1, 8, 1); // pages 303..310, rows 8..21
 constexpr int multiDayLength = page::blockLength(8, 21);
-constexpr int multiClosingStart = page::position(1, 9, 1);    // closing layout, rows 9..20
+constexpr int multiClosingStart = page::position(1, 9, 1); // closing layout, rows 9..20
 constexpr int multiClosingLength = page::blockLength(9, 20);
-constexpr int indexStart = page::position(1, 11, 1);          // page 314: rows 11..18 of the
+constexpr int indexStart = page::position(1, 11, 1); // page 314: rows 11..18 of the
 constexpr int indexLength = page::position(1, 18, 40) - indexStart + 1; // first subpage
-constexpr int foreignStart = page::position(1, 8, 1);         // page 315: rows 8..24
+constexpr int foreignStart = page::position(1, 8, 1);                   // page 315: rows 8..24
 constexpr int foreignLength = page::blockLength(8, 24);
-constexpr int foreignEntryLength = page::rowLength;           // one row per entry
-constexpr int futuresStart = page::position(2, 9, 1);         // page 316: rows 9..16 of the
+constexpr int foreignEntryLength = page::rowLength;   // one row per entry
+constexpr int futuresStart = page::position(2, 9, 1); // page 316: rows 9..16 of the
 constexpr int futuresLength = page::position(2, 17, 1) - futuresStart + 1; // second subpage
 } // namespace block
 

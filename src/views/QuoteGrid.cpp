@@ -6,14 +6,13 @@
 
 namespace views {
 
-const QString QuoteGrid::headingLine = QStringLiteral(
-    " Nome                 Var%  Ultimo  Ora   Apert.    Min    Max   Uff.  Rifer.");
+const QString QuoteGrid::headingLine =
+    QStringLiteral(" Nome                 Var%  Ultimo  Ora   Apert.    Min    Max   Uff.  Rifer.");
 
 QuoteGrid::QuoteGrid(quotes::QuoteStore& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
                      quotes::ChartSlotTable& cs, quotes::MoverLists& m, quotes::RowCapture& rc,
                      platform::ControlSet& c, platform::WorkFolder& w)
-    : store(s), state(st), files(f), chartSlots(cs), movers(m), capture(rc), controls(c),
-      folder(w)
+    : store(s), state(st), files(f), chartSlots(cs), movers(m), capture(rc), controls(c), folder(w)
 {
 }
 

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -53,8 +53,9 @@ void TestAppWindow::widgetsFollowControls()
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Titolo"));
     // 400 twips, or wider when "Num." needs it in this machine's fixed-pitch font.
     QVERIFY(grid->columnWidth(0) >= 26);
-    QVERIFY(grid->columnWidth(0) >=
-            QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Num.")));
+    QVERIFY(
+        grid->columnWidth(0) >=
+        QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Num.")));
     QCOMPARE(grid->columnWidth(1), 433);
     QVERIFY(QFontInfo(grid->font()).fixedPitch());
 

@@ -11,8 +11,8 @@ private Q_SLOTS:
     void foreignListIsLoadedWithTheWindow()
     {
         TempFolder t;
-        QVERIFY(t.folder.rewrite(QStringLiteral("kevro.tlx"),
-                                 QStringLiteral("NOKIA\r\nSIEMENS\r\n")));
+        QVERIFY(
+            t.folder.rewrite(QStringLiteral("kevro.tlx"), QStringLiteral("NOKIA\r\nSIEMENS\r\n")));
         platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
         platform::ScriptedDialogs dialogs;
         platform::InProcessDde dde;
@@ -40,11 +40,13 @@ private Q_SLOTS:
         actions.click.value(QStringLiteral("Label3"))();
         actions.click.value(QStringLiteral("Command17"))();
         QVERIFY(shown.join(u'\n').contains(QStringLiteral("NON Trovo VTPlus !")));
-        QVERIFY(shown.join(u'\n').contains(QStringLiteral("Prima devi avviare e fermare il link !")));
+        QVERIFY(
+            shown.join(u'\n').contains(QStringLiteral("Prima devi avviare e fermare il link !")));
         QCOMPARE(kevro.controls.Label3.caption(), QStringLiteral("Start"));
 
         actions.click.value(QStringLiteral("Command8"))(); // answered No: no script
-        QVERIFY(dialogs.questions.last().startsWith(QStringLiteral("Sei sicuro di voler creare uno script ?")));
+        QVERIFY(dialogs.questions.last().startsWith(
+            QStringLiteral("Sei sicuro di voler creare uno script ?")));
         QVERIFY(!t.folder.exists(QStringLiteral("Divezu.vts")));
     }
 };

@@ -17,7 +17,8 @@ private Q_SLOTS:
     {
         QFETCH(QDate, today);
         QFETCH(QDate, day);
-        const app::StartOptions o = app::parseStartOptions({QStringLiteral("--demo")}, today, QTime(14, 0));
+        const app::StartOptions o =
+            app::parseStartOptions({QStringLiteral("--demo")}, today, QTime(14, 0));
         QVERIFY(o.error.isEmpty());
         QVERIFY(o.scaledClock());
         QCOMPARE(o.date, day);
@@ -27,12 +28,13 @@ private Q_SLOTS:
 
     void clockOptionsWithoutDemo()
     {
-        const app::StartOptions real = app::parseStartOptions({}, QDate(2026, 12, 22), QTime(14, 0));
+        const app::StartOptions real =
+            app::parseStartOptions({}, QDate(2026, 12, 22), QTime(14, 0));
         QVERIFY(!real.scaledClock());
-        const app::StartOptions scaled = app::parseStartOptions(
-            {QStringLiteral("--clock"), QStringLiteral("09:00:00"), QStringLiteral("--speed"),
-             QStringLiteral("5")},
-            QDate(2026, 12, 22), QTime(14, 0));
+        const app::StartOptions scaled =
+            app::parseStartOptions({QStringLiteral("--clock"), QStringLiteral("09:00:00"),
+                                    QStringLiteral("--speed"), QStringLiteral("5")},
+                                   QDate(2026, 12, 22), QTime(14, 0));
         QVERIFY(scaled.error.isEmpty());
         QVERIFY(scaled.scaledClock());
         QCOMPARE(scaled.date, QDate(2026, 12, 22));
@@ -59,16 +61,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown") << QStringList{QStringLiteral("--bogus")};
         QTest::newRow("missing value") << QStringList{QStringLiteral("--data-dir")};
-        QTest::newRow("bad clock") << QStringList{QStringLiteral("--clock"), QStringLiteral("25:00:00")};
-        QTest::newRow("bad date") << QStringList{QStringLiteral("--date"), QStringLiteral("2026-13-01")};
+        QTest::newRow("bad clock")
+            << QStringList{QStringLiteral("--clock"), QStringLiteral("25:00:00")};
+        QTest::newRow("bad date") << QStringList{QStringLiteral("--date"),
+                                                 QStringLiteral("2026-13-01")};
         QTest::newRow("bad speed") << QStringList{QStringLiteral("--speed"), QStringLiteral("0")};
-        QTest::newRow("record without demo") << QStringList{QStringLiteral("--record"), QStringLiteral("/tmp/r")};
-        QTest::newRow("until without headless") << QStringList{QStringLiteral("--until"), QStringLiteral("10:00:00")};
+        QTest::newRow("record without demo")
+            << QStringList{QStringLiteral("--record"), QStringLiteral("/tmp/r")};
+        QTest::newRow("until without headless")
+            << QStringList{QStringLiteral("--until"), QStringLiteral("10:00:00")};
     }
     void refusedArguments()
     {
         QFETCH(QStringList, arguments);
-        QVERIFY(!app::parseStartOptions(arguments, QDate(2026, 12, 22), QTime(14, 0)).error.isEmpty());
+        QVERIFY(
+            !app::parseStartOptions(arguments, QDate(2026, 12, 22), QTime(14, 0)).error.isEmpty());
     }
 };
 

@@ -59,7 +59,8 @@ public:
     {
         for (int p : {334, 335, 336, 337, 338, 339, 314, 315})
             setPage(p, makePage(p, 1));
-        for (int p = 303; p <= 310; ++p) setPage(p, makePage(p, multi));
+        for (int p = 303; p <= 310; ++p)
+            setPage(p, makePage(p, multi));
         setPage(316, makePage(316, 2));
         setDate(date.toString(QStringLiteral("dd-MM")), time);
     }

@@ -42,8 +42,10 @@ struct CycleFixture {
     {
         dde.registerServer(&server);
         server.fillAll(at.date(), at.time());
-        for (int p : {335, 336, 337, 338, 339, 314, 315}) server.setPage(p, {});
-        for (int p = 303; p <= 310; ++p) server.setPage(p, {});
+        for (int p : {335, 336, 337, 338, 339, 314, 315})
+            server.setPage(p, {});
+        for (int p = 303; p <= 310; ++p)
+            server.setPage(p, {});
         server.setPage(316, {});
         quotes << quote(QStringLiteral("ALFA"), QStringLiteral("1,250"), QStringLiteral("10:00"))
                << quote(QStringLiteral("BETA"), QStringLiteral("2,500"), QStringLiteral("10:00"));
@@ -63,7 +65,8 @@ struct CycleFixture {
             else
                 teletext::putDayEntry(page[0], 7 + 2 * i, quotes[i]);
         }
-        page[0].put(22, 12, pageDate.isEmpty() ? clock.date().toString(QStringLiteral("dd-MM")) : pageDate);
+        page[0].put(22, 12,
+                    pageDate.isEmpty() ? clock.date().toString(QStringLiteral("dd-MM")) : pageDate);
         page[0].put(22, 17, QStringLiteral(" ") + pageTime.toString(QStringLiteral("hh:mm")));
         server.setPage(334, page);
         platform::yieldEvents();
@@ -88,8 +91,8 @@ struct CycleFixture {
     quotes::RowCapture capture{state, slots, portfolio, clock};
     quotes::PageParser parser{state, store, movers, capture, link, controls, messenger, clock};
     quotes::DataCheck check{state, store, link, controls, clock};
-    decoder::CaptureCycle cycle{link, parser, check, state, files, movers,
-                                controls, messenger, clock, t.folder};
+    decoder::CaptureCycle cycle{link,   parser,   check,     state, files,
+                                movers, controls, messenger, clock, t.folder};
 };
 
 } // namespace
@@ -132,7 +135,8 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.statuses.size(), statuses);
         QVERIFY(f.state.pendingStatus.isEmpty());
         // Controls locked during the cycle are enabled again after it.
-        for (platform::Control* c : f.controls.lockedDuringCycle()) QVERIFY(c->isEnabled());
+        for (platform::Control* c : f.controls.lockedDuringCycle())
+            QVERIFY(c->isEnabled());
         QVERIFY(f.state.captureIdle);
     }
 
@@ -164,7 +168,8 @@ private Q_SLOTS:
         f.clock.advance(22); // 00:00:12, the due time was 23:59:53 + 15
         platform::yieldEvents();
         // The cycle ran: it reports the pages as yesterday's now.
-        QVERIFY(f.messenger.messages.contains(QStringLiteral("Dati del 09-03 ? La Borsa e' Chiusa ?")));
+        QVERIFY(
+            f.messenger.messages.contains(QStringLiteral("Dati del 09-03 ? La Borsa e' Chiusa ?")));
     }
 
     void clockChecks_data()
@@ -172,8 +177,10 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QTime>("pageTime");
         QTest::addColumn<QString>("message");
-        QTest::newRow("decoder stalled") << monday << QTime(10, 40) << QStringLiteral(" 10:40 ? Vtplus e' bloccato ?");
-        QTest::newRow("page ahead") << monday << QTime(11, 5) << QStringLiteral("11:00 ? Regola l'ora del computer !");
+        QTest::newRow("decoder stalled")
+            << monday << QTime(10, 40) << QStringLiteral(" 10:40 ? Vtplus e' bloccato ?");
+        QTest::newRow("page ahead")
+            << monday << QTime(11, 5) << QStringLiteral("11:00 ? Regola l'ora del computer !");
         QTest::newRow("in step") << monday << QTime(10, 50) << QString();
         QTest::newRow("weekend") << saturday << QTime(10, 40) << QString();
     }
@@ -195,8 +202,10 @@ private Q_SLOTS:
         QTest::addColumn<QTime>("at");
         QTest::addColumn<int>("dataMode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("normal mode in pre-opening") << QTime(8, 30) << 0 << QStringLiteral("Pre Apertura, Passa su 'A'");
-        QTest::newRow("pre-opening mode after 09:10") << QTime(9, 11) << 1 << QStringLiteral("Pre apertura terminata, passa su 'N'");
+        QTest::newRow("normal mode in pre-opening")
+            << QTime(8, 30) << 0 << QStringLiteral("Pre Apertura, Passa su 'A'");
+        QTest::newRow("pre-opening mode after 09:10")
+            << QTime(9, 11) << 1 << QStringLiteral("Pre apertura terminata, passa su 'N'");
         QTest::newRow("pre-opening mode in time") << QTime(8, 30) << 1 << QString();
     }
     void preOpeningMessages()
@@ -218,7 +227,8 @@ private Q_SLOTS:
         CycleFixture f(QDateTime(monday, QTime(10, 0)));
         f.publish(QTime(10, 0), QStringLiteral("06-03"));
         f.link.StartStopLink(); // the date question is answered Yes
-        QVERIFY(f.messenger.messages.contains(QStringLiteral("Dati del 06-03 ? La Borsa e' Chiusa ?")));
+        QVERIFY(
+            f.messenger.messages.contains(QStringLiteral("Dati del 06-03 ? La Borsa e' Chiusa ?")));
         QVERIFY(f.state.linkActive);
     }
 
@@ -256,8 +266,8 @@ private Q_SLOTS:
         // A folder where the quote file should be: every append fails.
         QVERIFY(QDir(f.t.dir.path()).mkdir(f.files.tickFile()));
         f.link.StartStopLink();
-        QVERIFY(f.messenger.messages.contains(
-            QStringLiteral("Impossibile salvare i dati su Divezu.txt ! Riprovo al prossimo aggiornamento")));
+        QVERIFY(f.messenger.messages.contains(QStringLiteral(
+            "Impossibile salvare i dati su Divezu.txt ! Riprovo al prossimo aggiornamento")));
         QCOMPARE(f.state.savedNormalCount, 0);
         QVERIFY(f.messenger.statuses.isEmpty());
 

@@ -73,7 +73,8 @@ private Q_SLOTS:
         QVERIFY(f.state.linkActive);
         QCOMPARE(f.cycles, 1);
         QCOMPARE(f.link.timer().interval(), 22000);
-        for (platform::Control* c : f.controls.hiddenWhileLinked()) QVERIFY(!c->isVisible());
+        for (platform::Control* c : f.controls.hiddenWhileLinked())
+            QVERIFY(!c->isVisible());
         QVERIFY(f.controls.Command16.isVisible());
         for (int k = 1; k <= 17; ++k) {
             QCOMPARE(f.link.slot(k).linkKind(), LinkKind::Hot);
@@ -108,7 +109,8 @@ private Q_SLOTS:
         QCOMPARE(f.controls.Label3.backColor(), platform::colors::darkGreen);
         QVERIFY(!f.state.linkActive);
         QCOMPARE(f.link.timer().interval(), 0);
-        for (platform::Control* c : f.controls.hiddenWhileLinked()) QVERIFY(c->isVisible());
+        for (platform::Control* c : f.controls.hiddenWhileLinked())
+            QVERIFY(c->isVisible());
         QVERIFY(!f.controls.Command16.isVisible());
         QCOMPARE(f.link.slot(5).linkKind(), LinkKind::Hot);
 
@@ -125,7 +127,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("oldTickFile");
         QTest::addColumn<QString>("question");
         QTest::newRow("weekend") << QDateTime(saturday, QTime(10, 0)) << false
-                                 << QStringLiteral("Oggi la borsa e' chiusa, vuoi continuare lo stesso ?");
+                                 << QStringLiteral(
+                                        "Oggi la borsa e' chiusa, vuoi continuare lo stesso ?");
         QTest::newRow("after 17:40")
             << QDateTime(monday, QTime(17, 40, 1)) << false
             << QStringLiteral("Sono le 17:40 La borsa e' chiusa, sei sicuro di voler attivare il "
@@ -271,9 +274,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("relink");
         QTest::newRow("count of 4") << QStringLiteral(" 1/4") << QStringLiteral("1,4") << false;
-        QTest::newRow("count of 1 asks a relink") << QStringLiteral(" 1/1") << QStringLiteral("1,1") << true;
+        QTest::newRow("count of 1 asks a relink")
+            << QStringLiteral(" 1/1") << QStringLiteral("1,1") << true;
         QTest::newRow("not a digit") << QStringLiteral(" 1/x") << QStringLiteral("1,1") << false;
-        QTest::newRow("first digit only") << QStringLiteral(" 1/12") << QStringLiteral("1,1") << true;
+        QTest::newRow("first digit only")
+            << QStringLiteral(" 1/12") << QStringLiteral("1,1") << true;
         QTest::newRow("zero") << QStringLiteral(" 1/0") << QStringLiteral("1,1") << false;
     }
     void subpageCount()
@@ -322,7 +327,8 @@ private Q_SLOTS:
         hooks.portfolioInsertMode = [] { return true; };
         f.link.setHooks(hooks);
         f.link.StartStopLink();
-        QCOMPARE(f.messenger.messages, QStringList{QStringLiteral("Devi prima disattivare insert !")});
+        QCOMPARE(f.messenger.messages,
+                 QStringList{QStringLiteral("Devi prima disattivare insert !")});
         QCOMPARE(f.controls.Label3.caption(), QStringLiteral("Start"));
     }
 
@@ -343,9 +349,11 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Sei sicuro di voler creare uno script ?\r\nHai "
                                             "controllato il canale Vtplus (") +
                              channel + QStringLiteral(") ?")});
-        QCOMPARE(f.messenger.messages, QStringList{QStringLiteral("File script Divezu.vts creato !")});
+        QCOMPARE(f.messenger.messages,
+                 QStringList{QStringLiteral("File script Divezu.vts creato !")});
         QByteArray expected = "VTPLUS SCRIPT\r\nTVSTATION " + channel.toLatin1() + "\r\n";
-        for (int p : {303, 304, 305, 306, 307, 308, 309, 310, 314, 315, 316, 334, 335, 336, 337, 338, 339})
+        for (int p :
+             {303, 304, 305, 306, 307, 308, 309, 310, 314, 315, 316, 334, 335, 336, 337, 338, 339})
             expected += "CLOSE " + QByteArray::number(p) + "\r\nGET " + QByteArray::number(p) +
                         " DIRECT=YES CHECK=1 REPEAT=YES\r\n";
         expected += "WAIT ALLPAGES\r\n";

@@ -79,7 +79,8 @@ private Q_SLOTS:
         QTest::newRow("crlf") << QStringLiteral("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("no last end") << QStringLiteral("a\r\nb") << QStringList{"a", "b"};
         QTest::newRow("lone lf and cr") << QStringLiteral("a\nb\rc") << QStringList{"a", "b", "c"};
-        QTest::newRow("empty lines kept") << QStringLiteral("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
+        QTest::newRow("empty lines kept")
+            << QStringLiteral("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
         QTest::newRow("empty") << QString() << QStringList{};
     }
     void splitLines()

@@ -15,10 +15,11 @@ QString pricedLine(const QString& name, const QString& change, const QString& la
 {
     using quotes::padRight;
     using quotes::rightAligned;
-    return QStringLiteral(" ") + padRight(name, 16) + QStringLiteral("  ") + rightAligned(change, 8) +
-           rightAligned(last, 7) + QStringLiteral("  ") + time + rightAligned(QStringLiteral("1,150"), 7) +
-           QStringLiteral(" ") + rightAligned(low, 7) + rightAligned(high, 7) +
-           rightAligned(QStringLiteral("1,210"), 7) + rightAligned(QStringLiteral("1,190"), 7);
+    return QStringLiteral(" ") + padRight(name, 16) + QStringLiteral("  ") +
+           rightAligned(change, 8) + rightAligned(last, 7) + QStringLiteral("  ") + time +
+           rightAligned(QStringLiteral("1,150"), 7) + QStringLiteral(" ") + rightAligned(low, 7) +
+           rightAligned(high, 7) + rightAligned(QStringLiteral("1,210"), 7) +
+           rightAligned(QStringLiteral("1,190"), 7);
 }
 
 struct GridFixture {
@@ -28,7 +29,8 @@ struct GridFixture {
         QStringList l;
         for (int i = 0; i < n; ++i)
             l << pricedLine(QStringLiteral("TITOLO %1").arg(i, 3, 10, QLatin1Char('0')),
-                            QStringLiteral("+1,50"), QStringLiteral("1,234"), QStringLiteral("10:15"));
+                            QStringLiteral("+1,50"), QStringLiteral("1,234"),
+                            QStringLiteral("10:15"));
         return l;
     }
 
@@ -74,7 +76,8 @@ private Q_SLOTS:
         QFETCH(int, rows);
         GridFixture f;
         const QStringList l = f.lines(lines);
-        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(l)));
+        QVERIFY(
+            f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(l)));
         QVERIFY(f.grid.RestoreGridList());
         QCOMPARE(f.store.gridRowCount(), rows);
         QCOMPARE(f.controls.Label2.caption(), QString::number(lines));
@@ -87,7 +90,8 @@ private Q_SLOTS:
     {
         GridFixture f;
         f.slots[3].securityKey = QStringLiteral("TITOLO 002");
-        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(f.lines(5))));
+        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"),
+                                   platform::WorkFolder::joinLines(f.lines(5))));
         QVERIFY(f.grid.RestoreGridList());
         QCOMPARE(f.state.tickBuffer.size(), 5 * 56);
         QCOMPARE(f.state.previousTickBuffer, f.state.tickBuffer);
@@ -105,7 +109,8 @@ private Q_SLOTS:
     void saveWritesTheCountedRows()
     {
         GridFixture f;
-        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"), platform::WorkFolder::joinLines(f.lines(12))));
+        QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"),
+                                   platform::WorkFolder::joinLines(f.lines(12))));
         QVERIFY(f.grid.RestoreGridList());
         f.controls.Label2.setCaption(QStringLiteral("10"));
         QVERIFY(f.grid.SaveGridList());

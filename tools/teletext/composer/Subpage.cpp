@@ -4,7 +4,8 @@ namespace teletext {
 
 Subpage::Subpage()
 {
-    for (QString& l : lines) l = QString(columns, u' ');
+    for (QString& l : lines)
+        l = QString(columns, u' ');
 }
 
 void Subpage::put(int row, int column, const QString& text)
@@ -47,7 +48,8 @@ QString pageText(const QList<Subpage>& subpages, int first, int count)
     QString out;
     const int last = count < 0 ? static_cast<int>(subpages.size())
                                : std::min(static_cast<int>(subpages.size()), first + count - 1);
-    for (int k = std::max(1, first); k <= last; ++k) out += subpages[k - 1].text();
+    for (int k = std::max(1, first); k <= last; ++k)
+        out += subpages[k - 1].text();
     return out;
 }
 
