@@ -2,8 +2,11 @@
 // for a cycle in which every row changed and for one in which nothing did, and the save step
 // that appends a cycle's tick records to the day's file.
 
+#include "FakePageSlots.h"
+#include "SilentMessenger.h"
 #include <composer/SecurityEntry.h>
 #include <composer/Subpage.h>
+
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
 #include <platform/Messenger.h>
@@ -24,27 +27,8 @@
 
 namespace {
 
-constexpr int pages[] = {334, 335, 336, 337, 338, 339, 303, 304, 305,
-                         306, 307, 308, 309, 310, 314, 315, 316};
-
-class Slots : public quotes::PageSlots {
-public:
-    QString slotText(int s) const override { return texts[static_cast<size_t>(s)]; }
-    bool slotLinked(int) const override { return true; }
-    QString slotItem(int) const override { return QStringLiteral("1,1"); }
-    int pageNumber(int s) const override { return s >= 1 && s <= 17 ? pages[s - 1] : 0; }
-    std::array<QString, slotCount> texts;
-};
-
-class Silent : public platform::Messenger {
-public:
-    void showMessage(const QString&) override {}
-    void showMessageStay(const QString&) override {}
-    void showStatus(const QString&) override {}
-    void informUser(const QString&) override {}
-    int askYesNo(const QString&) override { return 7; }
-    void hideMessage() override {}
-};
+using Slots = FakePageSlots;
+using Silent = SilentMessenger;
 
 teletext::SecurityQuote quote(int n, int price)
 {
@@ -68,8 +52,9 @@ void composePages(Slots& s, int price)
         QList<teletext::Subpage> list;
         for (int k = 0; k < subpages; ++k) {
             teletext::Subpage p;
-            p.put(1, 1,
-                  QStringLiteral(" P%1 RAI  TELEVIDEO Mer 12 Mar 11:00:05").arg(pages[slot - 1]));
+            p.put(
+                1, 1,
+                QStringLiteral(" P%1 RAI  TELEVIDEO Mer 12 Mar 11:00:05").arg(s.pageNumber(slot)));
             const int first = slot <= 6 ? 7 : 8;
             for (int i = 0; i < 7; ++i)
                 teletext::putDayEntry(p, first + 2 * i, quote(n++, price));

@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes through the page cuts and a whole page walk: whatever the decoder
 // delivers, the walk must not fault and every record it makes must keep its fixed length.
 
+#include "FakePageSlots.h"
+#include "SilentMessenger.h"
+
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
 #include <platform/Messenger.h>
@@ -20,32 +23,8 @@
 
 namespace {
 
-class Slots : public quotes::PageSlots {
-public:
-    QString slotText(int s) const override { return ok(s) ? texts[s] : QString(); }
-    bool slotLinked(int s) const override { return ok(s); }
-    QString slotItem(int) const override { return QStringLiteral("1,1"); }
-    int pageNumber(int s) const override
-    {
-        static const int pages[] = {0,   334, 335, 336, 337, 338, 339, 303, 304,
-                                    305, 306, 307, 308, 309, 310, 314, 315, 316};
-        return s >= 1 && s <= pageSlotCount ? pages[s] : 0;
-    }
-    std::array<QString, slotCount> texts;
-
-private:
-    static bool ok(int s) { return s >= 0 && s < slotCount; }
-};
-
-class Silent : public platform::Messenger {
-public:
-    void showMessage(const QString&) override {}
-    void showMessageStay(const QString&) override {}
-    void showStatus(const QString&) override {}
-    void informUser(const QString&) override {}
-    int askYesNo(const QString&) override { return 7; }
-    void hideMessage() override {}
-};
+using Slots = FakePageSlots;
+using Silent = SilentMessenger;
 
 void require(bool ok)
 {
