@@ -22,6 +22,7 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -61,6 +62,7 @@ public:
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
+    views::PageWindow pageWindow;
 };
 
 } // namespace app
