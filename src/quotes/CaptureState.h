@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuoteText.h"
+#include "RecordBuffer.h"
 
 #include <QString>
 
@@ -41,10 +42,10 @@ struct CaptureState {
     QString lastPortfolioTotal;
 
     // The tick journal: records of this cycle and of the previous one, each ended by CR LF.
-    QString tickBuffer;
-    QString previousTickBuffer;
-    QString preOpeningBuffer;
-    QString previousPreOpeningBuffer;
+    RecordBuffer tickBuffer;
+    RecordBuffer previousTickBuffer;
+    RecordBuffer preOpeningBuffer;
+    RecordBuffer previousPreOpeningBuffer;
 };
 
 // File names the capture writes and reads, from the base name.
