@@ -19,7 +19,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
-      pageWindow(dde, state, movers, link, store, grid, controls, messages, clock)
+      pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
+      history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
 
@@ -38,6 +39,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.buildMoverReports = [this] { movers.buildReports(); };
     hooks.slot1Linked = [this] { return link.slotLinked(1); };
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
+    hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
+    hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
@@ -59,6 +62,7 @@ void Kevro::bindActions(FormActions& actions)
     });
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
+    actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
     actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
     actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });

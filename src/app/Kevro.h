@@ -22,6 +22,7 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <storage/HistorySave.h>
 #include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
@@ -63,6 +64,7 @@ public:
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
     views::PageWindow pageWindow;
+    storage::HistorySave history;
 };
 
 } // namespace app
