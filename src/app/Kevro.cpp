@@ -21,6 +21,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder)
 {
     parser.versionBanner = program.versionBanner;
+    folder.setClock(&clock);
 
     ProgramHooks& hooks = program.hookTable();
     hooks.readForeignList = [this] {
