@@ -18,7 +18,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       parser(state, store, movers, rowCapture, link, controls, messages, clock),
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
-      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder)
+      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
+      history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
     folder.setClock(&clock);
@@ -37,6 +38,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.buildMoverReports = [this] { movers.buildReports(); };
     hooks.slot1Linked = [this] { return link.slotLinked(1); };
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
+    hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
+    hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     settings.hookTable().resetPageSlots = [this] {
@@ -56,6 +59,7 @@ void Kevro::bindActions(FormActions& actions)
     });
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
+    actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
 }
 

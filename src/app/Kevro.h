@@ -22,6 +22,7 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <storage/HistorySave.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -61,6 +62,7 @@ public:
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
+    storage::HistorySave history;
 };
 
 } // namespace app
