@@ -65,6 +65,34 @@ QString widgetTextOf(const QString& caption)
     return text;
 }
 
+// Laying out one line of megabytes takes a text window minutes; broken every few hundred
+// characters it looks the same (the window wraps long lines anyway) and takes milliseconds.
+constexpr qsizetype longestShownLine = 512;
+
+QString withShortLines(const QString& text)
+{
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (QChar ch : text) {
+        run = ch == u'\n' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    if (longest <= longestShownLine) return text;
+    QString out;
+    out.reserve(text.size() + text.size() / longestShownLine + 1);
+    run = 0;
+    for (QChar ch : text) {
+        if (ch == u'\n') {
+            run = 0;
+        } else if (++run > longestShownLine) {
+            out += u'\n';
+            run = 1;
+        }
+        out += ch;
+    }
+    return out;
+}
+
 // Characters of the text that the widget shows as its one character at text position i.
 int widthAt(const QString& caption, int i)
 {
@@ -349,7 +377,11 @@ void MainWindow::apply(Entry& e)
         }
         case Kind::TextWindow:
             applyingText = true;
-            static_cast<QPlainTextEdit*>(w)->setPlainText(widgetTextOf(c.caption()));
+            // The report window shows files of any shape; the program's own texts keep their
+            // lines, so a selection in them maps back to the control's text.
+            static_cast<QPlainTextEdit*>(w)->setPlainText(
+                e.control == &controls.Text7 ? withShortLines(widgetTextOf(c.caption()))
+                                             : widgetTextOf(c.caption()));
             applyingText = false;
             break;
         case Kind::List: {

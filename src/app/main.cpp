@@ -1,3 +1,4 @@
+#include "HeadlessRun.h"
 #include "Kevro.h"
 #include "MainWindow.h"
 #include "StartOptions.h"
@@ -25,39 +26,6 @@ void printLine(const QString& text)
     std::fputs(out.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-// A run without a window: Start at once, Stop and close at the given clock time.
-void scheduleHeadless(app::Kevro& kevro, const app::StartOptions& options, QCoreApplication& qapp)
-{
-    auto* busy = new bool(false);
-    if (options.start) {
-        QTimer::singleShot(0, &qapp, [&kevro, busy] {
-            *busy = true;
-            kevro.link.StartStopLink();
-            *busy = false;
-        });
-    }
-    if (!options.until.isValid()) return;
-    platform::ClockTimer* watch = kevro.clock.createTimer(&qapp);
-    const QString until = platform::clockText(options.until);
-    QObject::connect(watch, &platform::ClockTimer::timeout, &qapp,
-                     [&kevro, &qapp, busy, until, watch] {
-                         // Only between cycles, as a user could click: Stop is disabled during a
-                         // cycle.
-                         if (*busy || !kevro.state.captureIdle || kevro.messages.isWaiting())
-                             return;
-                         if (kevro.clock.clockText() < until) return;
-                         *busy = true;
-                         if (kevro.state.linkActive) kevro.link.StartStopLink();
-                         const bool keepOpen = kevro.program.CloseProgram();
-                         *busy = false;
-                         if (!keepOpen) {
-                             watch->setInterval(0);
-                             qapp.quit();
-                         }
-                     });
-    watch->setInterval(1000);
 }
 
 } // namespace
@@ -139,7 +107,9 @@ int main(int argc, char** argv)
         kevro.messages.setPrinter(printLine);
         kevro.program.LoadWindow();
         kevro.program.InitialiseProgram();
-        scheduleHeadless(kevro, options, *qapp);
+        app::FormActions actions;
+        kevro.bindActions(actions);
+        app::HeadlessRun run(kevro, actions, options, [&qapp] { qapp->quit(); });
         return qapp->exec();
     }
 

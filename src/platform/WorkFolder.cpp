@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -78,6 +79,12 @@ std::optional<QStringList> WorkFolder::readFirstLines(const QString& name, int c
     QStringList lines = splitLines(head);
     if (lines.size() > count) lines.resize(count);
     return lines;
+}
+
+QString WorkFolder::userDataFolder(const QString& name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/kevro/") + name;
 }
 
 QStringList WorkFolder::splitLines(const QString& text)

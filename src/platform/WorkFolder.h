@@ -44,6 +44,10 @@ public:
     bool truncate(const QString& name);
     bool remove(const QString& name);
 
+    // A folder of this program's own under the user's data directory
+    // (~/.local/share/kevro/NAME); not created here.
+    static QString userDataFolder(const QString& name);
+
     static QStringList splitLines(const QString& text);
     static QString joinLines(const QStringList& lines);
 
