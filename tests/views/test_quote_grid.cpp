@@ -1,4 +1,7 @@
+#include "SilentMessenger.h"
 #include "TempFolder.h"
+
+#include <platform/IndexedLineSource.h>
 
 #include <quotes/QuoteText.h>
 #include <quotes/RowCapture.h>
@@ -44,7 +47,20 @@ struct GridFixture {
     quotes::MoverLists movers;
     platform::ControlSet controls;
     quotes::RowCapture capture{state, slots, portfolio, clock};
-    views::QuoteGrid grid{store, state, files, slots, movers, capture, controls, t.folder};
+    SilentMessenger messenger;
+    platform::IndexedLineSource ticks{t.folder};
+    charts::Charts charts{controls, state, files, slots, t.folder, messenger, ticks, ticks};
+    views::QuoteGrid grid{store, state, files, slots, movers, capture, controls, t.folder, charts};
+
+    // How many times each chart was drawn: windows 0..9, then the main chart.
+    QList<int> drawnCharts() const
+    {
+        QList<int> drawn;
+        for (int i = 0; i < 10; ++i)
+            if (controls.Picture1Drawing[static_cast<size_t>(i)]->clearCount() > 0) drawn << i;
+        if (controls.Picture2Drawing.clearCount() > 0) drawn << 10;
+        return drawn;
+    }
 };
 
 } // namespace
@@ -132,12 +148,15 @@ private Q_SLOTS:
         QFETCH(bool, transferOn);
         QFETCH(bool, windowChanges);
         GridFixture f;
-        QList<int> redrawn;
         views::QuoteGrid::Hooks hooks;
         hooks.chartTransferOn = [&] { return transferOn; };
-        hooks.redrawChart = [&](int slot) { redrawn << slot; };
         f.grid.setHooks(hooks);
-        f.grid.selectedWindow = 4;
+        f.charts.selectedWindow = 4;
+        QVERIFY(f.t.folder.append(
+            f.files.tickFile(),
+            quotes::MakeTickRecord(pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
+                                              QStringLiteral("6,123"), QStringLiteral("11:02"))) +
+                quotes::lineBreak));
         f.slots[4].securityKey = QStringLiteral("OLD");
         f.controls.Picture2.setVisible(mainChartShown);
         f.state.dataFileLength = 560;
@@ -145,22 +164,22 @@ private Q_SLOTS:
                                       QStringLiteral("6,123"), QStringLiteral("11:02")));
         f.grid.Grid1Click(1);
 
-        QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));
-        QCOMPARE(f.slots[10].titleText, QStringLiteral("-2.10  6.123"));
-        QCOMPARE(f.slots[10].referencePrice, QStringLiteral("  1.190"));
-        QCOMPARE(f.slots[10].scaleLow, 1.1);
-        QCOMPARE(f.slots[10].scaleHigh, 1.3);
+        QCOMPARE(f.slots[11].securityKey, QStringLiteral("ENEL            "));
+        QCOMPARE(f.slots[11].titleText, QStringLiteral("-2.10  6.123"));
+        QCOMPARE(f.slots[11].referencePrice, QStringLiteral("  1.190"));
+        QCOMPARE(f.slots[11].scaleLow, 1.1);
+        QCOMPARE(f.slots[11].scaleHigh, 1.3);
+        QCOMPARE(f.slots[10].securityKey, f.slots[11].securityKey);
+        QCOMPARE(f.slots[10].referencePrice, f.slots[11].referencePrice);
         QCOMPARE(f.slots[4].securityKey == f.slots[10].securityKey, windowChanges);
-        QCOMPARE(redrawn, windowChanges ? (QList<int>{4, 10}) : (QList<int>{10}));
+        QCOMPARE(f.drawnCharts(), windowChanges ? (QList<int>{4, 10}) : (QList<int>{10}));
+        QVERIFY(f.controls.Picture2Drawing.textLines().value(0).startsWith(
+            QStringLiteral("    ENEL 6.123 -2.10% 1.190")));
     }
 
     void ignoredClicks()
     {
         GridFixture f;
-        int redraws = 0;
-        views::QuoteGrid::Hooks hooks;
-        hooks.redrawChart = [&](int) { ++redraws; };
-        f.grid.setHooks(hooks);
         f.controls.Label9.setCaption(QStringLiteral("readout"));
         f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
                                       QStringLiteral("6,123"), QStringLiteral("11:02")));
@@ -173,7 +192,7 @@ private Q_SLOTS:
         f.state.linkActive = true;
         f.state.captureIdle = false;
         f.grid.Grid1Click(1); // a capture cycle runs
-        QCOMPARE(redraws, 0);
+        QCOMPARE(f.drawnCharts(), QList<int>());
         QCOMPARE(f.controls.Label9.caption(), QStringLiteral("readout"));
     }
 
