@@ -20,7 +20,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       tickLines(folder), historyLines(folder),
       charts(controls, state, files, chartSlots, folder, messages, tickLines, historyLines),
-      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder, charts)
+      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder, charts),
+      history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
 
@@ -41,6 +42,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.buildMoverReports = [this] { movers.buildReports(); };
     hooks.slot1Linked = [this] { return link.slotLinked(1); };
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
+    hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
+    hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
@@ -66,6 +69,7 @@ void Kevro::bindActions(FormActions& actions)
     });
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
+    actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
 
     for (int i = 0; i < charts::Charts::windowCount; ++i)

@@ -24,6 +24,7 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <storage/HistorySave.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -66,6 +67,7 @@ public:
     platform::IndexedLineSource historyLines;
     charts::Charts charts;
     views::QuoteGrid grid;
+    storage::HistorySave history;
 };
 
 } // namespace app
