@@ -217,7 +217,8 @@ void Charts::RefreshCharts()
 
 void Charts::RedrawAfterCycle()
 {
-    const QString& buffer = state.dataMode == 1 ? state.preOpeningBuffer : state.tickBuffer;
+    const QString& buffer =
+        state.dataMode == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
     if (buffer.isEmpty() || state.dataFileLength <= 0) return;
     for (int s = 0; s <= quotes::mainChartSlot; ++s) {
         if (!state.linkActive) return;
