@@ -21,11 +21,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       tickLines(folder), historyLines(folder),
       charts(controls, state, files, chartSlots, folder, messages, tickLines, historyLines),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder, charts),
+      pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
 
     ProgramHooks& hooks = program.hookTable();
+    hooks.setStartValues = [this] { pageWindow.ResetView(); };
     hooks.readForeignList = [this] {
         // The foreign securities and funds the user keeps, one a line, shown in List3.
         if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
@@ -51,6 +53,23 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     };
     // The capture cycle lies below the charts: it reaches them through its hook.
     cycle.hookTable().redrawAfterCycle = [this] { charts.RedrawAfterCycle(); };
+    help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
+
+    // The page window lies above the charts: it shows what they load through these.
+    pageWindow.setChartTexts({[this] { return charts.series.sampleCount; },
+                              [this] { return charts.series.sampleText; },
+                              [this] { return charts.historyListing(); }});
+    charts::Charts::Hooks& chartHooks = charts.hookTable();
+    chartHooks.samplesLoaded = [this](int slot) { pageWindow.SamplesLoaded(slot); };
+    chartHooks.historyViewOpen = [this] {
+        return controls.Text3.isVisible() &&
+               pageWindow.pageViewState == views::PageWindow::HistoryListing;
+    };
+    chartHooks.fillHistoryView = [this](const QString& text) { controls.Text3.setText(text); };
+    chartHooks.pageWindowUnlinked = [this] {
+        return controls.Text3.isVisible() &&
+               pageWindow.pageViewState != views::PageWindow::IndexPage;
+    };
 
     settings.hookTable().resetPageSlots = [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
@@ -87,6 +106,10 @@ void Kevro::bindActions(FormActions& actions)
         if (frame) frame(name, x, y);
         if (name == controls.Picture2.name()) charts.MainChartReadout(x, y);
     };
+    actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
+    actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });
+    actions.click.insert(QStringLiteral("Text3"), [this] { pageWindow.Text3Click(); });
+    actions.doubleClick.insert(QStringLiteral("Text3"), [this] { pageWindow.CloseWindow(); });
 }
 
 } // namespace app

@@ -25,6 +25,7 @@
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
 #include <storage/HistorySave.h>
+#include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -67,6 +68,7 @@ public:
     platform::IndexedLineSource historyLines;
     charts::Charts charts;
     views::QuoteGrid grid;
+    views::PageWindow pageWindow;
     storage::HistorySave history;
 };
 

@@ -132,10 +132,7 @@ void Charts::LoadChartSamples(int s)
     }
     if (series.sampleText.isEmpty()) return;
     if (s == quotes::mainChartSlot) mainReadoutText = series.sampleText;
-    if (hooks.tableViewOpen && hooks.tableViewOpen() && hooks.fillTableView) {
-        const int shown = controls.Picture2.isVisible() ? quotes::mainChartSlot : selectedWindow;
-        if (s == shown) hooks.fillTableView(series.sampleText);
-    }
+    if (hooks.samplesLoaded) hooks.samplesLoaded(s);
 }
 
 void Charts::DrawWindowChart(int s)

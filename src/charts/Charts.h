@@ -29,9 +29,9 @@ public:
 
     // What the charts ask of the views and the spreadsheet link built on them.
     struct Hooks {
-        std::function<bool()> tableViewOpen;               // Text3 shows the samples table
-        std::function<void(const QString&)> fillTableView; // with this text
-        std::function<bool()> historyViewOpen;             // Text3 shows the history listing
+        // Samples of a slot were loaded; an open table view of that slot shows them.
+        std::function<void(int slot)> samplesLoaded;
+        std::function<bool()> historyViewOpen; // Text3 shows the history listing
         std::function<void(const QString&)> fillHistoryView;
         std::function<bool()> pageWindowUnlinked;   // Text3 shown with a view of its own
         std::function<bool()> chartTransferOn;      // chart data to the spreadsheet

@@ -34,6 +34,9 @@ public:
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
 
+    // The chart window a pick replaces while the main chart is hidden.
+    int selectedWindow() const { return charts.selectedWindow; }
+
     // Heading, row count and columns as at start-up.
     void SetupGrid();
     void Grid1Click(int gridRow);
