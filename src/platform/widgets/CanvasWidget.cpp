@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
 
 CanvasWidget::CanvasWidget(Canvas& c, FontForSize font, TwipsPerPixel scale, QWidget* parent)
@@ -26,7 +28,12 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     QHash<int, QFont> fonts;
     for (const Canvas::Text& t : canvas.texts()) {
         auto it = fonts.find(t.fontSize);
-        if (it == fonts.end()) it = fonts.insert(t.fontSize, fontFor(t.fontSize));
+        if (it == fonts.end()) {
+            // The font fills the character cell, whatever the screen's scale.
+            QFont f = fontFor(t.fontSize);
+            f.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(t.fontSize) / scale)));
+            it = fonts.insert(t.fontSize, f);
+        }
         p.setFont(*it);
         p.setPen(QColor::fromRgb(t.color));
         const QFontMetricsF m(*it);
