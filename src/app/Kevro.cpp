@@ -91,6 +91,11 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+    actions.notice = [this](const QString& text) {
+        if (messages.isWaiting()) return false;
+        messages.showMessage(text);
+        return true;
+    };
 
     for (int i = 0; i < charts::Charts::windowCount; ++i)
         actions.click.insert(controls.Picture1[static_cast<size_t>(i)]->name(),

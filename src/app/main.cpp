@@ -9,11 +9,13 @@
 #include <platform/DBusDdeClient.h>
 #include <platform/Dialogs.h>
 #include <platform/TextForms.h>
+#include <platform/widgets/ItalianTranslations.h>
 #include <platform/widgets/QtDialogs.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -64,7 +66,16 @@ int main(int argc, char** argv)
         headless ? std::make_unique<QCoreApplication>(argc, argv)
                  : std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("kevro"));
+    if (!headless) {
+        platform::installItalianTranslations(*qapp);
+        QIcon icon(QStringLiteral(":/icons/kevro-32.png"));
+        icon.addFile(QStringLiteral(":/icons/kevro-64.png"));
+        QApplication::setWindowIcon(icon);
+        QGuiApplication::setDesktopFileName(QStringLiteral("kevro"));
+    }
 
+    // A data folder used for the first time gets the help texts.
+    const bool newFolder = platform::WorkFolder(options.dataDir).isEmpty();
     if (!QDir(options.dataDir).exists()) QDir().mkpath(options.dataDir);
 
     std::unique_ptr<platform::Clock> clock;
@@ -104,6 +115,7 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<platform::QtDialogs>(banner);
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
+    if (newFolder) app::HelpViewer::InstallHelpFiles(kevro.folder, QStringLiteral(":/help"));
     if (options.demo) {
         const teletext::Simulator market(*clock, options.seed);
         app::SeedDemoFolder(kevro,
@@ -122,6 +134,7 @@ int main(int argc, char** argv)
         return qapp->exec();
     }
 
+    kevro.messages.setShortestShow(1.0);
     app::MainWindow window(kevro.controls, kevro.store);
     static_cast<platform::QtDialogs*>(dialogs.get())->setParent(&window);
     app::FormActions actions;

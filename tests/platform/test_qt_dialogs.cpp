@@ -34,7 +34,8 @@ class TestQtDialogs : public QObject {
                 seen.buttons.append(text);
                 if (text == caption) press = b;
             }
-            if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().remove(u'&');
+            if (box->defaultButton())
+                seen.defaultButton = box->defaultButton()->text().remove(u'&');
             QVERIFY(press);
             QTest::mouseClick(press, Qt::LeftButton);
         });
