@@ -19,16 +19,17 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
-      history(store, files, link, controls, messages, clock, folder)
+      history(store, files, link, controls, messages, clock, folder),
+      reset(store, state, files, controls, messages, clock, folder),
+      securities(controls, messages, folder),
+      deletion(state, files, chartSlots, controls, messages, folder, securities),
+      closingExport(store, messages, clock, folder),
+      historySource(files, controls, messages, folder)
 {
     parser.versionBanner = program.versionBanner;
 
     ProgramHooks& hooks = program.hookTable();
-    hooks.readForeignList = [this] {
-        // The foreign securities and funds the user keeps, one a line, shown in List3.
-        if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
-            controls.List3.setCaption(platform::WorkFolder::joinLines(*lines));
-    };
+    hooks.readForeignList = [this] { securities.LoadSecurityList(); };
     hooks.resetSharedState = [this] { grid.selectedWindow = 0; };
     hooks.clearMoverLists = [this] { movers.clear(); };
     hooks.setupGrid = [this] { grid.SetupGrid(); };
@@ -39,6 +40,9 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
+    hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
+    // The export sits above the link that guards it.
+    link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     settings.hookTable().resetPageSlots = [this] {
@@ -59,6 +63,14 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
+    actions.click.insert(QStringLiteral("Command1"), [this] { reset.EmptyDataFiles(); });
+    actions.click.insert(QStringLiteral("Label7"), [this] { historySource.SwitchHistorySource(); });
+    actions.list3Click = [this](int row) { securities.RemoveListedSecurity(row); };
+    // A selection left in Text3 may name a record to delete, after the frame ended any drag.
+    actions.mouseUp = [this, frame = actions.mouseUp](const QString& name, int x, int y) {
+        if (frame) frame(name, x, y);
+        if (name == controls.Text3.name()) deletion.SelectionAction();
+    };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
 }
 

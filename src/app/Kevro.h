@@ -22,7 +22,12 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <storage/ClosingExport.h>
+#include <storage/DataReset.h>
 #include <storage/HistorySave.h>
+#include <storage/HistorySource.h>
+#include <storage/RecordDeletion.h>
+#include <storage/SecurityList.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -63,6 +68,11 @@ public:
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
     storage::HistorySave history;
+    storage::DataReset reset;
+    storage::SecurityList securities;
+    storage::RecordDeletion deletion;
+    storage::ClosingExport closingExport;
+    storage::HistorySource historySource;
 };
 
 } // namespace app

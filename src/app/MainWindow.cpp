@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
@@ -355,6 +356,28 @@ QWidget* MainWindow::widgetFor(const QString& name) const
     return e ? e->widget : nullptr;
 }
 
+void MainWindow::noteSelection(Entry& e)
+{
+    // The widget holds one block per line of the control's text, whose lines end with CR LF
+    // (or a lone CR or LF): a place in the widget is a line and a column there.
+    const QString& text = e.control->caption();
+    const auto* edit = static_cast<QPlainTextEdit*>(e.widget);
+    const auto offset = [&](int position) {
+        const QTextBlock block = edit->document()->findBlock(position);
+        int at = 0;
+        for (int line = 0; line < block.blockNumber() && at < text.size(); ++line) {
+            while (at < text.size() && text.at(at) != u'\r' && text.at(at) != u'\n')
+                ++at;
+            if (at < text.size() && text.at(at) == u'\r') ++at;
+            if (at < text.size() && text.at(at) == u'\n') ++at;
+        }
+        return std::min<int>(at + position - block.position(), static_cast<int>(text.size()));
+    };
+    const QTextCursor cursor = edit->textCursor();
+    const int start = offset(cursor.selectionStart());
+    e.control->setSelection(start, offset(cursor.selectionEnd()) - start);
+}
+
 void MainWindow::pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at)
 {
     if (handler) handler(name, twips(at.x()), twips(at.y()));
@@ -379,6 +402,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseMove) {
             pointer(name, table.mouseMove, at);
         } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (e->kind == Kind::TextWindow) noteSelection(*e);
             pointer(name, table.mouseUp, at);
             // Buttons, grids and lists report their own clicks.
             const bool plain = e->kind == Kind::Label || e->kind == Kind::Picture ||

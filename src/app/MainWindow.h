@@ -53,6 +53,8 @@ private:
     void apply(Entry& e);
     void applyForm();
     void writeBackForm();
+    // The selection of a text window, into its control.
+    void noteSelection(Entry& e);
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
 
     platform::ControlSet& controls;

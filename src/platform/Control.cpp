@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include <algorithm>
+
 namespace platform {
 
 Control::Control(QString name, QObject* parent) : QObject(parent), controlName(std::move(name))
@@ -10,7 +12,16 @@ void Control::setCaption(const QString& value)
 {
     if (captionText == value) return;
     captionText = value;
+    selStart = 0;
+    selLength = 0;
     notify();
+}
+
+void Control::setSelection(int start, int length)
+{
+    const int size = static_cast<int>(captionText.size());
+    selStart = std::clamp(start, 0, size);
+    selLength = std::clamp(length, 0, size - selStart);
 }
 
 void Control::setVisible(bool value)

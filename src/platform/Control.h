@@ -24,6 +24,13 @@ public:
     void setCaption(const QString& value);
     void setText(const QString& value) { setCaption(value); }
 
+    // The part of a text box's text the user selected: 0-based start and length in the text.
+    // A new text drops the selection.
+    int selectionStart() const { return selStart; }
+    int selectionLength() const { return selLength; }
+    QString selectedText() const { return captionText.mid(selStart, selLength); }
+    void setSelection(int start, int length);
+
     bool isVisible() const { return visible; }
     void setVisible(bool value);
     void show() { setVisible(true); }
@@ -67,6 +74,8 @@ private:
 
     QString controlName;
     QString captionText;
+    int selStart = 0;
+    int selLength = 0;
     bool visible = true;
     bool enabled = true;
     bool bold = false;

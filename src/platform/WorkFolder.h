@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -42,10 +43,15 @@ public:
 
     // The last error text of a failed operation, for the messages that report it.
     QString lastError() const { return error; }
+    // Its number (QFileDevice::FileError), for the messages that show a number.
+    int lastErrorNumber() const { return errorNumber; }
 
 private:
     QString dir;
+    void note(const QFileDevice& file) const;
+
     mutable QString error;
+    mutable int errorNumber = 0;
 };
 
 } // namespace platform
