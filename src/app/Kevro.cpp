@@ -19,6 +19,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
+      pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       history(store, files, link, controls, messages, clock, folder),
       reset(store, state, files, controls, messages, clock, folder),
       securities(controls, messages, folder),
@@ -27,8 +28,10 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       historySource(files, controls, messages, folder)
 {
     parser.versionBanner = program.versionBanner;
+    folder.setClock(&clock);
 
     ProgramHooks& hooks = program.hookTable();
+    hooks.setStartValues = [this] { pageWindow.ResetView(); };
     hooks.readForeignList = [this] { securities.LoadSecurityList(); };
     hooks.resetSharedState = [this] { grid.selectedWindow = 0; };
     hooks.clearMoverLists = [this] { movers.clear(); };
@@ -43,7 +46,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
     // The export sits above the link that guards it.
     link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
+    deletion.setHooks({[this] { return pageWindow.pageViewState; },
+                       [this] { return pageWindow.pageSlot; },
+                       {},
+                       {}});
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
+
+    help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
 
     settings.hookTable().resetPageSlots = [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
@@ -72,6 +81,10 @@ void Kevro::bindActions(FormActions& actions)
         if (name == controls.Text3.name()) deletion.SelectionAction();
     };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+    actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
+    actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });
+    actions.click.insert(QStringLiteral("Text3"), [this] { pageWindow.Text3Click(); });
+    actions.doubleClick.insert(QStringLiteral("Text3"), [this] { pageWindow.CloseWindow(); });
 }
 
 } // namespace app

@@ -28,6 +28,7 @@
 #include <storage/HistorySource.h>
 #include <storage/RecordDeletion.h>
 #include <storage/SecurityList.h>
+#include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -67,6 +68,7 @@ public:
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
+    views::PageWindow pageWindow;
     storage::HistorySave history;
     storage::DataReset reset;
     storage::SecurityList securities;

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,6 +51,38 @@ bool isFramedLabel(const QString& name)
                                        QStringLiteral("Label3"), QStringLiteral("Label4"),
                                        QStringLiteral("Label5"), QStringLiteral("Label6")};
     return framed.contains(name);
+}
+
+// A text window shows each CR LF of its control's text as one line break, so a caret place
+// in the widget and one in the text differ by the line breaks before it.
+QString widgetTextOf(const QString& caption)
+{
+    QString text = caption;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// Characters of the text that the widget shows as its one character at text position i.
+int widthAt(const QString& caption, int i)
+{
+    return caption.at(i) == u'\r' && i + 1 < caption.size() && caption.at(i + 1) == u'\n' ? 2 : 1;
+}
+
+int captionOffset(const QString& caption, int widgetPosition)
+{
+    int i = 0;
+    for (int w = 0; w < widgetPosition && i < caption.size(); ++w)
+        i += widthAt(caption, i);
+    return i;
+}
+
+int widgetOffset(const QString& caption, int captionPosition)
+{
+    int w = 0;
+    for (int i = 0; i < captionPosition && i < caption.size(); ++w)
+        i += widthAt(caption, i);
+    return w;
 }
 
 } // namespace
@@ -179,6 +211,16 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         text->setFont(fixedFont(terminalPointSize));
         text->viewport()->setCursor(Qt::ArrowCursor);
         text->viewport()->setMouseTracking(true);
+        // The caret and the selection go back to the control, where the clicks read them.
+        const auto writeBack = [this, text, &control] {
+            if (applyingText) return;
+            const QTextCursor cursor = text->textCursor();
+            const int from = captionOffset(control.caption(), cursor.selectionStart());
+            const int to = captionOffset(control.caption(), cursor.selectionEnd());
+            control.setSelection(from, to - from);
+        };
+        connect(text, &QPlainTextEdit::cursorPositionChanged, this, writeBack);
+        connect(text, &QPlainTextEdit::selectionChanged, this, writeBack);
         w = text;
         break;
     }
@@ -307,7 +349,9 @@ void MainWindow::apply(Entry& e)
             break;
         }
         case Kind::TextWindow:
-            static_cast<QPlainTextEdit*>(w)->setPlainText(c.caption());
+            applyingText = true;
+            static_cast<QPlainTextEdit*>(w)->setPlainText(widgetTextOf(c.caption()));
+            applyingText = false;
             break;
         case Kind::List: {
             auto* list = static_cast<QListWidget*>(w);
@@ -320,6 +364,20 @@ void MainWindow::apply(Entry& e)
         case Kind::Grid:
         case Kind::Picture:
             break;
+        }
+    }
+    if (e.kind == Kind::TextWindow) {
+        auto* text = static_cast<QPlainTextEdit*>(w);
+        QTextCursor cursor = text->textCursor();
+        const int from = widgetOffset(c.caption(), c.selectionStart());
+        const int to = widgetOffset(c.caption(), c.selectionStart() + c.selectionLength());
+        if (cursor.selectionStart() != from || cursor.selectionEnd() != to) {
+            applyingText = true;
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            text->setTextCursor(cursor);
+            text->ensureCursorVisible();
+            applyingText = false;
         }
     }
     w->setVisible(c.isVisible());
@@ -356,28 +414,6 @@ QWidget* MainWindow::widgetFor(const QString& name) const
     return e ? e->widget : nullptr;
 }
 
-void MainWindow::noteSelection(Entry& e)
-{
-    // The widget holds one block per line of the control's text, whose lines end with CR LF
-    // (or a lone CR or LF): a place in the widget is a line and a column there.
-    const QString& text = e.control->caption();
-    const auto* edit = static_cast<QPlainTextEdit*>(e.widget);
-    const auto offset = [&](int position) {
-        const QTextBlock block = edit->document()->findBlock(position);
-        int at = 0;
-        for (int line = 0; line < block.blockNumber() && at < text.size(); ++line) {
-            while (at < text.size() && text.at(at) != u'\r' && text.at(at) != u'\n')
-                ++at;
-            if (at < text.size() && text.at(at) == u'\r') ++at;
-            if (at < text.size() && text.at(at) == u'\n') ++at;
-        }
-        return std::min<int>(at + position - block.position(), static_cast<int>(text.size()));
-    };
-    const QTextCursor cursor = edit->textCursor();
-    const int start = offset(cursor.selectionStart());
-    e.control->setSelection(start, offset(cursor.selectionEnd()) - start);
-}
-
 void MainWindow::pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at)
 {
     if (handler) handler(name, twips(at.x()), twips(at.y()));
@@ -402,7 +438,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseMove) {
             pointer(name, table.mouseMove, at);
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            if (e->kind == Kind::TextWindow) noteSelection(*e);
             pointer(name, table.mouseUp, at);
             // Buttons, grids and lists report their own clicks.
             const bool plain = e->kind == Kind::Label || e->kind == Kind::Picture ||

@@ -53,8 +53,6 @@ private:
     void apply(Entry& e);
     void applyForm();
     void writeBackForm();
-    // The selection of a text window, into its control.
-    void noteSelection(Entry& e);
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
 
     platform::ControlSet& controls;
@@ -65,6 +63,7 @@ private:
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;
     bool applyingForm = false;
+    bool applyingText = false;
     bool activated = false;
 };
 

@@ -20,8 +20,12 @@ void Control::setCaption(const QString& value)
 void Control::setSelection(int start, int length)
 {
     const int size = static_cast<int>(captionText.size());
-    selStart = std::clamp(start, 0, size);
-    selLength = std::clamp(length, 0, size - selStart);
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    if (start == selStart && length == selLength) return;
+    selStart = start;
+    selLength = length;
+    notify();
 }
 
 void Control::setVisible(bool value)

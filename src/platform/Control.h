@@ -24,12 +24,12 @@ public:
     void setCaption(const QString& value);
     void setText(const QString& value) { setCaption(value); }
 
-    // The part of a text box's text the user selected: 0-based start and length in the text.
-    // A new text drops the selection.
+    // Caret and selection of a text box, in characters of its text (a line break counts as
+    // its two characters). A new text puts the caret back at its start.
     int selectionStart() const { return selStart; }
     int selectionLength() const { return selLength; }
     QString selectedText() const { return captionText.mid(selStart, selLength); }
-    void setSelection(int start, int length);
+    void setSelection(int start, int length = 0);
 
     bool isVisible() const { return visible; }
     void setVisible(bool value);
