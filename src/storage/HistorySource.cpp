@@ -7,9 +7,9 @@ namespace storage {
 const QString HistorySource::companionFile = QStringLiteral("zuzar4az.dax");
 const QString HistorySource::companionFundsFile = QStringLiteral("fondo4j.dax");
 
-HistorySource::HistorySource(quotes::QuoteFiles& f, platform::ControlSet& c, platform::Messenger& m,
-                             platform::WorkFolder& w)
-    : files(f), controls(c), messenger(m), folder(w)
+HistorySource::HistorySource(QString& inUse, const quotes::QuoteFiles& f, platform::ControlSet& c,
+                             platform::Messenger& m, platform::WorkFolder& w)
+    : historyInUse(inUse), files(f), controls(c), messenger(m), folder(w)
 {
 }
 
@@ -21,10 +21,10 @@ void HistorySource::SwitchHistorySource()
             return;
         }
         controls.Label7.setCaption(texts::companionCaption);
-        files.historyInUse = companionFile;
+        historyInUse = companionFile;
     } else {
         controls.Label7.setCaption(files.baseName);
-        files.historyInUse = files.historyFile();
+        historyInUse = files.historyFile();
     }
     if (redrawMainChart) redrawMainChart();
 }

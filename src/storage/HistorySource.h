@@ -17,8 +17,10 @@ public:
     // The companion's second file, offered by the spreadsheet history transfer.
     static const QString companionFundsFile;
 
-    HistorySource(quotes::QuoteFiles& files, platform::ControlSet& controls,
-                  platform::Messenger& messenger, platform::WorkFolder& folder);
+    // `historyInUse` is the file name the charts read their history from.
+    HistorySource(QString& historyInUse, const quotes::QuoteFiles& files,
+                  platform::ControlSet& controls, platform::Messenger& messenger,
+                  platform::WorkFolder& folder);
 
     // Redraws the main chart with its security, from the history now in use.
     std::function<void()> redrawMainChart;
@@ -26,7 +28,8 @@ public:
     void SwitchHistorySource();
 
 private:
-    quotes::QuoteFiles& files;
+    QString& historyInUse;
+    const quotes::QuoteFiles& files;
     platform::ControlSet& controls;
     platform::Messenger& messenger;
     platform::WorkFolder& folder;

@@ -15,9 +15,11 @@ constexpr int listingSlash = 4;
 } // namespace
 
 RecordDeletion::RecordDeletion(const quotes::CaptureState& s, const quotes::QuoteFiles& f,
-                               const quotes::ChartSlotTable& c, platform::ControlSet& ctl,
-                               platform::Messenger& m, platform::WorkFolder& w, SecurityList& list)
-    : state(s), files(f), chartSlots(c), controls(ctl), messenger(m), folder(w), securities(list)
+                               const QString& inUse, const quotes::ChartSlotTable& c,
+                               platform::ControlSet& ctl, platform::Messenger& m,
+                               platform::WorkFolder& w, SecurityList& list)
+    : state(s), files(f), historyInUse(inUse), chartSlots(c), controls(ctl), messenger(m),
+      folder(w), securities(list)
 {
 }
 
@@ -40,7 +42,7 @@ void RecordDeletion::SelectionAction()
     if (view == historyView && selection.size() == historyLineLength &&
         selection.indexOf(u'/') + 1 == listingSlash) {
         const QString date = quotes::cut(selection, listingDate);
-        const QString file = files.historyInUse;
+        const QString file = historyInUse;
         // A companion program's history is only read here, never written.
         if (file != files.historyFile()) {
             messenger.showMessage(texts::fileBefore + file + texts::readOnlyAfter);

@@ -23,10 +23,11 @@ public:
     static constexpr int historyLineLength = 19;
     static constexpr int pageRowLength = 40;
 
+    // `historyInUse` is the history file the charts and the history listing read.
     RecordDeletion(const quotes::CaptureState& state, const quotes::QuoteFiles& files,
-                   const quotes::ChartSlotTable& chartSlots, platform::ControlSet& controls,
-                   platform::Messenger& messenger, platform::WorkFolder& folder,
-                   SecurityList& securities);
+                   const QString& historyInUse, const quotes::ChartSlotTable& chartSlots,
+                   platform::ControlSet& controls, platform::Messenger& messenger,
+                   platform::WorkFolder& folder, SecurityList& securities);
 
     // What the text window shows and the charts that depend on the files.
     struct Hooks {
@@ -46,6 +47,7 @@ public:
 private:
     const quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
+    const QString& historyInUse;
     const quotes::ChartSlotTable& chartSlots;
     platform::ControlSet& controls;
     platform::Messenger& messenger;

@@ -57,8 +57,9 @@ int main(int argc, char** argv)
         quotes::CaptureState state;
         quotes::ChartSlotTable chartSlots;
         storage::SecurityList securities(controls, messenger, folder);
-        storage::RecordDeletion deletion(state, files, chartSlots, controls, messenger, folder,
-                                         securities);
+        const QString historyInUse = files.historyFile();
+        storage::RecordDeletion deletion(state, files, historyInUse, chartSlots, controls,
+                                         messenger, folder, securities);
         deletion.DeleteRecord(files.historyFile(), args.at(3), args.at(4));
     } else {
         return 2;

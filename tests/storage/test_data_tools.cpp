@@ -53,13 +53,14 @@ struct ToolsFixture : StorageFixture {
     }
 
     quotes::ChartSlotTable chartSlots;
+    QString historyInUse = QStringLiteral("divezu.dax");
     int view = 0;
     int shownSlot = 1;
     int mainRedraws = 0;
     int windowRedraws = 0;
     storage::SecurityList securities{controls, messenger, folder};
-    storage::RecordDeletion deletion{state,     files,  chartSlots, controls,
-                                     messenger, folder, securities};
+    storage::RecordDeletion deletion{state,    files,     historyInUse, chartSlots,
+                                     controls, messenger, folder,       securities};
     storage::DataReset reset{store, state, files, controls, messenger, clock, folder};
 };
 
@@ -209,7 +210,7 @@ private Q_SLOTS:
         const QString companion = QStringLiteral("zuzar4az.dax");
         QVERIFY(f.folder.rewrite(companion, QStringLiteral(">13/03/2024\r\n") + alfa +
                                                 QStringLiteral("\r\n")));
-        f.files.historyInUse = companion;
+        f.historyInUse = companion;
         f.view = storage::RecordDeletion::historyView;
         f.messenger.dialogs.setDefaultAnswer(Dialogs::Yes);
         const QString line = listingLine(QStringLiteral("13/03/2024"), QStringLiteral("19,352"));

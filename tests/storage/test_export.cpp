@@ -174,24 +174,25 @@ private Q_SLOTS:
     void companionSwitch()
     {
         StorageFixture f;
-        storage::HistorySource source{f.files, f.controls, f.messenger, f.folder};
+        QString historyInUse = f.files.historyFile();
+        storage::HistorySource source{historyInUse, f.files, f.controls, f.messenger, f.folder};
         int redraws = 0;
         source.redrawMainChart = [&] { ++redraws; };
         f.controls.Label7.setCaption(f.files.baseName);
 
         source.SwitchHistorySource(); // no companion file
         QCOMPARE(f.controls.Label7.caption(), QStringLiteral("Divezu"));
-        QCOMPARE(f.files.historyInUse, QStringLiteral("divezu.dax"));
+        QCOMPARE(historyInUse, QStringLiteral("divezu.dax"));
         QCOMPARE(f.messenger.messages, QStringList{QStringLiteral("Non trovo Zuzar4az.dax !")});
         QCOMPARE(redraws, 0);
 
         QVERIFY(f.folder.rewrite(QStringLiteral("zuzar4az.dax"), QString()));
         source.SwitchHistorySource();
         QCOMPARE(f.controls.Label7.caption(), QStringLiteral("fon4j"));
-        QCOMPARE(f.files.historyInUse, QStringLiteral("zuzar4az.dax"));
+        QCOMPARE(historyInUse, QStringLiteral("zuzar4az.dax"));
         source.SwitchHistorySource();
         QCOMPARE(f.controls.Label7.caption(), QStringLiteral("Divezu"));
-        QCOMPARE(f.files.historyInUse, QStringLiteral("divezu.dax"));
+        QCOMPARE(historyInUse, QStringLiteral("divezu.dax"));
         QCOMPARE(redraws, 2);
     }
 };
