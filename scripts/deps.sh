@@ -1,7 +1,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 # Sourced by scripts/run and scripts/test.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
-  libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core)
+  libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core libzvbi-dev pkg-config)
 
 kevro_install_deps() {
   local missing=()

@@ -6,6 +6,11 @@
 
 namespace teletext {
 
+bool PageSource::offersPage(int page) const
+{
+    return ExchangePages::isServed(page);
+}
+
 void PageSource::checkForChanges()
 {
     for (int page : ExchangePages::servedPages()) {
