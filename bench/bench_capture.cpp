@@ -131,7 +131,7 @@ void BM_SaveTickBuffer(benchmark::State& st)
 {
     Walk w;
     w.parser.CapturePages();
-    const QString buffer = w.state.tickBuffer;
+    const QString buffer = w.state.tickBuffer.text();
     QTemporaryDir dir;
     platform::WorkFolder folder(dir.path());
     for (auto _ : st) {

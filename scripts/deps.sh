@@ -1,7 +1,8 @@
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 # Sourced by scripts/run and scripts/test.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
-  libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core libzvbi-dev pkg-config)
+  libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
+  pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev)
 
 kevro_install_deps() {
   local missing=()

@@ -22,6 +22,8 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <storage/HistorySave.h>
+#include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -61,6 +63,8 @@ public:
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
+    views::PageWindow pageWindow;
+    storage::HistorySave history;
 };
 
 } // namespace app

@@ -15,7 +15,7 @@ QDate demoDate(const QDate& today)
 QString startUsage()
 {
     return QStringLiteral("Usage: kevro [--data-dir DIR] [--demo] [--seed N] [--date YYYY-MM-DD]\n"
-                          "             [--clock HH:MM:SS] [--speed X] [--record DIR]\n"
+                          "             [--clock HH:MM:SS] [--speed X|max] [--record DIR]\n"
                           "             [--headless [--start] [--until HH:MM:SS]]\n");
 }
 
@@ -50,9 +50,11 @@ StartOptions parseStartOptions(const QStringList& args, const QDate& today, cons
                 o.error = QStringLiteral("--clock needs HH:MM:SS");
         } else if (a == QStringLiteral("--speed")) {
             bool ok = false;
-            o.speed = value(i, a).toDouble(&ok);
-            if ((!ok || o.speed <= 0 || o.speed > 10000) && o.error.isEmpty())
-                o.error = QStringLiteral("--speed needs a number between 0 and 10000");
+            const QString v = value(i, a);
+            o.eventClock = v == QStringLiteral("max");
+            o.speed = o.eventClock ? 0.0 : v.toDouble(&ok);
+            if (!o.eventClock && (!ok || o.speed <= 0 || o.speed > 10000) && o.error.isEmpty())
+                o.error = QStringLiteral("--speed needs max or a number between 0 and 10000");
         } else if (a == QStringLiteral("--record")) {
             o.recordDir = value(i, a);
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
@@ -77,11 +79,11 @@ StartOptions parseStartOptions(const QStringList& args, const QDate& today, cons
     if (o.demo) {
         if (!o.date.isValid()) o.date = demoDate(today);
         if (!o.clock.isValid()) o.clock = QTime(8, 5);
-        if (o.speed <= 0) o.speed = 20;
+        if (o.speed <= 0 && !o.eventClock) o.speed = 20;
     } else if (o.scaledClock()) {
         if (!o.date.isValid()) o.date = today;
         if (!o.clock.isValid()) o.clock = now;
-        if (o.speed <= 0) o.speed = 1;
+        if (o.speed <= 0 && !o.eventClock) o.speed = 1;
     }
     return o;
 }

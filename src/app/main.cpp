@@ -98,7 +98,9 @@ int main(int argc, char** argv)
     if (!QDir(options.dataDir).exists()) QDir().mkpath(options.dataDir);
 
     std::unique_ptr<platform::Clock> clock;
-    if (options.scaledClock())
+    if (options.eventClock)
+        clock = std::make_unique<platform::EventClock>(QDateTime(options.date, options.clock));
+    else if (options.scaledClock())
         clock = std::make_unique<platform::ScaledClock>(QDateTime(options.date, options.clock),
                                                         options.speed);
     else

@@ -95,14 +95,15 @@ void CaptureCycle::RunCaptureCycle()
     state.savedNormalCount = 0;
     state.savedPreOpeningCount = 0;
     if ((!state.tickBuffer.isEmpty() || !unsavedTicks.isEmpty()) &&
-        appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer)) {
+        appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer.text())) {
         state.dataFileLength = std::max<qint64>(0, folder.length(files.tickFile()));
         if (state.dataMode == 0) controls.Label1.setCaption(QString::number(state.dataFileLength));
         state.savedNormalCount = static_cast<int>(state.tickBuffer.size() / tickLineLength);
     }
     state.previousPreOpeningBuffer = state.preOpeningBuffer;
     if ((!state.preOpeningBuffer.isEmpty() || !unsavedPreOpening.isEmpty()) &&
-        appendRecords(files.preOpeningTickFile(), unsavedPreOpening, state.preOpeningBuffer)) {
+        appendRecords(files.preOpeningTickFile(), unsavedPreOpening,
+                      state.preOpeningBuffer.text())) {
         if (state.dataMode == 1) {
             state.dataFileLength = std::max<qint64>(0, folder.length(files.preOpeningTickFile()));
             controls.Label1.setCaption(QString::number(state.dataFileLength));
@@ -164,7 +165,6 @@ void CaptureCycle::RunCaptureCycle()
         c->setEnabled(true);
 
     movers.buildReports();
-    if (hooks.rebuildMoverTexts) hooks.rebuildMoverTexts();
     platform::yieldEvents();
 
     if (state.checkMode == 2) check.RunDataCheck();

@@ -1,5 +1,8 @@
 #include "Clock.h"
 
+#include "TextForms.h"
+
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
@@ -7,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -55,15 +59,21 @@ void ClockTimer::setInterval(int ms)
     applyInterval();
 }
 
-double Clock::secondsSinceMidnight() const
+QDateTime Clock::now() const
 {
-    const QTime t = time();
-    return t.msecsSinceStartOfDay() / 1000.0;
+    return QDateTime::fromMSecsSinceEpoch(epochMs(), Qt::LocalTime);
 }
 
 QString Clock::clockText() const
 {
-    return time().toString(QStringLiteral("hh:mm:ss"));
+    // Rules compare the text many times a second: it is made once per clock second.
+    const qint64 ms = epochMs();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (second != textSecond) {
+        text = platform::clockText(zone.at(ms).time);
+        textSecond = second;
+    }
+    return text;
 }
 
 bool Clock::isWeekday() const
@@ -75,9 +85,9 @@ RealClock::RealClock() : startMs(monotonicMs())
 {
 }
 
-QDateTime RealClock::now() const
+qint64 RealClock::epochMs() const
 {
-    return QDateTime::currentDateTime();
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 double RealClock::elapsed() const
@@ -96,13 +106,13 @@ ClockTimer* RealClock::createTimer(QObject* parent)
 }
 
 ScaledClock::ScaledClock(const QDateTime& start, double speed)
-    : origin(start), factor(speed > 0 ? speed : 1.0), startMs(monotonicMs())
+    : originMs(start.toMSecsSinceEpoch()), factor(speed > 0 ? speed : 1.0), startMs(monotonicMs())
 {
 }
 
-QDateTime ScaledClock::now() const
+qint64 ScaledClock::epochMs() const
 {
-    return origin.addMSecs(static_cast<qint64>(std::llround((monotonicMs() - startMs) * factor)));
+    return originMs + static_cast<qint64>(std::llround((monotonicMs() - startMs) * factor));
 }
 
 double ScaledClock::elapsed() const
@@ -140,7 +150,7 @@ public:
     double due = 0.0;
 };
 
-ManualClock::ManualClock(const QDateTime& start) : current(start)
+ManualClock::ManualClock(const QDateTime& start) : currentMs(start.toMSecsSinceEpoch())
 {
 }
 
@@ -148,11 +158,6 @@ ManualClock::~ManualClock()
 {
     for (ManualClockTimer* t : timers)
         t->clock = nullptr;
-}
-
-QDateTime ManualClock::now() const
-{
-    return current;
 }
 
 ClockTimer* ManualClock::createTimer(QObject* parent)
@@ -164,24 +169,40 @@ void ManualClock::advance(double seconds)
 {
     if (seconds <= 0) return;
     elapsedSeconds += seconds;
-    current = current.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
+    currentMs += static_cast<qint64>(std::llround(seconds * 1000.0));
     dueTimers();
+}
+
+void ManualClock::advanceTo(double elapsedTarget)
+{
+    if (elapsedTarget <= elapsedSeconds) return;
+    currentMs += static_cast<qint64>(std::llround((elapsedTarget - elapsedSeconds) * 1000.0));
+    elapsedSeconds = elapsedTarget;
+    dueTimers();
+}
+
+double ManualClock::nextDue() const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const ManualClockTimer* t : timers)
+        if (t->interval() > 0) next = std::min(next, t->due);
+    return next;
 }
 
 void ManualClock::setTime(const QTime& t)
 {
-    const QDateTime target(current.date(), t);
-    const double delta = current.msecsTo(target) / 1000.0;
+    const qint64 target = QDateTime(date(), t).toMSecsSinceEpoch();
+    const double delta = (target - currentMs) / 1000.0;
     if (delta > 0) {
         advance(delta);
     } else {
-        current = target;
+        currentMs = target;
     }
 }
 
 void ManualClock::setDateTime(const QDateTime& dt)
 {
-    current = dt;
+    currentMs = dt.toMSecsSinceEpoch();
 }
 
 void ManualClock::dueTimers()
@@ -192,6 +213,24 @@ void ManualClock::dueTimers()
         t->due = elapsedSeconds + t->interval() / 1000.0;
         QMetaObject::invokeMethod(t, &ClockTimer::timeout, Qt::QueuedConnection);
     }
+}
+
+EventClock::EventClock(const QDateTime& start) : ManualClock(start)
+{
+    // The dispatcher says when the loop is about to wait: then nothing is left to do.
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        waiting = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] { jump(); });
+}
+
+EventClock::~EventClock()
+{
+    QObject::disconnect(waiting);
+}
+
+void EventClock::jump()
+{
+    const double next = nextDue();
+    if (std::isfinite(next)) advanceTo(next);
 }
 
 } // namespace platform

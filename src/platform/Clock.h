@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocalTime.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -34,8 +36,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    // Local date and time of day.
-    virtual QDateTime now() const = 0;
+    // The current instant, in milliseconds since the epoch (UTC).
+    virtual qint64 epochMs() const = 0;
     // Monotonic seconds since some start: what waits are measured in.
     virtual double elapsed() const = 0;
     // Wait a little while nothing else is to do: a real clock sleeps a few milliseconds,
@@ -43,20 +45,30 @@ public:
     virtual void idle() = 0;
     virtual ClockTimer* createTimer(QObject* parent) = 0;
 
-    QDate date() const { return now().date(); }
-    QTime time() const { return now().time(); }
-    double secondsSinceMidnight() const;
+    // Local date and time of day. The date, the time and the clock text cost no time-zone
+    // lookup; now() builds a QDateTime, which does.
+    QDateTime now() const;
+    QDate date() const { return local().date; }
+    QTime time() const { return local().time; }
+    double secondsSinceMidnight() const { return local().msOfDay / 1000.0; }
     // "hh:mm:ss", the form every time-of-day rule compares against.
     QString clockText() const;
     // Monday to Friday.
     bool isWeekday() const;
+
+private:
+    LocalTime::Reading local() const { return zone.at(epochMs()); }
+
+    LocalTime zone;
+    mutable qint64 textSecond = -1;
+    mutable QString text;
 };
 
 // The computer's clock.
 class RealClock : public Clock {
 public:
     RealClock();
-    QDateTime now() const override;
+    qint64 epochMs() const override;
     double elapsed() const override;
     void idle() override;
     ClockTimer* createTimer(QObject* parent) override;
@@ -69,14 +81,14 @@ private:
 class ScaledClock : public Clock {
 public:
     ScaledClock(const QDateTime& start, double speed);
-    QDateTime now() const override;
+    qint64 epochMs() const override;
     double elapsed() const override;
     void idle() override;
     ClockTimer* createTimer(QObject* parent) override;
     double speed() const { return factor; }
 
 private:
-    QDateTime origin;
+    qint64 originMs;
     double factor;
     qint64 startMs;
 };
@@ -86,7 +98,7 @@ class ManualClock : public Clock {
 public:
     explicit ManualClock(const QDateTime& start);
     ~ManualClock() override;
-    QDateTime now() const override;
+    qint64 epochMs() const override { return currentMs; }
     double elapsed() const override { return elapsedSeconds; }
     void idle() override { advance(idleStep); }
     ClockTimer* createTimer(QObject* parent) override;
@@ -97,13 +109,33 @@ public:
     void setDateTime(const QDateTime& dt);
     void setIdleStep(double seconds) { idleStep = seconds; }
 
+protected:
+    // The elapsed time at which the next timer falls due; infinity when none runs.
+    double nextDue() const;
+    // Moves the clock on to an elapsed time, exactly.
+    void advanceTo(double elapsedTarget);
+
 private:
     friend class ManualClockTimer;
     void dueTimers();
-    QDateTime current;
+    qint64 currentMs;
     double elapsedSeconds = 0.0;
     double idleStep = 0.05;
     std::vector<class ManualClockTimer*> timers;
+};
+
+// The clock of `--speed max`: a manual clock that the event loop moves. Time stands still
+// while the program works; when the loop has nothing left to do and would wait, the clock
+// jumps to the next due timer. A run then costs only its work, and two runs from the same
+// start do the same things at the same clock times.
+class EventClock : public ManualClock {
+public:
+    explicit EventClock(const QDateTime& start);
+    ~EventClock() override;
+
+private:
+    void jump();
+    QMetaObject::Connection waiting;
 };
 
 } // namespace platform

@@ -20,16 +20,34 @@ QString numberText(double value)
     return value < 0 ? digits : QStringLiteral(" ") + digits;
 }
 
+namespace {
+// Two digits at `at`, by hand: the clock texts are made often and need no locale.
+void putTwoDigits(QChar* at, int value)
+{
+    at[0] = QChar(u'0' + value / 10);
+    at[1] = QChar(u'0' + value % 10);
+}
+} // namespace
+
 QString clockText(const QTime& t)
 {
-    return t.toString(QStringLiteral("hh:mm:ss"));
+    if (!t.isValid()) return QString();
+    QString text(8, u':');
+    QChar* c = text.data();
+    putTwoDigits(c, t.hour());
+    putTwoDigits(c + 3, t.minute());
+    putTwoDigits(c + 6, t.second());
+    return text;
 }
 
 QString hourMinuteText(const QTime& t)
 {
-    return QStringLiteral("%1:%2")
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'));
+    if (!t.isValid()) return QString();
+    QString text(5, u':');
+    QChar* c = text.data();
+    putTwoDigits(c, t.hour());
+    putTwoDigits(c + 3, t.minute());
+    return text;
 }
 
 QString dayMonthText(const QDate& d)
@@ -47,15 +65,18 @@ QString dateSlashText(const QDate& d)
         .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString longDateMinuteText(const QDateTime& dt)
+QString longDateText(const QDate& d)
 {
     const QLocale locale = QLocale::system();
-    const QDate d = dt.date();
     return locale.dayName(d.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(" ") +
            QStringLiteral("%1-").arg(d.day(), 2, 10, QLatin1Char('0')) +
            locale.monthName(d.month(), QLocale::ShortFormat) +
-           QStringLiteral("-%1  ").arg(d.year(), 4, 10, QLatin1Char('0')) +
-           hourMinuteText(dt.time());
+           QStringLiteral("-%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString longDateMinuteText(const QDateTime& dt)
+{
+    return longDateText(dt.date()) + QStringLiteral("  ") + hourMinuteText(dt.time());
 }
 
 QString longDateTimeText(const QDateTime& dt)

@@ -53,6 +53,22 @@ std::optional<QStringList> WorkFolder::readLines(const QString& name) const
     return splitLines(*text);
 }
 
+std::optional<QStringList> WorkFolder::readFirstLines(const QString& name, int count) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    // Up to LF, so CR LF and LF lines come whole; a lone CR is split below like readLines.
+    QString head;
+    for (int n = 0; n < count && !file.atEnd(); ++n)
+        head += QString::fromLatin1(file.readLine());
+    QStringList lines = splitLines(head);
+    if (lines.size() > count) lines.resize(count);
+    return lines;
+}
+
 QStringList WorkFolder::splitLines(const QString& text)
 {
     QStringList lines;

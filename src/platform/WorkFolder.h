@@ -26,6 +26,8 @@ public:
     // Lines without their ends; CR LF, a lone CR and a lone LF all end a line.
     std::optional<QStringList> readLines(const QString& name) const;
     std::optional<QString> readAll(const QString& name) const;
+    // The first `count` lines (fewer when the file is shorter), without reading the rest.
+    std::optional<QStringList> readFirstLines(const QString& name, int count) const;
 
     // Appends the text as is (the caller puts the line ends in).
     bool append(const QString& name, const QString& text);

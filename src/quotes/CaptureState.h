@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuoteText.h"
+#include "RecordBuffer.h"
 
 #include <QString>
 
@@ -41,10 +42,10 @@ struct CaptureState {
     QString lastPortfolioTotal;
 
     // The tick journal: records of this cycle and of the previous one, each ended by CR LF.
-    QString tickBuffer;
-    QString previousTickBuffer;
-    QString preOpeningBuffer;
-    QString previousPreOpeningBuffer;
+    RecordBuffer tickBuffer;
+    RecordBuffer previousTickBuffer;
+    RecordBuffer preOpeningBuffer;
+    RecordBuffer previousPreOpeningBuffer;
 };
 
 // File names the capture writes and reads, from the base name.
@@ -59,6 +60,11 @@ struct QuoteFiles {
     {
         return baseName + QString::number(n) + QStringLiteral(".cfg");
     }
+    // The program's own history file; names on disk are lower case.
+    QString historyFile() const { return baseName.toLower() + QStringLiteral(".dax"); }
+    // The history file the charts, the history listing and the record deletion read: the
+    // own one or a companion program's.
+    QString historyInUse = QStringLiteral("divezu.dax");
 };
 
 inline const QString lineBreak = QStringLiteral("\r\n");

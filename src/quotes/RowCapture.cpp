@@ -68,8 +68,7 @@ void RowCapture::CaptureRow(const QString& l)
         if (now <= preOpeningFrom || now >= preOpeningUntil) return;
         const QString record = MakePreOpeningRecord(l, clock.time());
         // Only the previous cycle counts: a security listed twice gives its record twice.
-        if (!state.previousPreOpeningBuffer.contains(record))
-            state.preOpeningBuffer += record + lineBreak;
+        if (!state.previousPreOpeningBuffer.contains(record)) state.preOpeningBuffer.append(record);
         updateCharts(l, false);
         updatePortfolio(l);
         return;
@@ -80,7 +79,7 @@ void RowCapture::CaptureRow(const QString& l)
     updatePortfolio(l);
     updateLinkedLines(l);
     if (!state.previousTickBuffer.contains(record) && !state.tickBuffer.contains(record))
-        state.tickBuffer += record + lineBreak;
+        state.tickBuffer.append(record);
 }
 
 } // namespace quotes

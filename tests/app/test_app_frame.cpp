@@ -314,7 +314,7 @@ void TestAppFrame::restoreArrangement()
     f.state.tickBuffer = QStringLiteral("record\r\n");
     f.dialogs.queueAnswer(Dialogs::No);
     f.settings.RestoreArrangement();
-    QCOMPARE(f.state.tickBuffer, QStringLiteral("record\r\n"));
+    QCOMPARE(f.state.tickBuffer.text(), QStringLiteral("record\r\n"));
     QCOMPARE(f.controls.Text2.text(), QStringLiteral("C52_"));
 
     f.dialogs.queueAnswer(Dialogs::Yes);

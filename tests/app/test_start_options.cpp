@@ -42,6 +42,17 @@ private Q_SLOTS:
         QCOMPARE(scaled.speed, 5.0);
     }
 
+    void maxSpeedRunsOnTheEventClock()
+    {
+        const app::StartOptions o = app::parseStartOptions(
+            {QStringLiteral("--demo"), QStringLiteral("--speed"), QStringLiteral("max")},
+            QDate(2026, 12, 22), QTime(14, 0));
+        QVERIFY(o.error.isEmpty());
+        QVERIFY(o.eventClock);
+        QVERIFY(o.scaledClock());
+        QCOMPARE(o.clock, QTime(8, 5));
+    }
+
     void headlessRun()
     {
         const app::StartOptions o = app::parseStartOptions(
@@ -66,6 +77,8 @@ private Q_SLOTS:
         QTest::newRow("bad date") << QStringList{QStringLiteral("--date"),
                                                  QStringLiteral("2026-13-01")};
         QTest::newRow("bad speed") << QStringList{QStringLiteral("--speed"), QStringLiteral("0")};
+        QTest::newRow("speed word")
+            << QStringList{QStringLiteral("--speed"), QStringLiteral("fast")};
         QTest::newRow("record without demo")
             << QStringList{QStringLiteral("--record"), QStringLiteral("/tmp/r")};
         QTest::newRow("until without headless")

@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((control & 0x20) != 0) pageSlots.texts[1] += QStringLiteral("C.Val.");
 
     parser.CapturePages();
-    checkRecords(state.tickBuffer, quotes::tick::length);
-    checkRecords(state.preOpeningBuffer, quotes::preopen::length);
+    checkRecords(state.tickBuffer.text(), quotes::tick::length);
+    checkRecords(state.preOpeningBuffer.text(), quotes::preopen::length);
     for (int r = 0; r < grid.gridRowCount(); ++r)
         require(!grid.line(r).contains(u'\n'));
     require(grid.gridRowCount() == parser.endRow() + 3);

@@ -1,11 +1,14 @@
 #!/bin/sh
-# Builds the page-walk fuzz target with clang and libFuzzer in its own build folder and runs
-# it for a bounded time. Exit 77 (skipped) when clang or libFuzzer is not installed.
-# usage: run_fuzz.sh SOURCE_DIR BUILD_DIR [SECONDS]
+# Builds a fuzz target (the page walk unless told otherwise) with clang and libFuzzer in its
+# own build folder and runs it for a bounded time. Exit 77 (skipped) when clang or libFuzzer
+# is not installed.
+# usage: run_fuzz.sh SOURCE_DIR BUILD_DIR [SECONDS [TARGET TEST_FOLDER]]
 set -eu
 src=$1
 build=$2
 seconds=${3:-20}
+target=${4:-fuzz_page_walk}
+folder=${5:-tests/quotes}
 
 cxx=${KEVRO_FUZZ_CXX:-clang++-14}
 if ! command -v "$cxx" >/dev/null 2>&1; then
@@ -28,9 +31,9 @@ cmake -S "$src" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$cxx" -DKEVRO_FUZZ=ON -DKEVRO_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address -fsanitize=fuzzer-no-link" >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target fuzz_page_walk
+cmake --build "$build" --target "$target"
 
-corpus="$build/fuzz_corpus"
+corpus="$build/${target}_corpus"
 mkdir -p "$corpus"
-"$build/tests/quotes/fuzz_page_walk" -max_total_time="$seconds" -max_len=8192 \
+"$build/$folder/$target" -max_total_time="$seconds" -max_len=8192 \
     -rss_limit_mb=2048 -print_final_stats=1 "$corpus"

@@ -447,10 +447,10 @@ private Q_SLOTS:
                 f.clock.advance(3600);
             }
             for (const QString& r :
-                 f.state.tickBuffer.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                 f.state.tickBuffer.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
                 QCOMPARE(r.size(), 54);
             for (const QString& r :
-                 f.state.preOpeningBuffer.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                 f.state.preOpeningBuffer.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
                 QCOMPARE(r.size(), 36);
             QCOMPARE(f.state.tickBuffer.size() % 56, 0);
             QCOMPARE(f.state.preOpeningBuffer.size() % 38, 0);

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QFETCH(int, made);
         WalkFixture f(at);
         f.capture.CaptureRow(unpriced());
-        QCOMPARE(records(f.state.preOpeningBuffer, 36), made);
+        QCOMPARE(records(f.state.preOpeningBuffer.text(), 36), made);
         QVERIFY(f.state.tickBuffer.isEmpty());
     }
 
@@ -50,9 +50,9 @@ private Q_SLOTS:
     {
         WalkFixture f(QTime(9, 5));
         f.capture.CaptureRow(unpriced());
-        QCOMPARE(f.state.preOpeningBuffer, QStringLiteral("ENEL            ") +
-                                               QStringLiteral(" 2,300") + QString(9, u' ') +
-                                               QStringLiteral("09:05\r\n"));
+        QCOMPARE(f.state.preOpeningBuffer.text(), QStringLiteral("ENEL            ") +
+                                                      QStringLiteral(" 2,300") + QString(9, u' ') +
+                                                      QStringLiteral("09:05\r\n"));
     }
 
     void preOpeningRepeats()
@@ -61,7 +61,7 @@ private Q_SLOTS:
         f.capture.CaptureRow(unpriced());
         // A security listed twice in one cycle is written twice.
         f.capture.CaptureRow(unpriced());
-        QCOMPARE(records(f.state.preOpeningBuffer, 36), 2);
+        QCOMPARE(records(f.state.preOpeningBuffer.text(), 36), 2);
         // The next cycle does not write it again.
         f.state.previousPreOpeningBuffer = f.state.preOpeningBuffer;
         f.state.preOpeningBuffer.clear();
@@ -74,14 +74,29 @@ private Q_SLOTS:
         WalkFixture f;
         f.capture.CaptureRow(priced());
         f.capture.CaptureRow(priced());
-        QCOMPARE(records(f.state.tickBuffer, 54), 1);
+        QCOMPARE(records(f.state.tickBuffer.text(), 54), 1);
         QCOMPARE(f.state.tickBuffer.size(), 56);
         f.state.previousTickBuffer = f.state.tickBuffer;
         f.state.tickBuffer.clear();
         f.capture.CaptureRow(priced());
         QVERIFY(f.state.tickBuffer.isEmpty());
         f.capture.CaptureRow(priced(QStringLiteral("ENEL"), QStringLiteral("2,350")));
-        QCOMPARE(records(f.state.tickBuffer, 54), 1);
+        QCOMPARE(records(f.state.tickBuffer.text(), 54), 1);
+    }
+
+    void repeatsOfARestoredBuffer()
+    {
+        // A buffer set from a text knows the records in it, whole records only.
+        WalkFixture f;
+        const QString record = MakeTickRecord(priced());
+        f.state.previousTickBuffer =
+            record.left(20) + QStringLiteral("\r\n") + record + QStringLiteral("\r\n");
+        f.capture.CaptureRow(priced());
+        QVERIFY(f.state.tickBuffer.isEmpty());
+        f.state.previousTickBuffer = record.left(30) + QStringLiteral("\r\n") + record.mid(30);
+        QVERIFY(f.state.previousTickBuffer.contains(record.mid(30)));
+        f.capture.CaptureRow(priced());
+        QCOMPARE(f.state.tickBuffer.text(), record + QStringLiteral("\r\n"));
     }
 
     void neitherClassChangesNothing_data()
@@ -154,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(f.portfolio.at(1, PortfolioTable::holdingLast).isEmpty());
         QVERIFY(f.portfolio.at(1, PortfolioTable::linkedLine).isEmpty());
         QCOMPARE(f.charts[0].referencePrice, QStringLiteral("  2.316"));
-        QCOMPARE(records(f.state.tickBuffer, 54), 1);
+        QCOMPARE(records(f.state.tickBuffer.text(), 54), 1);
     }
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace quotes {
+
+// The records of one cycle as the text that is appended to a quote file (each record ended
+// by CR LF), with a set of the same records beside it so that the repeat test of every
+// captured row is one look-up instead of a search through the whole text.
+class RecordBuffer {
+public:
+    RecordBuffer() = default;
+    // A text of records ended by CR LF; the part after the last CR LF counts as one record.
+    RecordBuffer(const QString& text);
+
+    const QString& text() const { return buffer; }
+    bool isEmpty() const { return buffer.isEmpty(); }
+    qsizetype size() const { return buffer.size(); }
+
+    // Whether a record (without its line end) is one of the buffer's records.
+    bool contains(const QString& record) const { return records.contains(record); }
+    // Adds the record followed by CR LF.
+    void append(const QString& record);
+    void clear();
+
+    friend bool operator==(const RecordBuffer& a, const RecordBuffer& b)
+    {
+        return a.buffer == b.buffer;
+    }
+
+private:
+    QString buffer;
+    QSet<QString> records;
+};
+
+} // namespace quotes

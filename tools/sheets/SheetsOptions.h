@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace sheets {
+
+struct SheetsOptions {
+    QString folder = QStringLiteral("."); // --folder DIR: where the workbook files go
+    QStringList open;                     // --open NAME, repeatable
+    bool commands = false;                // --commands: read commands from standard input
+    bool verbose = false;                 // --verbose: print every poke and save
+    bool help = false;                    // --help
+    QString error;                        // empty when the arguments were understood
+};
+
+// Reads the arguments after the program name.
+SheetsOptions parseSheetsOptions(const QStringList& arguments);
+QString sheetsUsage();
+
+} // namespace sheets

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace sheets {
+
+class Workbook;
+
+// The workbook file of a workbook in a folder: "Divezu0.xls" is kept as "Divezu0.xlsx",
+// "Divezu0.xlsx" as itself, any other name gets ".xlsx" added ("dazorez.aza.xlsx").
+QString workbookFileName(const QString& workbookName);
+
+// A workbook name that names a file in the folder and nothing else: not empty, no "/" or
+// "\", not starting with "." (so neither ".." nor hidden files), no control characters and
+// none of the characters a spreadsheet refuses in a file name (: * ? " < > |).
+bool isPlainFileName(const QString& workbookName);
+
+// Writes the workbook as a real .xlsx file (one worksheet "Foglio1"): first to a temporary
+// file in the same folder, flushed to disk, then renamed over `path`, so a reader or a
+// crash never sees half a file. On failure the old file stays and `error` says why.
+bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* error);
+
+} // namespace sheets
