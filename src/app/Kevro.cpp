@@ -23,6 +23,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
+    folder.setClock(&clock);
 
     ProgramHooks& hooks = program.hookTable();
     hooks.setStartValues = [this] { pageWindow.ResetView(); };
