@@ -19,7 +19,9 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
-      history(store, files, link, controls, messages, clock, folder)
+      history(store, files, link, controls, messages, clock, folder),
+      sheets(dde, link, state, files, store, portfolio, controls, messages, clock, folder),
+      chartTransfer(sheets, state, files, chartSlots, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
 
@@ -41,12 +43,53 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
+    wireSpreadsheet();
+
     settings.hookTable().resetPageSlots = [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
             link.slot(k).setLinkKind(platform::LinkKind::None);
             link.slot(k).setText(QString());
         }
     };
+}
+
+namespace {
+// Adds a step after what a hook already does.
+void chain(std::function<void()>& hook, std::function<void()> step)
+{
+    hook = [before = std::move(hook), step = std::move(step)] {
+        if (before) before();
+        step();
+    };
+}
+} // namespace
+
+void Kevro::wireSpreadsheet()
+{
+    // The link, the capture cycle, the grid and the frame sit below the spreadsheet feeds:
+    // they reach them through their hooks.
+    for (decoder::LinkHooks* h : {&link.hookTable(), &cycle.hookTable()}) {
+        h->chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+        h->chartTransferName = [this] { return chartTransfer.transferKey(); };
+        h->closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
+        h->wholeGridLinkOn = [this] { return sheets.wholeGridLinkOn; };
+        h->pokeWholeGrid = [this] { sheets.PokeWholeGrid(); };
+    }
+    // The list sheet follows every grid refresh.
+    chain(parser.afterWalk, [this] { sheets.BuildListSheet(); });
+    grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    chartTransfer.selectedWindow = [this] { return grid.selectedWindow; };
+
+    ProgramHooks& hooks = program.hookTable();
+    chain(hooks.setStartValues, [this] {
+        chartTransfer.chartTransferOn = false;
+        chartTransfer.ResetChartWorkbook();
+    });
+    chain(hooks.resetSharedState, [this] { chartTransfer.ResetChartWorkbook(); });
+    hooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    hooks.chartTransferClick = [this] { chartTransfer.ToggleChartTransfer(); };
+    hooks.closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
 }
 
 void Kevro::bindActions(FormActions& actions)
@@ -59,6 +102,10 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
+    actions.click.insert(QStringLiteral("Command2"), [this] { sheets.CycleSpreadsheetLink(); });
+    actions.click.insert(QStringLiteral("Command10"),
+                         [this] { chartTransfer.ToggleChartTransfer(); });
+    actions.click.insert(QStringLiteral("Label4"), [this] { chartTransfer.MarkTimeRow(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
 }
 

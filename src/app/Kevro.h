@@ -22,6 +22,8 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <spreadsheet/ChartTransfer.h>
+#include <spreadsheet/SpreadsheetLink.h>
 #include <storage/HistorySave.h>
 #include <views/QuoteGrid.h>
 
@@ -63,6 +65,11 @@ public:
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
     storage::HistorySave history;
+    spreadsheet::SpreadsheetLink sheets;
+    spreadsheet::ChartTransfer chartTransfer;
+
+private:
+    void wireSpreadsheet();
 };
 
 } // namespace app

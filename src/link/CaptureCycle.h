@@ -25,6 +25,7 @@ public:
                  platform::WorkFolder& folder, QObject* parent = nullptr);
 
     void setHooks(LinkHooks h) { hooks = std::move(h); }
+    LinkHooks& hookTable() { return hooks; }
 
     void CaptureTick();
     void RunCaptureCycle();

@@ -34,6 +34,7 @@ public:
         std::function<void(int slot)> redrawChart;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
+    Hooks& hookTable() { return hooks; }
 
     int selectedWindow = 0;
 
