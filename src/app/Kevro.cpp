@@ -19,6 +19,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
+      pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       history(store, files, link, controls, messages, clock, folder),
       sheets(dde, link, state, files, store, portfolio, controls, messages, clock, folder),
       chartTransfer(sheets, state, files, chartSlots, controls, messages, clock, folder)
@@ -26,6 +27,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     parser.versionBanner = program.versionBanner;
 
     ProgramHooks& hooks = program.hookTable();
+    hooks.setStartValues = [this] { pageWindow.ResetView(); };
     hooks.readForeignList = [this] {
         // The foreign securities and funds the user keeps, one a line, shown in List3.
         if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
@@ -43,6 +45,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
+    help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
     wireSpreadsheet();
 
     settings.hookTable().resetPageSlots = [this] {
@@ -107,6 +110,10 @@ void Kevro::bindActions(FormActions& actions)
                          [this] { chartTransfer.ToggleChartTransfer(); });
     actions.click.insert(QStringLiteral("Label4"), [this] { chartTransfer.MarkTimeRow(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+    actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
+    actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });
+    actions.click.insert(QStringLiteral("Text3"), [this] { pageWindow.Text3Click(); });
+    actions.doubleClick.insert(QStringLiteral("Text3"), [this] { pageWindow.CloseWindow(); });
 }
 
 } // namespace app

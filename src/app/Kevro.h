@@ -25,6 +25,7 @@
 #include <spreadsheet/ChartTransfer.h>
 #include <spreadsheet/SpreadsheetLink.h>
 #include <storage/HistorySave.h>
+#include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -64,6 +65,7 @@ public:
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
+    views::PageWindow pageWindow;
     storage::HistorySave history;
     spreadsheet::SpreadsheetLink sheets;
     spreadsheet::ChartTransfer chartTransfer;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +51,38 @@ bool isFramedLabel(const QString& name)
                                        QStringLiteral("Label3"), QStringLiteral("Label4"),
                                        QStringLiteral("Label5"), QStringLiteral("Label6")};
     return framed.contains(name);
+}
+
+// A text window shows each CR LF of its control's text as one line break, so a caret place
+// in the widget and one in the text differ by the line breaks before it.
+QString widgetTextOf(const QString& caption)
+{
+    QString text = caption;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// Characters of the text that the widget shows as its one character at text position i.
+int widthAt(const QString& caption, int i)
+{
+    return caption.at(i) == u'\r' && i + 1 < caption.size() && caption.at(i + 1) == u'\n' ? 2 : 1;
+}
+
+int captionOffset(const QString& caption, int widgetPosition)
+{
+    int i = 0;
+    for (int w = 0; w < widgetPosition && i < caption.size(); ++w)
+        i += widthAt(caption, i);
+    return i;
+}
+
+int widgetOffset(const QString& caption, int captionPosition)
+{
+    int w = 0;
+    for (int i = 0; i < captionPosition && i < caption.size(); ++w)
+        i += widthAt(caption, i);
+    return w;
 }
 
 } // namespace
@@ -178,6 +211,16 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         text->setFont(fixedFont(terminalPointSize));
         text->viewport()->setCursor(Qt::ArrowCursor);
         text->viewport()->setMouseTracking(true);
+        // The caret and the selection go back to the control, where the clicks read them.
+        const auto writeBack = [this, text, &control] {
+            if (applyingText) return;
+            const QTextCursor cursor = text->textCursor();
+            const int from = captionOffset(control.caption(), cursor.selectionStart());
+            const int to = captionOffset(control.caption(), cursor.selectionEnd());
+            control.setSelection(from, to - from);
+        };
+        connect(text, &QPlainTextEdit::cursorPositionChanged, this, writeBack);
+        connect(text, &QPlainTextEdit::selectionChanged, this, writeBack);
         w = text;
         break;
     }
@@ -306,7 +349,9 @@ void MainWindow::apply(Entry& e)
             break;
         }
         case Kind::TextWindow:
-            static_cast<QPlainTextEdit*>(w)->setPlainText(c.caption());
+            applyingText = true;
+            static_cast<QPlainTextEdit*>(w)->setPlainText(widgetTextOf(c.caption()));
+            applyingText = false;
             break;
         case Kind::List: {
             auto* list = static_cast<QListWidget*>(w);
@@ -319,6 +364,20 @@ void MainWindow::apply(Entry& e)
         case Kind::Grid:
         case Kind::Picture:
             break;
+        }
+    }
+    if (e.kind == Kind::TextWindow) {
+        auto* text = static_cast<QPlainTextEdit*>(w);
+        QTextCursor cursor = text->textCursor();
+        const int from = widgetOffset(c.caption(), c.selectionStart());
+        const int to = widgetOffset(c.caption(), c.selectionStart() + c.selectionLength());
+        if (cursor.selectionStart() != from || cursor.selectionEnd() != to) {
+            applyingText = true;
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            text->setTextCursor(cursor);
+            text->ensureCursorVisible();
+            applyingText = false;
         }
     }
     w->setVisible(c.isVisible());

@@ -63,6 +63,7 @@ private:
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;
     bool applyingForm = false;
+    bool applyingText = false;
     bool activated = false;
 };
 

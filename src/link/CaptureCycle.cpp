@@ -165,7 +165,6 @@ void CaptureCycle::RunCaptureCycle()
         c->setEnabled(true);
 
     movers.buildReports();
-    if (hooks.rebuildMoverTexts) hooks.rebuildMoverTexts();
     platform::yieldEvents();
 
     if (state.checkMode == 2) check.RunDataCheck();

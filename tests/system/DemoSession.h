@@ -7,6 +7,7 @@
 #include <platform/Dialogs.h>
 #include <platform/Events.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
@@ -14,8 +15,9 @@
 #include <functional>
 #include <memory>
 
-// One headless run of the program against the simulated decoder, both on one manual clock,
-// as the demo mode wires them: the clock moves only when the test moves it.
+// One headless run of the program against the simulated decoder, both on one clock, as the
+// demo mode wires them. The clock is the event clock of --speed max: a test moves it in
+// steps of its own, or lets it jump from timer to timer as the program waits.
 struct DemoSession {
     DemoSession(const QString& dataDir, const QDateTime& start,
                 teletext::TeletextOptions options = {})
@@ -75,6 +77,16 @@ struct DemoSession {
         }
     }
 
+    // Lets the run go on up to `until` as it does with --speed max: whenever the program
+    // waits, the clock jumps to its next due timer. `afterCycle` as with runUntil.
+    void runOnEvents(const QTime& until, const std::function<void()>& afterCycle = {})
+    {
+        while (clock.time() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            noteCycle(afterCycle);
+        }
+    }
+
     void noteCycle(const std::function<void()>& afterCycle)
     {
         if (kevro->state.cycleStartTime == seenCycle || !kevro->state.captureIdle) return;
@@ -83,7 +95,7 @@ struct DemoSession {
         if (afterCycle) afterCycle();
     }
 
-    platform::ManualClock clock;
+    platform::EventClock clock;
     platform::ScriptedDialogs dialogs;
     platform::InProcessDde dde;
     std::unique_ptr<teletext::TeletextService> service;

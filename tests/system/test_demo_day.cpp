@@ -98,7 +98,7 @@ void TestDemoDay::wholeWeekday()
     QVERIFY(anyContains(run.printed, QStringLiteral("Link Automatico attivato !")));
     QVERIFY(kevro.state.autoStartPending);
 
-    run.runUntil(QTime(18, 15), stepSeconds, [&] { journal.afterCycle(); });
+    run.runOnEvents(QTime(18, 15), [&] { journal.afterCycle(); });
     QVERIFY(kevro.state.captureIdle);
     run.clickStartStop();
     QVERIFY(!kevro.state.linkActive);

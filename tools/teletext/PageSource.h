@@ -31,14 +31,24 @@ Q_SIGNALS:
     void pageChanged(int page);
 
 protected:
-    // Sources that follow a clock look for new versions on a timer of that clock.
+    // Sources that follow a clock look for new versions on a timer of that clock: every
+    // `intervalMs`, or at the next version when the source can tell when that is.
     void watch(platform::Clock& clock, int intervalMs = 1000);
+    // Clock milliseconds until the next version of any page comes on air; negative when the
+    // source cannot tell.
+    virtual qint64 msUntilNextVersion() const { return -1; }
+    // What tells one version of a page from the next; the version time unless a source has
+    // a cheaper mark.
+    virtual qint64 versionStamp(int page) const;
     // Decorators pass on the changes of the source they wrap.
     void forward(PageSource* inner);
 
 private:
-    QHash<int, QDateTime> seen;
+    void onTimer();
+
+    QHash<int, qint64> seen;
     platform::ClockTimer* timer = nullptr;
+    int pollMs = 1000;
 };
 
 } // namespace teletext

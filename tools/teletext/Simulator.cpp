@@ -427,22 +427,73 @@ const Trade* lastTrade(const std::vector<Trade>& tr, int second)
 
 } // namespace
 
+int Simulator::stateAt(const Day& d, int page, int second) const
+{
+    // On a closed day the state is the market day's end, shown as of the last publication.
+    if (!d.marketOpen) return endOfDay;
+    const auto it = d.versions.constFind(page);
+    return it == d.versions.constEnd() ? 0 : latestVersion(*it, second);
+}
+
+qint64 Simulator::stampOf(const QDate& date, int state) const
+{
+    return date.toJulianDay() * (endOfDay + 1) + state;
+}
+
 QDateTime Simulator::versionTimeAt(int page, const QDateTime& at) const
 {
     if (!ExchangePages::isServed(page) || !at.isValid()) return {};
     const Day& d = dayFor(at.date());
     const int second = at.time().msecsSinceStartOfDay() / 1000;
-    return QDateTime(at.date(), QTime(0, 0).addSecs(latestVersion(d.versions.value(page), second)));
+    const auto it = d.versions.constFind(page);
+    const int version = it == d.versions.constEnd() ? 0 : latestVersion(*it, second);
+    return QDateTime(at.date(), QTime(0, 0).addSecs(version));
+}
+
+qint64 Simulator::versionStamp(int page) const
+{
+    if (!ExchangePages::isServed(page)) return -1;
+    const QDate date = clock.date();
+    return stampOf(date,
+                   stateAt(dayFor(date), page, static_cast<int>(clock.secondsSinceMidnight())));
+}
+
+qint64 Simulator::msUntilNextVersion() const
+{
+    const Day& d = dayFor(clock.date());
+    const double now = clock.secondsSinceMidnight();
+    const int second = static_cast<int>(now);
+    // No version is due later today: the next day's first is at midnight.
+    int next = endOfDay + 1;
+    for (auto it = d.versions.constBegin(); it != d.versions.constEnd(); ++it) {
+        const auto later = std::upper_bound(it->begin(), it->end(), second);
+        if (later != it->end()) next = std::min(next, *later);
+    }
+    return static_cast<qint64>(std::ceil((next - now) * 1000.0));
 }
 
 QString Simulator::pageTextAt(int page, const QDateTime& at) const
 {
     if (!ExchangePages::isServed(page) || !at.isValid()) return {};
-    const Day& d = dayFor(at.date());
+    return textOf(page, at.date(), at.time().msecsSinceStartOfDay() / 1000);
+}
+
+const QString& Simulator::textOf(int page, const QDate& date, int second) const
+{
+    const Day& d = dayFor(date);
+    const int state = stateAt(d, page, second);
+    const qint64 stamp = stampOf(date, state);
+    Built& b = built[page];
+    if (b.stamp != stamp) {
+        b.text = buildPage(d, page, state);
+        b.stamp = stamp;
+    }
+    return b.text;
+}
+
+QString Simulator::buildPage(const Day& d, int page, int state) const
+{
     const Market& m = *market;
-    const int second = at.time().msecsSinceStartOfDay() / 1000;
-    // On a closed day the state is the market day's end, shown as of the last publication.
-    const int state = d.marketOpen ? latestVersion(d.versions.value(page), second) : endOfDay;
     PageHeader h;
     h.page = page;
     h.date = d.marketDay;
@@ -450,7 +501,9 @@ QString Simulator::pageTextAt(int page, const QDateTime& at) const
     h.versionTime = QTime(0, 0).addSecs(d.marketOpen ? state : publishEnd);
     h.closing = state >= closingStart;
 
-    const std::vector<int> members = m.onPage.value(page);
+    static const std::vector<int> none;
+    const auto found = m.onPage.constFind(page);
+    const std::vector<int>& members = found == m.onPage.constEnd() ? none : *found;
     if (ExchangePages::isSinglePage(page) || ExchangePages::isMultiPage(page)) {
         QList<SecurityQuote> quotes;
         for (int i : members) {
@@ -534,7 +587,8 @@ QString Simulator::pageTextAt(int page, const QDateTime& at) const
 
 QString Simulator::pageText(int page) const
 {
-    return pageTextAt(page, clock.now());
+    if (!ExchangePages::isServed(page)) return {};
+    return textOf(page, clock.date(), static_cast<int>(clock.secondsSinceMidnight()));
 }
 
 QDateTime Simulator::versionTime(int page) const

@@ -35,14 +35,29 @@ public:
     // The securities in page order, each as its reader joins the name from the two rows.
     QStringList securityNames() const;
 
+protected:
+    qint64 msUntilNextVersion() const override;
+    qint64 versionStamp(int page) const override;
+
 private:
     struct Market;
     struct Day;
+    struct Built {
+        qint64 stamp = -1;
+        QString text;
+    };
     const Day& dayFor(const QDate& date) const;
+    // The market state a page shows at a second of the day.
+    int stateAt(const Day& d, int page, int second) const;
+    qint64 stampOf(const QDate& date, int state) const;
+    QString buildPage(const Day& d, int page, int state) const;
+    const QString& textOf(int page, const QDate& date, int second) const;
 
     platform::Clock& clock;
     std::unique_ptr<Market> market;
     mutable std::unique_ptr<Day> day;
+    // The text of each page's current version: built once, when first asked for.
+    mutable QHash<int, Built> built;
 };
 
 } // namespace teletext
