@@ -25,6 +25,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       chartTransfer(sheets, state, files, chartSlots, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
+    folder.setClock(&clock);
 
     ProgramHooks& hooks = program.hookTable();
     hooks.setStartValues = [this] { pageWindow.ResetView(); };
