@@ -147,7 +147,7 @@ void Program::InitialiseProgram()
         controls.Label1.setCaption(QString::number(state.dataFileLength));
 
         run(hooks.drawChartWindows);
-        if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty()) controls.Picture2.show();
+        if (!chartSlots[quotes::mainChartSlot].referencePrice.isEmpty()) controls.Picture2.show();
         messages.hideMessage();
         if (state.dataFileLength > 0) run(hooks.startOfDayWarning);
     } else if (state.linkActive) {
