@@ -24,7 +24,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       history(store, files, link, controls, messages, clock, folder),
       sheets(dde, link, state, files, store, portfolio, controls, messages, clock, folder),
-      chartTransfer(sheets, state, files, chartSlots, controls, messages, clock, folder)
+      chartTransfer(sheets, charts, state, files, chartSlots, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
     folder.setClock(&clock);
@@ -109,7 +109,13 @@ void Kevro::wireSpreadsheet()
     chain(parser.afterWalk, [this] { sheets.BuildListSheet(); });
     grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
-    chartTransfer.selectedWindow = [this] { return grid.selectedWindow; };
+    charts::Charts::Hooks& chartHooks = charts.hookTable();
+    chartHooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    chartHooks.chartPreparationDue = [this] { return chartTransfer.chartPreparationPending; };
+    chartHooks.prepareChartTransfer = [this] { chartTransfer.PrepareChartSheets(); };
+    chartHooks.recordRead = [this](int slot, int n, const QString& record, const QString& time) {
+        chartTransfer.SendLiveRow(slot, n, record, time);
+    };
 
     ProgramHooks& hooks = program.hookTable();
     chain(hooks.setStartValues, [this] {

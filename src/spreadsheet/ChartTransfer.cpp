@@ -14,21 +14,20 @@ const QString chartItem = QStringLiteral("r2:r400c2:c5");
 const QString openingEnd = QStringLiteral("09:30:00"); // pre-opening records stop being made
 } // namespace
 
-ChartTransfer::ChartTransfer(SpreadsheetLink& sh, quotes::CaptureState& s,
+ChartTransfer::ChartTransfer(SpreadsheetLink& sh, charts::Charts& ch, quotes::CaptureState& s,
                              const quotes::QuoteFiles& f, const quotes::ChartSlotTable& cs,
                              platform::ControlSet& c, platform::Messenger& m, platform::Clock& clk,
                              platform::WorkFolder& w)
-    : sheets(sh), state(s), files(f), chartSlots(cs), controls(c), messenger(m), clock(clk),
-      folder(w)
+    : sheets(sh), charts(ch), state(s), files(f), chartSlots(cs), controls(c), messenger(m),
+      clock(clk), folder(w)
 {
-    selectedWindow = [] { return 0; };
     ResetChartWorkbook();
     currentQuoteFile = files.tickFile();
 }
 
 QString ChartTransfer::transferKey() const
 {
-    const int window = selectedWindow();
+    const int window = charts.selectedWindow;
     if (window < 0 || window >= quotes::mainChartSlot) return QString();
     return chartSlots[static_cast<size_t>(window)].securityKey;
 }
@@ -168,10 +167,10 @@ void ChartTransfer::PokeChartRow()
     if (text6.isLinked()) text6.poke(chartRowText);
 }
 
-void ChartTransfer::SendLiveRow(int recordNumber, const QString& record,
+void ChartTransfer::SendLiveRow(int slot, int recordNumber, const QString& record,
                                 const QString& lastSampleTime)
 {
-    if (!chartTransferOn) return;
+    if (!chartTransferOn || slot != charts.selectedWindow) return;
     // Record k of the load belongs in row 4 + k; rows up to nextChartRow - 1 are filled.
     if (chartFirstRecordRow + recordNumber <= nextChartRow) return;
     chartRowText = LiveRowText(lastSampleTime, record, state.dataMode);

@@ -2,10 +2,9 @@
 
 #include "SpreadsheetLink.h"
 
+#include <charts/Charts.h>
 #include <platform/Clock.h>
 #include <quotes/CaptureTargets.h>
-
-#include <functional>
 
 namespace spreadsheet {
 
@@ -16,13 +15,10 @@ class ChartTransfer {
 public:
     static inline const QString companionHistoryFile = QStringLiteral("fondo4j.dax");
 
-    ChartTransfer(SpreadsheetLink& sheets, quotes::CaptureState& state,
+    ChartTransfer(SpreadsheetLink& sheets, charts::Charts& charts, quotes::CaptureState& state,
                   const quotes::QuoteFiles& files, const quotes::ChartSlotTable& chartSlots,
                   platform::ControlSet& controls, platform::Messenger& messenger,
                   platform::Clock& clock, platform::WorkFolder& folder);
-
-    // The chart window chosen by a click, whose security the transfer follows.
-    std::function<int()> selectedWindow;
 
     bool chartTransferOn = false;
     bool chartPreparationPending = false;
@@ -36,7 +32,7 @@ public:
     QString dayWorkbook() const { return files.baseName + QStringLiteral(".xls"); }
     QString preOpeningWorkbook() const { return files.baseName + QStringLiteral("a.xls"); }
     QString historyWorkbook() const { return files.baseName + QStringLiteral("s.xls"); }
-    // The key of the security the transfer follows.
+    // The key of the security the transfer follows: the chart window chosen by a click.
     QString transferKey() const;
 
     // Start-up and the data mode switch: the live rows go to the day workbook.
@@ -48,16 +44,19 @@ public:
     void PokeChartSheet(const QString& text);
     void OpenChartLink();
     void PokeChartRow();
-    // A record of the followed security read by a chart load: `recordNumber` counts the
-    // security's records of this load from 1, priced or not; `lastSampleTime` is the time of
-    // the last priced one so far. A record not in the sheet yet goes to the next row.
-    void SendLiveRow(int recordNumber, const QString& record, const QString& lastSampleTime);
+    // A record read by a chart load of a slot: `recordNumber` counts the security's records
+    // of this load from 1, priced or not; `lastSampleTime` is the time of the last priced one
+    // so far. While the transfer is on, a record of the chosen window's security that is not
+    // in the sheet yet goes to the next row.
+    void SendLiveRow(int slot, int recordNumber, const QString& record,
+                     const QString& lastSampleTime);
     void MarkTimeRow();
 
 private:
     bool probe(const QString& workbook);
 
     SpreadsheetLink& sheets;
+    charts::Charts& charts;
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
     const quotes::ChartSlotTable& chartSlots;

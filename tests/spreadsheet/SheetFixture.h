@@ -4,10 +4,12 @@
 #include "TempFolder.h"
 
 #include <SheetsServer.h>
+#include <charts/Charts.h>
 #include <link/DecoderLink.h>
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
 #include <platform/Dde.h>
+#include <platform/LiteralLineSource.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 #include <quotes/QuoteLine.h>
@@ -107,7 +109,11 @@ struct SheetWorld {
     decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, temp.folder};
     spreadsheet::SpreadsheetLink sheets{&dde,      link,     state,     files, store,
                                         portfolio, controls, messenger, clock, temp.folder};
-    spreadsheet::ChartTransfer transfer{sheets,   state,     files, chartSlots,
+    platform::LiteralLineSource tickLines{temp.folder};
+    platform::LiteralLineSource historyLines{temp.folder};
+    charts::Charts charts{controls,    state,     files,     chartSlots,
+                          temp.folder, messenger, tickLines, historyLines};
+    spreadsheet::ChartTransfer transfer{sheets,   charts,    state, files,      chartSlots,
                                         controls, messenger, clock, temp.folder};
     int pokes = 0;
 
@@ -115,6 +121,10 @@ struct SheetWorld {
     {
         dde.registerServer(&server);
         QObject::connect(&server, &sheets::SheetsServer::poked, [this] { ++pokes; });
+        charts.hookTable().recordRead = [this](int slot, int n, const QString& record,
+                                               const QString& time) {
+            transfer.SendLiveRow(slot, n, record, time);
+        };
         state.pageDate = QStringLiteral("12-03");
     }
 

@@ -41,18 +41,12 @@ class TestChartTransfer : public QObject {
         QVERIFY(w->transfer.chartTransferOn);
     }
 
-    // What a chart load of the followed security hands on, record by record.
-    void load(const QStringList& records)
+    // The records of the day so far, as the capture has appended them, then a reload of the
+    // chosen window's chart as after a cycle.
+    void load(const QStringList& records, const QString& file = QStringLiteral("Divezu.txt"))
     {
-        QString lastTime;
-        int n = 0;
-        for (const QString& r : records) {
-            QString pointed = r;
-            pointed.replace(u',', u'.');
-            if (quotes::NumericValue(quotes::cut(pointed, quotes::tick::lastPrice)) > 0)
-                lastTime = quotes::cut(r, quotes::sheet::recordTime);
-            w->transfer.SendLiveRow(++n, r, lastTime);
-        }
+        QVERIFY(w->temp.folder.rewrite(file, records.join(quotes::lineBreak) + quotes::lineBreak));
+        w->charts.LoadChartSamples(w->charts.selectedWindow);
     }
 
 private Q_SLOTS:
@@ -213,6 +207,25 @@ private Q_SLOTS:
         QCOMPARE(w->transfer.nextChartRow, 11);
     }
 
+    void aRecordWithoutPriceTakesItsRowWithTheLastPricedTime()
+    {
+        w->server.openWorkbook(dayBook);
+        const QStringList day{enel(QStringLiteral("5,1"), QStringLiteral("09:10"))};
+        writeTicks(day);
+        prepare();
+        load({day.at(0), enel(QStringLiteral("0"), QStringLiteral("09:11")),
+              enel(QStringLiteral("5,3"), QStringLiteral("09:12"))});
+        QCOMPARE(w->cell(dayBook, 6, 2), QStringLiteral("s:09:10"));
+        QCOMPARE(w->cell(dayBook, 6, 3), QStringLiteral("n:0"));
+        QCOMPARE(w->cell(dayBook, 7, 2), QStringLiteral("s:09:12"));
+        QCOMPARE(w->cell(dayBook, 7, 3), QStringLiteral("n:5.3"));
+        // Another window's loads send nothing.
+        const int before = w->pokes;
+        w->chartSlots[1].securityKey = key;
+        w->charts.LoadChartSamples(1);
+        QCOMPARE(w->pokes, before);
+    }
+
     void workbookClosedWhileTransferring()
     {
         w->server.openWorkbook(dayBook);
@@ -255,7 +268,8 @@ private Q_SLOTS:
         QCOMPARE(w->transfer.currentQuoteFile, QStringLiteral("Divezu.txt"));
 
         load({records.at(0), fx::preOpeningRecord(QStringLiteral("ENEL"), QStringLiteral("5,2"),
-                                                  QStringLiteral("08:21"))});
+                                                  QStringLiteral("08:21"))},
+             QStringLiteral("Divezua.txt"));
         QCOMPARE(w->cell(preBook, 6, 3), QStringLiteral("n:5.2"));
         QCOMPARE(w->cell(preBook, 6, 4), QString());
         QVERIFY(w->book(dayBook)->cells().empty());
