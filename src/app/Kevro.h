@@ -26,7 +26,12 @@
 #include <quotes/RowCapture.h>
 #include <spreadsheet/ChartTransfer.h>
 #include <spreadsheet/SpreadsheetLink.h>
+#include <storage/ClosingExport.h>
+#include <storage/DataReset.h>
 #include <storage/HistorySave.h>
+#include <storage/HistorySource.h>
+#include <storage/RecordDeletion.h>
+#include <storage/SecurityList.h>
 #include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
@@ -72,6 +77,11 @@ public:
     views::QuoteGrid grid;
     views::PageWindow pageWindow;
     storage::HistorySave history;
+    storage::DataReset reset;
+    storage::SecurityList securities;
+    storage::RecordDeletion deletion;
+    storage::ClosingExport closingExport;
+    storage::HistorySource historySource;
     spreadsheet::SpreadsheetLink sheets;
     spreadsheet::ChartTransfer chartTransfer;
 
