@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <platform/widgets/PaintBatcher.h>
+
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -208,6 +210,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
                 if (table.grid1Click) table.grid1Click(index.row() + 1);
             });
+            new platform::PaintBatcher(view->viewport(), &store);
             grid = view;
             w = view;
         } else {
