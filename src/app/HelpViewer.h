@@ -28,6 +28,7 @@ public:
     HelpViewer(platform::ControlSet& controls, quotes::CaptureState& state,
                platform::WorkFolder& folder, platform::Messenger& messenger);
     void setHooks(Hooks h) { hooks = std::move(h); }
+    Hooks& hookTable() { return hooks; }
 
     // Number of the hover-help text to show.
     int helpIndex = 0;

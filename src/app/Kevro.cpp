@@ -19,11 +19,14 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
+      pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
+    folder.setClock(&clock);
 
     ProgramHooks& hooks = program.hookTable();
+    hooks.setStartValues = [this] { pageWindow.ResetView(); };
     hooks.readForeignList = [this] {
         // The foreign securities and funds the user keeps, one a line, shown in List3.
         if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
@@ -40,6 +43,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
+
+    help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
 
     settings.hookTable().resetPageSlots = [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
@@ -60,6 +65,10 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+    actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
+    actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });
+    actions.click.insert(QStringLiteral("Text3"), [this] { pageWindow.Text3Click(); });
+    actions.doubleClick.insert(QStringLiteral("Text3"), [this] { pageWindow.CloseWindow(); });
 }
 
 } // namespace app

@@ -23,6 +23,7 @@
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
 #include <storage/HistorySave.h>
+#include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -62,6 +63,7 @@ public:
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
+    views::PageWindow pageWindow;
     storage::HistorySave history;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace quotes {
 class PageParser;
 class DataCheck;
@@ -30,7 +32,9 @@ public:
     void RunCaptureCycle();
 
 private:
-    bool appendRecords(const QString& fileName, QString& unsaved, const QString& records);
+    // The characters written, or nothing when the append failed.
+    std::optional<qsizetype> appendRecords(const QString& fileName, QString& unsaved,
+                                           const QString& records);
 
     DecoderLink& decoder;
     quotes::PageParser& parser;

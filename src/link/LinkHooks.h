@@ -16,8 +16,6 @@ struct LinkHooks {
     std::function<void()> redrawAfterCycle;     // charts with new records
     std::function<bool()> wholeGridLinkOn;      // whole-grid workbook feed on
     std::function<void()> pokeWholeGrid;
-    std::function<void()> rebuildMoverTexts; // rises and falls reports
-    std::function<void()> afterWalk;         // portfolio refresh and gain logging
 };
 
 } // namespace decoder

@@ -70,5 +70,6 @@ inline const QString scriptQuestion2 = QStringLiteral("Hai controllato il canale
 inline const QString scriptQuestion3 = QStringLiteral(") ?");
 inline const QString scriptDoneBefore = QStringLiteral("File script ");
 inline const QString scriptDoneAfter = QStringLiteral(".vts creato !");
+inline const QString scriptFailedAfter = QStringLiteral(".vts NON creato !");
 
 } // namespace decoder::texts

@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include <algorithm>
+
 namespace platform {
 
 Control::Control(QString name, QObject* parent) : QObject(parent), controlName(std::move(name))
@@ -10,6 +12,19 @@ void Control::setCaption(const QString& value)
 {
     if (captionText == value) return;
     captionText = value;
+    selStart = 0;
+    selLength = 0;
+    notify();
+}
+
+void Control::setSelection(int start, int length)
+{
+    const int size = static_cast<int>(captionText.size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    if (start == selStart && length == selLength) return;
+    selStart = start;
+    selLength = length;
     notify();
 }
 

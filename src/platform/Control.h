@@ -24,6 +24,13 @@ public:
     void setCaption(const QString& value);
     void setText(const QString& value) { setCaption(value); }
 
+    // Caret and selection of a text box, in characters of its text (a line break counts as
+    // its two characters). A new text puts the caret back at its start.
+    int selectionStart() const { return selStart; }
+    int selectionLength() const { return selLength; }
+    QString selectedText() const { return captionText.mid(selStart, selLength); }
+    void setSelection(int start, int length = 0);
+
     bool isVisible() const { return visible; }
     void setVisible(bool value);
     void show() { setVisible(true); }
@@ -67,6 +74,8 @@ private:
 
     QString controlName;
     QString captionText;
+    int selStart = 0;
+    int selLength = 0;
     bool visible = true;
     bool enabled = true;
     bool bold = false;

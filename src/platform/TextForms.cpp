@@ -65,15 +65,18 @@ QString dateSlashText(const QDate& d)
         .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString longDateMinuteText(const QDateTime& dt)
+QString longDateText(const QDate& d)
 {
     const QLocale locale = QLocale::system();
-    const QDate d = dt.date();
     return locale.dayName(d.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(" ") +
            QStringLiteral("%1-").arg(d.day(), 2, 10, QLatin1Char('0')) +
            locale.monthName(d.month(), QLocale::ShortFormat) +
-           QStringLiteral("-%1  ").arg(d.year(), 4, 10, QLatin1Char('0')) +
-           hourMinuteText(dt.time());
+           QStringLiteral("-%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString longDateMinuteText(const QDateTime& dt)
+{
+    return longDateText(dt.date()) + QStringLiteral("  ") + hourMinuteText(dt.time());
 }
 
 QString longDateTimeText(const QDateTime& dt)

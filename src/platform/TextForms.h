@@ -22,6 +22,8 @@ QString hourMinuteText(const QTime& t);
 QString dayMonthText(const QDate& d);
 // "dd/mm/yyyy"
 QString dateSlashText(const QDate& d);
+// "dddd dd-mmm-yyyy" with the system's weekday and month names.
+QString longDateText(const QDate& d);
 // "dddd dd-mmm-yyyy  hh:nn:ss" with the system's weekday and month names.
 QString longDateTimeText(const QDateTime& dt);
 // "dddd dd-mmm-yyyy  hh:nn"

@@ -1,5 +1,7 @@
 #include "WorkFolder.h"
 
+#include "Clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,16 @@ std::optional<QDateTime> WorkFolder::lastModified(const QString& name) const
 {
     const QFileInfo info(path(name));
     if (!info.exists()) return std::nullopt;
-    return info.lastModified();
+    const QDateTime onDisk = info.lastModified();
+    const auto w = writes.constFind(name);
+    if (w != writes.constEnd() && w->onDisk == onDisk) return w->onClock;
+    return onDisk;
+}
+
+void WorkFolder::noteWrite(const QString& name)
+{
+    if (!clock) return;
+    writes.insert(name, {QFileInfo(path(name)).lastModified(), clock->now()});
 }
 
 std::optional<QString> WorkFolder::readAll(const QString& name) const
@@ -107,6 +118,7 @@ bool WorkFolder::append(const QString& name, const QString& text)
     const bool ok = file.write(bytes) == bytes.size() && file.flush();
     if (!ok) error = file.errorString();
     file.close();
+    if (ok) noteWrite(name);
     return ok;
 }
 
@@ -127,6 +139,7 @@ bool WorkFolder::rewrite(const QString& name, const QString& text)
         error = file.errorString();
         return false;
     }
+    noteWrite(name);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace platform {
+
+class Clock;
 
 // The program's working folder. Every text is 8-bit Latin-1 on disk; lines end with CR LF.
 // Whole-file rewrites are atomic (the old file or the new one, never half of one); appends
@@ -21,7 +24,11 @@ public:
     bool exists(const QString& name) const;
     // Byte length, or -1 when the file does not exist.
     qint64 length(const QString& name) const;
+    // When the file was last changed, on the program's clock when one is set: a file this
+    // run wrote and nothing changed since carries the clock time of that write, so a run on a
+    // scaled or shifted clock judges its own files as written today.
     std::optional<QDateTime> lastModified(const QString& name) const;
+    void setClock(const Clock* programClock) { clock = programClock; }
 
     // Lines without their ends; CR LF, a lone CR and a lone LF all end a line.
     std::optional<QStringList> readLines(const QString& name) const;
@@ -44,8 +51,17 @@ public:
     QString lastError() const { return error; }
 
 private:
+    void noteWrite(const QString& name);
+
+    struct WriteStamp {
+        QDateTime onDisk; // the file's modification time right after the write
+        QDateTime onClock;
+    };
+
     QString dir;
     mutable QString error;
+    const Clock* clock = nullptr;
+    QHash<QString, WriteStamp> writes;
 };
 
 } // namespace platform

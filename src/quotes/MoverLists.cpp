@@ -68,12 +68,13 @@ void MoverLists::offer(const QString& l)
 void MoverLists::buildReports()
 {
     const QString columns = QStringLiteral("      %    Titolo       Quotaz  ore");
+    // The lists run from the smallest change up; the reports start with the largest.
     risesText = QStringLiteral("            I maggiori Rialzi:") + lineBreak + columns + lineBreak;
-    for (const QString& e : risesList)
-        risesText += e + lineBreak;
+    for (auto e = risesList.crbegin(); e != risesList.crend(); ++e)
+        risesText += *e + lineBreak;
     fallsText = QStringLiteral("            I maggiori Ribassi:") + lineBreak + columns + lineBreak;
-    for (const QString& e : fallsList)
-        fallsText += e + lineBreak;
+    for (auto e = fallsList.crbegin(); e != fallsList.crend(); ++e)
+        fallsText += *e + lineBreak;
 }
 
 } // namespace quotes

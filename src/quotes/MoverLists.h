@@ -14,7 +14,7 @@ public:
     const QStringList& rises() const { return risesList; }
     const QStringList& falls() const { return fallsList; }
 
-    // Rebuilds risesText and fallsText from the lists.
+    // Rebuilds risesText and fallsText from the lists, the last item first.
     void buildReports();
     QString risesText;
     QString fallsText;

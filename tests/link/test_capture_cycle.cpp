@@ -277,7 +277,10 @@ private Q_SLOTS:
         f.clock.advance(22);
         f.cycle.RunCaptureCycle();
         QCOMPARE(f.tickFile().size(), 3 * 56);
-        QCOMPARE(f.state.savedNormalCount, 1);
+        // The status line counts the held-back records with the new one.
+        QCOMPARE(f.state.savedNormalCount, 3);
+        QVERIFY(f.messenger.statuses.last().startsWith(
+            QStringLiteral("Salvati  3 titoli post apertura  alle ore 10:00:22")));
     }
 };
 

@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "GridParts.h"
+#include "QuoteLines.h"
 
 #include <quotes/QuoteText.h>
 #include <quotes/RowCapture.h>
@@ -8,22 +9,8 @@
 
 namespace {
 
-// A priced day-layout line built field by field.
-QString pricedLine(const QString& name, const QString& change, const QString& last,
-                   const QString& time, const QString& low = QStringLiteral("1,100"),
-                   const QString& high = QStringLiteral("1,300"))
-{
-    using quotes::padRight;
-    using quotes::rightAligned;
-    return QStringLiteral(" ") + padRight(name, 16) + QStringLiteral("  ") +
-           rightAligned(change, 8) + rightAligned(last, 7) + QStringLiteral("  ") + time +
-           rightAligned(QStringLiteral("1,150"), 7) + QStringLiteral(" ") + rightAligned(low, 7) +
-           rightAligned(high, 7) + rightAligned(QStringLiteral("1,210"), 7) +
-           rightAligned(QStringLiteral("1,190"), 7);
-}
-
-struct GridFixture {
-    GridFixture() { grid.SetupGrid(); }
+struct GridFixture : GridParts {
+    GridFixture() : GridParts(QDateTime(QDate(2026, 3, 9), QTime(12, 0))) {}
     QStringList lines(int n)
     {
         QStringList l;
@@ -33,18 +20,6 @@ struct GridFixture {
                             QStringLiteral("10:15"));
         return l;
     }
-
-    platform::ManualClock clock{QDateTime(QDate(2026, 3, 9), QTime(12, 0))};
-    TempFolder t;
-    quotes::QuoteStore store;
-    quotes::CaptureState state;
-    quotes::QuoteFiles files;
-    quotes::ChartSlotTable slots;
-    quotes::PortfolioTable portfolio;
-    quotes::MoverLists movers;
-    platform::ControlSet controls;
-    quotes::RowCapture capture{state, slots, portfolio, clock};
-    views::QuoteGrid grid{store, state, files, slots, movers, capture, controls, t.folder};
 };
 
 } // namespace
