@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <platform/widgets/CanvasWidget.h>
 #include <platform/widgets/HelpLine.h>
 #include <platform/widgets/PaintBatcher.h>
 #include <platform/widgets/ScreenScale.h>
@@ -137,6 +138,8 @@ MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, QWidget* 
             apply(*e);
         }
     }
+    // The main chart opens over the chart windows; the text window and the panel over it.
+    controls.Picture2.bringToFront();
     controls.Text3.bringToFront();
     controls.Text5.bringToFront();
 
@@ -267,8 +270,15 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         break;
     }
     case Kind::Picture: {
-        auto* picture = new QFrame(parent);
         const bool main = &control == &controls.Picture2;
+        QWidget* picture = nullptr;
+        if (platform::Canvas* drawing = controls.drawingOf(control)) {
+            picture = new platform::CanvasWidget(
+                *drawing, [main](int size) { return fixedFont(size, main); },
+                [] { return ScreenScale::twipsPerPixel(); }, parent);
+        } else {
+            picture = new QFrame(parent);
+        }
         picture->setFont(fixedFont(main ? terminalPointSize : chartPointSize, main));
         w = picture;
         break;
