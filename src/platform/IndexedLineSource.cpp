@@ -178,9 +178,9 @@ std::optional<QStringList> IndexedLineSource::select(const QString& fileName,
         const qint64 have = index.bytes.size();
         bool same = now.device == was.device && now.inode == was.inode && now.size >= have &&
                     (now.size > have || now.mtimeNs == was.mtimeNs);
-        if (same && now.size > have && have > 0) {
-            // An outside edit that also made the file longer shows in the bytes before the
-            // old end.
+        if (same && have > 0) {
+            // An outside edit shows in the bytes before the old end, even when the clock tick
+            // of the change left the modification time as it was.
             const qint64 n = std::min(tailCheck, have);
             QByteArray tail(n, Qt::Uninitialized);
             same = readAt(fd, have - n, n, tail.data()) &&
