@@ -1,7 +1,7 @@
+#include "SilentMessenger.h"
 #include "TempFolder.h"
 
-#include <charts/HistorySeries.h>
-#include <charts/SampleSeries.h>
+#include <charts/Charts.h>
 #include <platform/IndexedLineSource.h>
 #include <platform/LiteralLineSource.h>
 #include <quotes/QuoteText.h>
@@ -75,16 +75,33 @@ struct Loaded {
     }
 };
 
-Loaded load(platform::LineSource& source, const QString& key, int mode)
-{
-    Loaded l;
-    l.slot.securityKey = key;
-    const auto ticks = source.select(QStringLiteral("Divezu.txt"), {key, {}});
-    charts::ReadChartSamples(ticks ? *ticks : QStringList(), mode, l.slot, l.series);
-    const auto days = source.select(QStringLiteral("divezu.dax"), {key, u'>'});
-    l.history = charts::ReadHistorySeries(days ? *days : QStringList(), key, QString());
-    return l;
-}
+// The charts of one program, reading through one kind of source.
+struct Side {
+    template <typename Source>
+    Side(const platform::WorkFolder& folder, Source*)
+        : source(std::make_unique<Source>(folder)), folder(folder.directory()),
+          charts(controls, state, files, slots, this->folder, messenger, *source, *source)
+    {
+    }
+    Loaded load(const QString& key, int mode)
+    {
+        state.dataMode = mode;
+        // A restarted program has no title from before; neither side keeps one.
+        slots[0] = quotes::ChartSlot{key, {}, {}, 0, 0};
+        slots[10] = slots[0];
+        charts.LoadChartSamples(0);
+        charts.LoadHistorySeries();
+        return {charts.series, slots[0], charts.history};
+    }
+    std::unique_ptr<platform::LineSource> source;
+    platform::WorkFolder folder;
+    platform::ControlSet controls;
+    quotes::CaptureState state;
+    quotes::QuoteFiles files;
+    quotes::ChartSlotTable slots;
+    SilentMessenger messenger;
+    charts::Charts charts;
+};
 
 QByteArray latin1(const QString& s)
 {
@@ -99,8 +116,12 @@ private Q_SLOTS:
     void indexedGivesWhatTheRescanGives()
     {
         TempFolder t;
-        platform::LiteralLineSource literal(t.folder);
-        auto indexed = std::make_unique<platform::IndexedLineSource>(t.folder);
+        Side literal(t.folder, static_cast<platform::LiteralLineSource*>(nullptr));
+        const auto indexedSide = [&] {
+            return std::make_unique<Side>(t.folder,
+                                          static_cast<platform::IndexedLineSource*>(nullptr));
+        };
+        auto indexed = indexedSide();
         QRandomGenerator r(20260309);
         const QStringList files = {QStringLiteral("Divezu.txt"), QStringLiteral("divezu.dax")};
         QHash<QString, QByteArray> content;
@@ -150,7 +171,7 @@ private Q_SLOTS:
                 f.write(bytes);
                 what = QStringLiteral("edit in place");
             } else if (op < 92) {
-                indexed = std::make_unique<platform::IndexedLineSource>(t.folder);
+                indexed = indexedSide();
                 what = QStringLiteral("restart");
             } else if (op < 95) {
                 QFile::remove(path);
@@ -162,8 +183,8 @@ private Q_SLOTS:
             done << what;
             for (const QString& key : keys)
                 for (int mode : {0, 1}) {
-                    const Loaded a = load(literal, key, mode);
-                    const Loaded b = load(*indexed, key, mode);
+                    const Loaded a = literal.load(key, mode);
+                    const Loaded b = indexed->load(key, mode);
                     if (!(a == b))
                         QFAIL(qPrintable(
                             QStringLiteral("step %1 (%2), key '%3': %4 samples or "
@@ -190,18 +211,24 @@ private Q_SLOTS:
         const QString file = QStringLiteral("Divezu.txt");
         QVERIFY(!indexed.select(file, {QStringLiteral("ENEL"), {}}));
         QVERIFY(t.folder.append(file, QStringLiteral("ENEL 1\r\nENI 2\r\nENEL 3\r")));
-        QCOMPARE(*indexed.select(file, {QStringLiteral("enel"), {}}),
+        QCOMPARE(indexed.select(file, {QStringLiteral("enel"), {}})->lines,
                  (QStringList{"ENEL 1", "ENEL 3"}));
         // The LF that completes the last line and a line after it.
         QVERIFY(t.folder.append(file, QStringLiteral("\nENEL 4")));
-        QCOMPARE(*indexed.select(file, {QStringLiteral("enel"), {}}),
-                 (QStringList{"ENEL 1", "ENEL 3", "ENEL 4"}));
+        // The unfinished last line is given but not settled.
+        const auto unfinished = indexed.select(file, {QStringLiteral("enel"), {}});
+        QCOMPARE(unfinished->lines, (QStringList{"ENEL 1", "ENEL 3", "ENEL 4"}));
+        QCOMPARE(unfinished->settled, 2);
         QVERIFY(t.folder.append(file, QStringLiteral("0\r\n")));
-        QCOMPARE(*indexed.select(file, {QStringLiteral("enel"), {}}),
-                 (QStringList{"ENEL 1", "ENEL 3", "ENEL 40"}));
+        const auto finished = indexed.select(file, {QStringLiteral("enel"), {}});
+        QCOMPARE(finished->lines, (QStringList{"ENEL 1", "ENEL 3", "ENEL 40"}));
+        QCOMPARE(finished->settled, 3);
+        QCOMPARE(finished->generation, unfinished->generation);
         QCOMPARE(indexed.rebuildCount(file), 1);
         QVERIFY(t.folder.rewrite(file, QStringLiteral("ENEL 9\r\n")));
-        QCOMPARE(*indexed.select(file, {QStringLiteral("enel"), {}}), QStringList{"ENEL 9"});
+        const auto replaced = indexed.select(file, {QStringLiteral("enel"), {}});
+        QCOMPARE(replaced->lines, QStringList{"ENEL 9"});
+        QVERIFY(replaced->generation != finished->generation);
         QCOMPARE(indexed.rebuildCount(file), 2);
     }
 };
