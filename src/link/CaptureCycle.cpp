@@ -62,6 +62,21 @@ std::optional<qsizetype> CaptureCycle::appendRecords(const QString& fileName, QS
     // full disk or a locked file delays them instead of losing them.
     const QString text = unsaved + records;
     if (text.isEmpty()) return 0;
+    // A file that ends in the middle of a line would glue that piece to the first record:
+    // the piece is set aside once, before this run's first append to the file.
+    if (!tailChecked.contains(fileName)) {
+        const QString setAside = fileName + texts::setAsideSuffix;
+        const std::optional<QString> piece = folder.cutTornTail(fileName, setAside);
+        if (!piece) {
+            unsaved = text;
+            messenger.showMessage(texts::saveFailedBefore + fileName + texts::saveFailedAfter);
+            return std::nullopt;
+        }
+        tailChecked.insert(fileName);
+        if (!piece->isEmpty())
+            messenger.showMessage(texts::tornLineBefore + fileName + texts::tornLineMiddle +
+                                  setAside + texts::tornLineAfter);
+    }
     if (folder.append(fileName, text)) {
         unsaved.clear();
         return text.size();

@@ -6,6 +6,7 @@
 #include <quotes/QuoteStore.h>
 
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -48,6 +49,7 @@ private:
     platform::Clock& clock;
     platform::WorkFolder& folder;
     LinkHooks hooks;
+    QSet<QString> tailChecked; // quote files already checked for a torn last line
     QString unsavedTicks;
     QString unsavedPreOpening;
 };

@@ -15,13 +15,23 @@ struct Field {
 };
 
 // Cuts positions first..last of a text; the part beyond the end of a short text is missing,
-// so the result may be shorter than the field (empty when the text ends before it).
-inline QString cut(QStringView text, int first, int last)
+// so the result may be shorter than the field (empty when the text ends before it). The
+// view form points into the text, for comparing and copying without a temporary.
+inline QStringView cutView(QStringView text, int first, int last)
 {
     if (first < 1) first = 1;
     if (last < first || first > text.size()) return {};
     const qsizetype n = std::min<qsizetype>(last, text.size()) - (first - 1);
-    return text.mid(first - 1, n).toString();
+    return text.mid(first - 1, n);
+}
+inline QStringView cutView(QStringView text, Field f)
+{
+    return cutView(text, f.first, f.last);
+}
+inline QString cut(QStringView text, int first, int last)
+{
+    const QStringView part = cutView(text, first, last);
+    return part.isEmpty() ? QString() : part.toString();
 }
 inline QString cut(QStringView text, Field f)
 {
