@@ -157,12 +157,17 @@ void Charts::LoadChartSamples(int s)
     const QString file = tickFileRead();
     const auto records = tickLines.select(file, platform::LineQuery{slot.securityKey, {}});
     const int mode = state.dataMode;
-    const auto finish = [&](const SampleReader& r) { r.finish(slot, series); };
+    const auto finish = [&](const SampleReader& r) {
+        r.finish(slot, series);
+        if (!hooks.recordRead || !records) return;
+        const QStringList& lines = records->lines;
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            hooks.recordRead(s, static_cast<int>(k + 1), lines[k], r.lastSampleTimeAfter(k));
+    };
     if (records) {
         readLines(
             keptSamples, file + QString::number(mode) + u'|' + slot.securityKey, *records,
             [mode] { return SampleReader(mode); }, finish);
-        if (hooks.recordsRead) hooks.recordsRead(s, records->lines);
     } else {
         finish(SampleReader(mode));
     }

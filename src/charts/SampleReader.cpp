@@ -12,7 +12,12 @@ void SampleReader::read(const QString& record)
     QString pointRecord = record;
     pointRecord.replace(u',', u'.');
     const ChartRecord r = ReadChartRecord(pointRecord);
-    if (!(r.price > 0)) return;
+    if (!(r.price > 0)) {
+        samplesAfter.push_back(static_cast<int>(sampleTimes.size()));
+        return;
+    }
+    sampleTimes.push_back(r.time);
+    samplesAfter.push_back(static_cast<int>(sampleTimes.size()));
     s.samplePrices.push_back(r.price);
     if (r.price > runningMax) runningMax = r.price;
     if (r.price < runningMin) runningMin = r.price;
@@ -25,6 +30,13 @@ void SampleReader::read(const QString& record)
     title = r.title;
     s.lastSampleTime = r.time;
     if (s.firstSampleTime.isEmpty()) s.firstSampleTime = r.time;
+}
+
+QString SampleReader::lastSampleTimeAfter(qsizetype k) const
+{
+    if (k < 0 || k >= static_cast<qsizetype>(samplesAfter.size())) return s.lastSampleTime;
+    const int n = samplesAfter[static_cast<size_t>(k)];
+    return n > 0 ? sampleTimes[static_cast<size_t>(n - 1)] : QString();
 }
 
 void SampleReader::finish(quotes::ChartSlot& slot, SampleSeries& series) const

@@ -16,6 +16,8 @@ public:
     void read(const QString& record);
     // The series, the slot's scale and its title after the records read so far.
     void finish(quotes::ChartSlot& slot, SampleSeries& series) const;
+    // lastSampleTime as it stood once record k (from 0) had been read.
+    QString lastSampleTimeAfter(qsizetype k) const;
 
 private:
     int mode;
@@ -25,6 +27,8 @@ private:
     double lastLow = 0;
     double lastHigh = 0;
     std::optional<QString> title;
+    std::vector<QString> sampleTimes;
+    std::vector<int> samplesAfter; // per record read: samples up to it
 };
 
 } // namespace charts
