@@ -20,20 +20,34 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
+      portfolioView(portfolio, store, state, files, chartSlots, grid, controls, folder, messages,
+                    clock, layout.portfolioLeft, layout.portfolioHeight),
       history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
+    // The page walk sits below the views: it reaches the portfolio through its hook.
+    parser.afterWalk = [this] { portfolioView.AfterWalk(); };
+    link.hookTable().portfolioInsertMode = [this] { return portfolioView.insertMode; };
+    grid.attachPortfolio(portfolioView);
 
     ProgramHooks& hooks = program.hookTable();
-    hooks.setStartValues = [this] { pageWindow.ResetView(); };
+    hooks.setStartValues = [this] {
+        pageWindow.ResetView();
+        portfolioView.ResetPortfolio();
+    };
     hooks.readForeignList = [this] {
         // The foreign securities and funds the user keeps, one a line, shown in List3.
         if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
             controls.List3.setCaption(platform::WorkFolder::joinLines(*lines));
     };
-    hooks.resetSharedState = [this] { grid.selectedWindow = 0; };
+    hooks.resetSharedState = [this] {
+        grid.selectedWindow = 0;
+        portfolioView.insertMode = false;
+    };
     hooks.clearMoverLists = [this] { movers.clear(); };
     hooks.setupGrid = [this] { grid.SetupGrid(); };
+    hooks.setupPortfolio = [this] { portfolioView.SetupPortfolio(); };
+    hooks.portfolioButtonClick = [this] { portfolioView.PortfolioButtonClick(); };
     hooks.restoreGridList = [this] { return grid.RestoreGridList(); };
     hooks.runCaptureCycle = [this] { cycle.RunCaptureCycle(); };
     hooks.buildMoverReports = [this] { movers.buildReports(); };
@@ -65,6 +79,10 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
     actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
+    actions.click.insert(QStringLiteral("Command12"),
+                         [this] { portfolioView.PortfolioButtonClick(); });
+    actions.grid2Click = [this](int row, int column) { portfolioView.Grid2Click(row, column); };
+    actions.grid2KeyPress = [this](int key) { portfolioView.Grid2KeyPress(key); };
     actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });
     actions.click.insert(QStringLiteral("Text3"), [this] { pageWindow.Text3Click(); });
     actions.doubleClick.insert(QStringLiteral("Text3"), [this] { pageWindow.CloseWindow(); });

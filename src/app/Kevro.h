@@ -24,6 +24,7 @@
 #include <quotes/RowCapture.h>
 #include <storage/HistorySave.h>
 #include <views/PageWindow.h>
+#include <views/Portfolio.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -64,6 +65,7 @@ public:
     decoder::CaptureCycle cycle;
     views::QuoteGrid grid;
     views::PageWindow pageWindow;
+    views::Portfolio portfolioView;
     storage::HistorySave history;
 };
 

@@ -10,6 +10,10 @@
 
 class QTableView;
 
+namespace views {
+class PortfolioGrid;
+}
+
 namespace app {
 
 // The window Form1: one widget per named control, placed at its twips place, following the
@@ -21,6 +25,9 @@ public:
 
     MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
                QWidget* parent = nullptr);
+    // With the portfolio grid that Grid2 shows.
+    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+               views::PortfolioGrid& portfolioGrid, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void setActions(FormActions a) { table = std::move(a); }
@@ -28,6 +35,7 @@ public:
 
     QWidget* widgetFor(const QString& controlName) const;
     QTableView* grid1() const { return grid; }
+    QTableView* grid2() const { return portfolioView; }
 
     // The font the fixed-pitch "Terminal" stands for on this machine.
     static QFont fixedFont(double pointSize, bool bold = false);
@@ -41,6 +49,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+               views::PortfolioGrid* portfolioGrid, QWidget* parent);
+
     enum class Kind { Label, Button, LineEdit, HelpLine, Panel, TextWindow, Grid, Picture, List };
     struct Entry {
         platform::Control* control;
@@ -54,11 +65,15 @@ private:
     void applyForm();
     void writeBackForm();
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
+    QWidget* makePortfolioView(QWidget* parent);
+    void applyPortfolioLook();
 
     platform::ControlSet& controls;
     quotes::QuoteStore& store;
     FormActions table;
     QTableView* grid = nullptr;
+    views::PortfolioGrid* portfolioGrid = nullptr;
+    QTableView* portfolioView = nullptr;
     QHash<QString, Entry*> entriesByName;
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         return qapp->exec();
     }
 
-    app::MainWindow window(kevro.controls, kevro.store);
+    app::MainWindow window(kevro.controls, kevro.store, kevro.portfolioView.Grid2);
     static_cast<platform::QtDialogs*>(dialogs.get())->setParent(&window);
     app::FormActions actions;
     kevro.bindActions(actions);

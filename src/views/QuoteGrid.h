@@ -15,6 +15,8 @@ class RowCapture;
 
 namespace views {
 
+class Portfolio;
+
 // The main quote grid: its layout, the row click, the cutting of a line into chart fields
 // and the grid list file that carries the rows from one run to the next.
 class QuoteGrid {
@@ -27,13 +29,14 @@ public:
               platform::ControlSet& controls, platform::WorkFolder& folder);
 
     struct Hooks {
-        std::function<bool()> portfolioInsertMode;
-        std::function<void(const QString&)> insertIntoPortfolio;
         std::function<bool()> chartTransferOn;
         // Loads the samples of a chart slot and redraws it.
         std::function<void(int slot)> redrawChart;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
+    Hooks& hookTable() { return hooks; }
+    // The portfolio that takes a clicked line while its insert mode is on.
+    void attachPortfolio(Portfolio& p) { portfolio = &p; }
 
     int selectedWindow = 0;
 
@@ -55,6 +58,7 @@ private:
     platform::ControlSet& controls;
     platform::WorkFolder& folder;
     Hooks hooks;
+    Portfolio* portfolio = nullptr;
 };
 
 } // namespace views

@@ -42,7 +42,7 @@ struct PageFixture : GridParts {
         controls.Text2.setText(QStringLiteral(" C52_ "));
         controls.Label11.setCaption(QStringLiteral("Sto=0"));
         window.ResetView();
-        grid.setHooks({{}, {}, {}, [this](int slot) { redrawn << slot; }});
+        grid.hookTable().redrawChart = [this](int slot) { redrawn << slot; };
         state.dataFileLength = 1000;
     }
 
