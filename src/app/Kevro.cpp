@@ -18,13 +18,16 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       parser(state, store, movers, rowCapture, link, controls, messages, clock),
       check(state, store, link, controls, clock),
       cycle(link, parser, check, state, files, movers, controls, messages, clock, folder),
-      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder),
+      tickLines(folder), historyLines(folder),
+      charts(controls, state, files, chartSlots, folder, messages, tickLines, historyLines),
+      grid(store, state, files, chartSlots, movers, rowCapture, controls, folder, charts),
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
-      portfolioView(portfolio, store, state, files, chartSlots, grid, controls, folder, messages,
-                    clock, layout.portfolioLeft, layout.portfolioHeight),
+      portfolioView(portfolio, store, state, files, chartSlots, charts, grid, controls, folder,
+                    messages, clock, layout.portfolioLeft, layout.portfolioHeight),
       history(store, files, link, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
+    folder.setClock(&clock);
     // The page walk sits below the views: it reaches the portfolio through its hook.
     parser.afterWalk = [this] { portfolioView.AfterWalk(); };
     link.hookTable().portfolioInsertMode = [this] { return portfolioView.insertMode; };
@@ -40,10 +43,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
         if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
             controls.List3.setCaption(platform::WorkFolder::joinLines(*lines));
     };
+    hooks.setChartColours = [this] { charts.SetChartColours(); };
     hooks.resetSharedState = [this] {
-        grid.selectedWindow = 0;
+        charts.ResetChartState();
         portfolioView.insertMode = false;
     };
+    hooks.drawChartWindows = [this] { charts.RefreshCharts(); };
+    hooks.clearChartReadout = [this] { charts.ClearChartReadout(); };
     hooks.clearMoverLists = [this] { movers.clear(); };
     hooks.setupGrid = [this] { grid.SetupGrid(); };
     hooks.setupPortfolio = [this] { portfolioView.SetupPortfolio(); };
@@ -57,7 +63,28 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
+    settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
+        charts.LabelChartWindow(i, key);
+    };
+    // The capture cycle lies below the charts: it reaches them through its hook.
+    cycle.hookTable().redrawAfterCycle = [this] { charts.RedrawAfterCycle(); };
     help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
+
+    // The page window lies above the charts: it shows what they load through these.
+    pageWindow.setChartTexts({[this] { return charts.series.sampleCount; },
+                              [this] { return charts.series.sampleText; },
+                              [this] { return charts.historyListing(); }});
+    charts::Charts::Hooks& chartHooks = charts.hookTable();
+    chartHooks.samplesLoaded = [this](int slot) { pageWindow.SamplesLoaded(slot); };
+    chartHooks.historyViewOpen = [this] {
+        return controls.Text3.isVisible() &&
+               pageWindow.pageViewState == views::PageWindow::HistoryListing;
+    };
+    chartHooks.fillHistoryView = [this](const QString& text) { controls.Text3.setText(text); };
+    chartHooks.pageWindowUnlinked = [this] {
+        return controls.Text3.isVisible() &&
+               pageWindow.pageViewState != views::PageWindow::IndexPage;
+    };
 
     settings.hookTable().resetPageSlots = [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
@@ -78,6 +105,22 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+
+    for (int i = 0; i < charts::Charts::windowCount; ++i)
+        actions.click.insert(controls.Picture1[static_cast<size_t>(i)]->name(),
+                             [this, i] { charts.ChartWindowClick(i); });
+    actions.click.insert(QStringLiteral("Command11"), [this] { charts.NextChartOption(); });
+    actions.click.insert(QStringLiteral("Command5"), [this] { charts.ToggleWindowBold(); });
+    actions.click.insert(QStringLiteral("Label8"), [this] { charts.ToggleMainBold(); });
+    actions.click.insert(QStringLiteral("Label10"), [this] { charts.ToggleMainBack(); });
+    actions.click.insert(QStringLiteral("Label11"), [this] { charts.ToggleHistory(); });
+    actions.doubleClick.insert(QStringLiteral("Picture2"),
+                               [this] { charts.MainChartDoubleClick(); });
+    // The readout follows the pointer over the main chart, after the frame's own dragging.
+    actions.mouseMove = [this, frame = actions.mouseMove](const QString& name, int x, int y) {
+        if (frame) frame(name, x, y);
+        if (name == controls.Picture2.name()) charts.MainChartReadout(x, y);
+    };
     actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
     actions.click.insert(QStringLiteral("Command12"),
                          [this] { portfolioView.PortfolioButtonClick(); });

@@ -8,12 +8,14 @@
 #include "SettingsFile.h"
 #include "WindowLayout.h"
 
+#include <charts/Charts.h>
 #include <link/CaptureCycle.h>
 #include <link/DecoderLink.h>
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
 #include <platform/Dde.h>
 #include <platform/Dialogs.h>
+#include <platform/IndexedLineSource.h>
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
@@ -63,6 +65,9 @@ public:
     quotes::PageParser parser;
     quotes::DataCheck check;
     decoder::CaptureCycle cycle;
+    platform::IndexedLineSource tickLines;
+    platform::IndexedLineSource historyLines;
+    charts::Charts charts;
     views::QuoteGrid grid;
     views::PageWindow pageWindow;
     views::Portfolio portfolioView;

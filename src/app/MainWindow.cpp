@@ -1,9 +1,11 @@
 #include "MainWindow.h"
 
+#include <platform/widgets/CanvasWidget.h>
+#include <platform/widgets/HelpLine.h>
+#include <platform/widgets/ScreenScale.h>
 #include <views/PortfolioGrid.h>
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,22 +27,22 @@ namespace app {
 
 namespace {
 
+using platform::ScreenScale;
+
 constexpr double defaultPointSize = 8.25;
 constexpr double terminalPointSize = 9.0;
 constexpr double chartPointSize = 6.0;
-constexpr int numberColumnTwips = 400;
-constexpr int lineColumnTwips = 6500;
 // Far beyond any screen; keeps a garbled saved size from asking for an absurd window.
 constexpr int largestWindowPixels = 16000;
 
 int px(int twips)
 {
-    return twips / MainWindow::twipsPerPixel;
+    return ScreenScale::pixels(twips);
 }
 
 int twips(int pixels)
 {
-    return pixels * MainWindow::twipsPerPixel;
+    return ScreenScale::twips(pixels);
 }
 
 QColor color(platform::Rgb value)
@@ -92,19 +94,7 @@ int widgetOffset(const QString& caption, int captionPosition)
 
 QFont MainWindow::fixedFont(double pointSize, bool bold)
 {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const QString& wanted :
-             {QStringLiteral("Terminus"), QStringLiteral("DejaVu Sans Mono")})
-            for (const QString& f : families)
-                if (f.compare(wanted, Qt::CaseInsensitive) == 0) return f;
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }();
-    QFont f(family);
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    f.setStyleHint(QFont::TypeWriter);
-    return f;
+    return platform::terminalFont(pointSize, bold);
 }
 
 MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, QWidget* parent)
@@ -161,6 +151,8 @@ MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::Po
             apply(*e);
         }
     }
+    // The main chart opens over the chart windows; the text window and the panel over it.
+    controls.Picture2.bringToFront();
     controls.Text3.bringToFront();
     controls.Text5.bringToFront();
 
@@ -205,11 +197,9 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         break;
     }
     case Kind::HelpLine: {
-        auto* edit = new QLineEdit(parent);
-        edit->setReadOnly(true);
-        edit->setAlignment(Qt::AlignCenter);
-        edit->setCursor(Qt::ArrowCursor);
-        w = edit;
+        auto* line = new platform::HelpLine(parent);
+        line->setBaseFont(font());
+        w = line;
         break;
     }
     case Kind::Panel: {
@@ -253,18 +243,16 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             view->horizontalHeader()->setHighlightSections(false);
             view->setFont(fixedFont(terminalPointSize));
             view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
-            // "Num." must stay readable in the fixed-pitch font this machine has.
-            view->setColumnWidth(0, std::max(px(numberColumnTwips),
-                                             QFontMetrics(fixedFont(terminalPointSize))
-                                                     .horizontalAdvance(QStringLiteral("Num.")) +
-                                                 3));
-            view->setColumnWidth(1, px(lineColumnTwips));
+            // The window's scale is chosen so that these hold "Num." and a whole quote line.
+            view->setColumnWidth(0, ScreenScale::numberColumnPixels());
+            view->setColumnWidth(1, ScreenScale::lineColumnPixels());
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
             view->setSelectionMode(QAbstractItemView::SingleSelection);
             view->viewport()->setMouseTracking(true);
-            connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-                if (table.grid1Click) table.grid1Click(index.row() + 1);
+            connect(view, &QTableView::clicked, this, [this, name](const QModelIndex& index) {
+                if (takeClick(*entriesByName.value(name)) && table.grid1Click)
+                    table.grid1Click(index.row() + 1);
             });
             grid = view;
             w = view;
@@ -276,8 +264,9 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             view->verticalHeader()->hide();
             view->setFont(fixedFont(terminalPointSize));
             view->viewport()->setMouseTracking(true);
-            connect(view, &QTableWidget::cellClicked, this, [this](int row, int column) {
-                if (table.grid2Click) table.grid2Click(row + 1, column);
+            connect(view, &QTableWidget::cellClicked, this, [this, name](int row, int column) {
+                if (takeClick(*entriesByName.value(name)) && table.grid2Click)
+                    table.grid2Click(row + 1, column);
             });
             w = view;
         }
@@ -287,15 +276,23 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         auto* list = new QListWidget(parent);
         list->setFont(fixedFont(terminalPointSize));
         list->viewport()->setMouseTracking(true);
-        connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {
-            if (table.list3Click) table.list3Click(list->row(item));
+        connect(list, &QListWidget::itemClicked, this, [this, list, name](QListWidgetItem* item) {
+            if (takeClick(*entriesByName.value(name)) && table.list3Click)
+                table.list3Click(list->row(item));
         });
         w = list;
         break;
     }
     case Kind::Picture: {
-        auto* picture = new QFrame(parent);
         const bool main = &control == &controls.Picture2;
+        QWidget* picture = nullptr;
+        if (platform::Canvas* drawing = controls.drawingOf(control)) {
+            picture = new platform::CanvasWidget(
+                *drawing, [main](int size) { return fixedFont(size, main); },
+                [] { return ScreenScale::twipsPerPixel(); }, parent);
+        } else {
+            picture = new QFrame(parent);
+        }
         picture->setFont(fixedFont(main ? terminalPointSize : chartPointSize, main));
         w = picture;
         break;
@@ -304,6 +301,9 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
     w->setObjectName(name);
     w->setMouseTracking(true);
     w->setAutoFillBackground(true);
+    // Mouse events end at the control they happen on: the window's own handlers are for its
+    // background only.
+    w->setAttribute(Qt::WA_NoMousePropagation);
     w->installEventFilter(this);
 
     auto entry = std::make_unique<Entry>(Entry{&control, w, kind, QString()});
@@ -311,9 +311,17 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
     entries.push_back(std::move(entry));
     entriesByName.insert(name, e);
     entriesByObject.insert(w, e);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
-        area->viewport()->installEventFilter(this);
-        entriesByObject.insert(area->viewport(), e);
+    // The parts of a scrolled view that take the mouse themselves count as the control.
+    QList<QWidget*> parts;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) parts.append(area->viewport());
+    if (auto* table = qobject_cast<QTableView*>(w))
+        for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()})
+            parts << header << header->viewport();
+    for (QWidget* part : parts) {
+        part->setAttribute(Qt::WA_NoMousePropagation);
+        part->setMouseTracking(true);
+        part->installEventFilter(this);
+        entriesByObject.insert(part, e);
     }
     connect(&control, &platform::Control::changed, w, [this, e] { apply(*e); });
     connect(&control, &platform::Control::raiseRequested, w, [w] { w->raise(); });
@@ -507,20 +515,39 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* from = qobject_cast<QWidget*>(watched);
         const QPoint at = from == e->widget ? mouse->position().toPoint()
                                             : from->mapTo(e->widget, mouse->position().toPoint());
-        if (event->type() == QEvent::MouseButtonPress) {
-            pointer(name, table.mouseDown, at);
-        } else if (event->type() == QEvent::MouseMove) {
+        // A disabled control (or one inside a disabled window) takes no presses and no clicks;
+        // the mouse over it still shows its help.
+        const bool enabled = e->widget->isEnabled();
+        // Buttons, grids and lists report their own clicks.
+        const bool plain = e->kind == Kind::Label || e->kind == Kind::Picture ||
+                           e->kind == Kind::TextWindow || e->kind == Kind::HelpLine;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            e->afterDoubleClick = false;
+            e->swallowClick = false;
+            if (enabled) pointer(name, table.mouseDown, at);
+            break;
+        case QEvent::MouseMove:
             pointer(name, table.mouseMove, at);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+            break;
+        case QEvent::MouseButtonRelease: {
             pointer(name, table.mouseUp, at);
-            // Buttons, grids and lists report their own clicks.
-            const bool plain = e->kind == Kind::Label || e->kind == Kind::Picture ||
-                               e->kind == Kind::TextWindow || e->kind == Kind::HelpLine;
-            if (plain && e->widget->rect().contains(at)) {
+            // The release that ends a double click is no second click.
+            const bool click = enabled && !e->afterDoubleClick;
+            if (!click) e->swallowClick = true;
+            e->afterDoubleClick = false;
+            if (plain && click && e->widget->rect().contains(at)) {
                 if (const auto h = table.click.value(name)) h();
             }
-        } else if (const auto h = table.doubleClick.value(name)) {
-            h();
+            break;
+        }
+        default: // double click: press, release, double click, release is one click and this
+            if (!enabled) return true;
+            e->afterDoubleClick = true;
+            if (const auto h = table.doubleClick.value(name)) h();
+            // A button takes the second press as another click otherwise.
+            if (e->kind == Kind::Button) return true;
+            break;
         }
         break;
     }
@@ -547,6 +574,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::takeClick(Entry& e)
+{
+    const bool take = !e.swallowClick;
+    e.swallowClick = false;
+    return take;
 }
 
 bool MainWindow::event(QEvent* event)

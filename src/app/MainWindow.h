@@ -21,8 +21,6 @@ namespace app {
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int twipsPerPixel = 15;
-
     MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
                QWidget* parent = nullptr);
     // With the portfolio grid that Grid2 shows.
@@ -57,13 +55,17 @@ private:
         platform::Control* control;
         QWidget* widget;
         Kind kind;
-        QString shownText; // what the widget last got, so long texts are not set again
+        QString shownText;             // what the widget last got, so long texts are not set again
+        bool afterDoubleClick = false; // the button is down for the second time
+        bool swallowClick = false;     // the view's next click belongs to a double click
     };
 
     QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);
     void apply(Entry& e);
     void applyForm();
     void writeBackForm();
+    // False (and forgotten) when the view's click ends a double click or a disabled press.
+    static bool takeClick(Entry& e);
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
     QWidget* makePortfolioView(QWidget* parent);
     void applyPortfolioLook();

@@ -13,6 +13,8 @@ namespace {
 const QString programBaseName = QStringLiteral("Divezu");
 // The grid list is worth keeping only when the last cycle got this far down the grid.
 constexpr int gridListWorthRow = 11;
+// Portfolio files are numbered from 1; the clean-up at start-up looks this far.
+constexpr int maxPortfolioFiles = 9;
 constexpr int text7Width = 6015;
 constexpr int text7Height = 5775;
 constexpr int text3Height = 4200;
@@ -70,6 +72,7 @@ void Program::LoadWindow()
     state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
     baseName = programBaseName;
     files.baseName = baseName;
+    attempt([&] { RemoveStaleRewrites(); });
 
     controls.Label1.setCaption(QStringLiteral("0"));
     controls.Text5.setText(QString());
@@ -101,6 +104,16 @@ void Program::LoadWindow()
     run(hooks.upgradeHistoryFile);
 
     messages.showMessageStay(QStringLiteral("Attendi !"));
+}
+
+void Program::RemoveStaleRewrites()
+{
+    // A rewrite cut short by a crash leaves its temporary file beside the real one.
+    QStringList names{files.settingsFile(), files.gridListFile(), files.scriptFile(),
+                      QStringLiteral("divezu.dax"), QStringLiteral("kevro.tlx")};
+    for (int n = 1; n <= maxPortfolioFiles; ++n)
+        names << files.portfolioFile(n);
+    folder.removeStaleRewrites(names);
 }
 
 void Program::InitialiseProgram()
@@ -147,7 +160,7 @@ void Program::InitialiseProgram()
         controls.Label1.setCaption(QString::number(state.dataFileLength));
 
         run(hooks.drawChartWindows);
-        if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty()) controls.Picture2.show();
+        if (!chartSlots[quotes::mainChartSlot].referencePrice.isEmpty()) controls.Picture2.show();
         messages.hideMessage();
         if (state.dataFileLength > 0) run(hooks.startOfDayWarning);
     } else if (state.linkActive) {

@@ -41,6 +41,8 @@ public:
 
     // Window load, before the window is shown.
     void LoadWindow();
+    // Removes what interrupted rewrites of the program's files left behind.
+    void RemoveStaleRewrites();
     // Main initialisation: first activation, after the data mode switch and the settings reload.
     void InitialiseProgram();
     // Click on Command13.

@@ -1,7 +1,9 @@
+#include "DemoFolder.h"
 #include "Kevro.h"
 #include "MainWindow.h"
 #include "StartOptions.h"
 
+#include <Simulator.h>
 #include <TeletextService.h>
 #include <platform/DBusDdeClient.h>
 #include <platform/Dialogs.h>
@@ -134,6 +136,13 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<platform::QtDialogs>(banner);
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
+    if (options.demo) {
+        const teletext::Simulator market(*clock, options.seed);
+        app::SeedDemoFolder(kevro,
+                            {market.securityNames(),
+                             [&market](const QDate& day) { return market.closingPrices(day); }},
+                            clock->date());
+    }
 
     if (headless) {
         kevro.messages.setPrinter(printLine);

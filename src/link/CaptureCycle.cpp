@@ -55,19 +55,35 @@ void CaptureCycle::CaptureTick()
     }
 }
 
-bool CaptureCycle::appendRecords(const QString& fileName, QString& unsaved, const QString& records)
+std::optional<qsizetype> CaptureCycle::appendRecords(const QString& fileName, QString& unsaved,
+                                                     const QString& records)
 {
     // Records a failed append could not write are kept and go first into the next one, so a
     // full disk or a locked file delays them instead of losing them.
     const QString text = unsaved + records;
-    if (text.isEmpty()) return true;
+    if (text.isEmpty()) return 0;
+    // A file that ends in the middle of a line would glue that piece to the first record:
+    // the piece is set aside once, before this run's first append to the file.
+    if (!tailChecked.contains(fileName)) {
+        const QString setAside = fileName + texts::setAsideSuffix;
+        const std::optional<QString> piece = folder.cutTornTail(fileName, setAside);
+        if (!piece) {
+            unsaved = text;
+            messenger.showMessage(texts::saveFailedBefore + fileName + texts::saveFailedAfter);
+            return std::nullopt;
+        }
+        tailChecked.insert(fileName);
+        if (!piece->isEmpty())
+            messenger.showMessage(texts::tornLineBefore + fileName + texts::tornLineMiddle +
+                                  setAside + texts::tornLineAfter);
+    }
     if (folder.append(fileName, text)) {
         unsaved.clear();
-        return true;
+        return text.size();
     }
     unsaved = text;
     messenger.showMessage(texts::saveFailedBefore + fileName + texts::saveFailedAfter);
-    return false;
+    return std::nullopt;
 }
 
 void CaptureCycle::RunCaptureCycle()
@@ -94,22 +110,29 @@ void CaptureCycle::RunCaptureCycle()
 
     state.savedNormalCount = 0;
     state.savedPreOpeningCount = 0;
-    if ((!state.tickBuffer.isEmpty() || !unsavedTicks.isEmpty()) &&
-        appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer.text())) {
-        state.dataFileLength = std::max<qint64>(0, folder.length(files.tickFile()));
-        if (state.dataMode == 0) controls.Label1.setCaption(QString::number(state.dataFileLength));
-        state.savedNormalCount = static_cast<int>(state.tickBuffer.size() / tickLineLength);
+    // The counts are of every record that reached the file, those held back by a failed
+    // append of an earlier cycle included.
+    if (!state.tickBuffer.isEmpty() || !unsavedTicks.isEmpty()) {
+        const auto written = appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer.text());
+        if (written) {
+            state.dataFileLength = std::max<qint64>(0, folder.length(files.tickFile()));
+            if (state.dataMode == 0)
+                controls.Label1.setCaption(QString::number(state.dataFileLength));
+            state.savedNormalCount = static_cast<int>(*written / tickLineLength);
+        }
     }
     state.previousPreOpeningBuffer = state.preOpeningBuffer;
-    if ((!state.preOpeningBuffer.isEmpty() || !unsavedPreOpening.isEmpty()) &&
-        appendRecords(files.preOpeningTickFile(), unsavedPreOpening,
-                      state.preOpeningBuffer.text())) {
-        if (state.dataMode == 1) {
-            state.dataFileLength = std::max<qint64>(0, folder.length(files.preOpeningTickFile()));
-            controls.Label1.setCaption(QString::number(state.dataFileLength));
+    if (!state.preOpeningBuffer.isEmpty() || !unsavedPreOpening.isEmpty()) {
+        const auto written = appendRecords(files.preOpeningTickFile(), unsavedPreOpening,
+                                           state.preOpeningBuffer.text());
+        if (written) {
+            if (state.dataMode == 1) {
+                state.dataFileLength =
+                    std::max<qint64>(0, folder.length(files.preOpeningTickFile()));
+                controls.Label1.setCaption(QString::number(state.dataFileLength));
+            }
+            state.savedPreOpeningCount = static_cast<int>(*written / preOpeningLineLength);
         }
-        state.savedPreOpeningCount =
-            static_cast<int>(state.preOpeningBuffer.size() / preOpeningLineLength);
     }
 
     const bool anyRecords = !state.tickBuffer.isEmpty() || !state.preOpeningBuffer.isEmpty();

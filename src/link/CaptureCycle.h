@@ -6,6 +6,9 @@
 #include <quotes/QuoteStore.h>
 
 #include <QObject>
+#include <QSet>
+
+#include <optional>
 
 namespace quotes {
 class PageParser;
@@ -25,12 +28,15 @@ public:
                  platform::WorkFolder& folder, QObject* parent = nullptr);
 
     void setHooks(LinkHooks h) { hooks = std::move(h); }
+    LinkHooks& hookTable() { return hooks; }
 
     void CaptureTick();
     void RunCaptureCycle();
 
 private:
-    bool appendRecords(const QString& fileName, QString& unsaved, const QString& records);
+    // The characters written, or nothing when the append failed.
+    std::optional<qsizetype> appendRecords(const QString& fileName, QString& unsaved,
+                                           const QString& records);
 
     DecoderLink& decoder;
     quotes::PageParser& parser;
@@ -43,6 +49,7 @@ private:
     platform::Clock& clock;
     platform::WorkFolder& folder;
     LinkHooks hooks;
+    QSet<QString> tailChecked; // quote files already checked for a torn last line
     QString unsavedTicks;
     QString unsavedPreOpening;
 };

@@ -36,8 +36,9 @@ void WriteDecoderScript(const quotes::QuoteFiles& files, const platform::Control
                            scriptQuestion3) != platform::Dialogs::Yes)
         return;
     // The script is a whole-file rewrite: a failed write leaves the old script in place.
-    folder.rewrite(files.scriptFile(), DecoderScriptText(channel));
-    messenger.showMessage(scriptDoneBefore + files.baseName + scriptDoneAfter);
+    const bool written = folder.rewrite(files.scriptFile(), DecoderScriptText(channel));
+    messenger.showMessage(scriptDoneBefore + files.baseName +
+                          (written ? scriptDoneAfter : scriptFailedAfter));
 }
 
 } // namespace decoder

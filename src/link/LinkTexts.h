@@ -63,6 +63,11 @@ inline const QString waitClosing =
     QStringLiteral("Attendi completamento dati chiusura (ore 18:10)");
 inline const QString saveFailedBefore = QStringLiteral("Impossibile salvare i dati su ");
 inline const QString saveFailedAfter = QStringLiteral(" ! Riprovo al prossimo aggiornamento");
+inline const QString tornLineBefore = QStringLiteral("Ultima riga di ");
+inline const QString tornLineMiddle = QStringLiteral(" incompleta: spostata in ");
+inline const QString tornLineAfter = QStringLiteral(" !");
+// Where the incomplete last lines of a quote file are set aside.
+inline const QString setAsideSuffix = QStringLiteral(".frammenti");
 
 // The decoder script.
 inline const QString scriptQuestion1 = QStringLiteral("Sei sicuro di voler creare uno script ?");
@@ -70,5 +75,6 @@ inline const QString scriptQuestion2 = QStringLiteral("Hai controllato il canale
 inline const QString scriptQuestion3 = QStringLiteral(") ?");
 inline const QString scriptDoneBefore = QStringLiteral("File script ");
 inline const QString scriptDoneAfter = QStringLiteral(".vts creato !");
+inline const QString scriptFailedAfter = QStringLiteral(".vts NON creato !");
 
 } // namespace decoder::texts

@@ -89,6 +89,7 @@ ControlSet::ControlSet(QObject* parent) : QObject(parent)
         Picture1[i] = new Control(QStringLiteral("Picture1(%1)").arg(i), this);
         Picture1[i]->setPlace(6840, pictureTops[i], 2895, 1815);
         Picture1[i]->setBackColor(colors::lightGrey);
+        Picture1Drawing[i] = new Canvas(this);
     }
 
     Text3.setPlace(2520, 1080, 3375, 2655);
@@ -112,6 +113,14 @@ ControlSet::ControlSet(QObject* parent) : QObject(parent)
         controls.append(c);
     for (Control* c : {&Text3, &Text7, &List3})
         controls.append(c);
+}
+
+Canvas* ControlSet::drawingOf(const Control& picture) const
+{
+    if (&picture == &Picture2) return const_cast<Canvas*>(&Picture2Drawing);
+    for (size_t i = 0; i < Picture1.size(); ++i)
+        if (Picture1[i] == &picture) return Picture1Drawing[i];
+    return nullptr;
 }
 
 Control* ControlSet::find(const QString& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Canvas.h"
 #include "Control.h"
 
 #include <QList>
@@ -62,6 +63,12 @@ public:
     Control Text3{QStringLiteral("Text3")};
     Control Text7{QStringLiteral("Text7")};
     Control List3{QStringLiteral("List3")};
+
+    // What the chart windows and the main chart show.
+    std::array<Canvas*, 10> Picture1Drawing{};
+    Canvas Picture2Drawing;
+    // The drawing of a picture control, or none.
+    Canvas* drawingOf(const Control& picture) const;
 
     // Every control above, toolbar first in the order of its Left edge.
     const QList<Control*>& all() const { return controls; }

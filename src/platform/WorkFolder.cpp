@@ -1,9 +1,19 @@
 #include "WorkFolder.h"
 
+#include "Clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -32,7 +42,16 @@ std::optional<QDateTime> WorkFolder::lastModified(const QString& name) const
 {
     const QFileInfo info(path(name));
     if (!info.exists()) return std::nullopt;
-    return info.lastModified();
+    const QDateTime onDisk = info.lastModified();
+    const auto w = writes.constFind(name);
+    if (w != writes.constEnd() && w->onDisk == onDisk) return w->onClock;
+    return onDisk;
+}
+
+void WorkFolder::noteWrite(const QString& name)
+{
+    if (!clock) return;
+    writes.insert(name, {QFileInfo(path(name)).lastModified(), clock->now()});
 }
 
 std::optional<QString> WorkFolder::readAll(const QString& name) const
@@ -96,18 +115,108 @@ QString WorkFolder::joinLines(const QStringList& lines)
     return out;
 }
 
+namespace {
+const QString noSpace = QStringLiteral("No space left on device");
+
+// Makes a rename or a new entry in the folder durable.
+void syncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 bool WorkFolder::append(const QString& name, const QString& text)
 {
     QFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         error = file.errorString();
         return false;
     }
+    const qint64 before = file.size();
     const QByteArray bytes = text.toLatin1();
-    const bool ok = file.write(bytes) == bytes.size() && file.flush();
-    if (!ok) error = file.errorString();
+    qint64 fits = bytes.size();
+    if (spaceLeft) fits = std::clamp<qint64>(spaceLeft(), 0, fits);
+    bool ok = file.write(bytes.constData(), fits) == fits;
+    if (ok && fits < bytes.size()) {
+        ok = false;
+        error = noSpace;
+    } else if (!ok) {
+        error = file.errorString();
+    }
+    if (ok && ::fdatasync(file.handle()) != 0) {
+        ok = false;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    // Whatever part of the text got in goes out again: the file stays a whole number of the
+    // caller's records.
+    if (!ok && file.size() != before) file.resize(before);
     file.close();
+    if (ok) noteWrite(name);
     return ok;
+}
+
+std::optional<QString> WorkFolder::cutTornTail(const QString& name, const QString& setAside)
+{
+    QFile file(path(name));
+    if (!file.exists()) return QString();
+    if (!file.open(QIODevice::ReadWrite)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    const qint64 size = file.size();
+    if (size == 0) return QString();
+    // Records are short: the last line end is found in the last few kilobytes.
+    constexpr qint64 window = 64 * 1024;
+    qint64 from = std::max<qint64>(0, size - window);
+    QByteArray tail;
+    qsizetype cut = -1;
+    for (;;) {
+        file.seek(from);
+        tail = file.read(size - from);
+        if (tail.endsWith('\n')) return QString();
+        const qsizetype lf = tail.lastIndexOf('\n');
+        if (lf >= 0) {
+            cut = lf + 1;
+            break;
+        }
+        if (from == 0) {
+            cut = 0;
+            break;
+        }
+        from = std::max<qint64>(0, from - window);
+    }
+    QByteArray piece = tail.mid(cut);
+    // A write cut between CR and LF leaves a CR that is no part of the line.
+    if (piece.endsWith('\r')) piece.chop(1);
+    const QString pieceText = QString::fromLatin1(piece);
+    if (!append(setAside, pieceText + QStringLiteral("\r\n"))) return std::nullopt;
+    if (!file.resize(from + cut) || ::fdatasync(file.handle()) != 0) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    file.close();
+    noteWrite(name);
+    return pieceText;
+}
+
+int WorkFolder::removeStaleRewrites(const QStringList& names)
+{
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        for (const QString& name : names) {
+            if (entry.size() != name.size() + 7 || !entry.startsWith(name, Qt::CaseInsensitive) ||
+                !suffix.match(QStringView(entry).mid(name.size())).hasMatch())
+                continue;
+            if (QFile::remove(path(entry))) ++removed;
+            break;
+        }
+    }
+    return removed;
 }
 
 bool WorkFolder::rewrite(const QString& name, const QString& text)
@@ -127,6 +236,10 @@ bool WorkFolder::rewrite(const QString& name, const QString& text)
         error = file.errorString();
         return false;
     }
+    // The new file's data are synced by the commit; the rename that put it in place lives in
+    // the folder.
+    syncFolder(dir);
+    noteWrite(name);
     return true;
 }
 

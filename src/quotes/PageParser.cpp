@@ -5,6 +5,8 @@
 #include <platform/Events.h>
 #include <platform/TextForms.h>
 
+#include <algorithm>
+
 namespace quotes {
 
 namespace {
@@ -34,6 +36,12 @@ constexpr int orderCheckBeforeRow = 316;
 bool blankTakesNoRow(int page)
 {
     return page == 310 || page == 315 || page == 316 || page == 339;
+}
+
+// Page rows holding nothing but blanks and their line ends.
+bool blankEntry(QStringView entry)
+{
+    return std::all_of(entry.begin(), entry.end(), [](QChar c) { return c == u' ' || c < u' '; });
 }
 
 // The grid keeps this many rows beyond the current one.
@@ -137,12 +145,19 @@ void PageParser::processEntry(int s, int k, QStringView entryText)
     previousInitial = initial;
 
     const QString now = clock.clockText();
+    // A row cut at the wrong columns would give records of shifted fields, and since it never
+    // reaches the grid it would count as changed, and be recorded again, every cycle. The
+    // probes let a shifted row without prices through (a blank before "-" passes them), so a
+    // row without prices must also show its empty change and last price in their places.
+    const bool aligned = IsAligned(candidate, state.alignColumns, state.validPairs);
+    const bool recordable =
+        aligned && (!IsPreOpeningLine(candidate) || cut(candidate, line::noPriceYet) == noPriceYet);
     if (cut(old, line::comparedPart) != cut(candidate, line::comparedPart)) {
         if (!state.autoStartPending) {
-            capture.CaptureRow(candidate);
+            if (recordable) capture.CaptureRow(candidate);
         } else if (now > recordingStarts) {
             state.autoStartPending = false;
-            if (!state.closingLayout) capture.CaptureRow(candidate);
+            if (!state.closingLayout && recordable) capture.CaptureRow(candidate);
         }
     }
 
@@ -151,13 +166,14 @@ void PageParser::processEntry(int s, int k, QStringView entryText)
         state.closingRelink = true;
 
     if (IsNamedLine(candidate) && candidate != old) {
-        const bool aligned = IsAligned(candidate, state.alignColumns, state.validPairs);
         const bool unpriced = now < unpricedUntil && cut(candidate, line::noPriceYet) == noPriceYet;
         if (unpriced || (now > alignedFrom && aligned) || (state.closingLayout && aligned))
             grid.setLine(r, candidate);
     }
 
-    if (!(blankTakesNoRow(page) && IsBlankLine(candidate))) ++currentRow;
+    // The closing futures line of an empty place, or of the one-character remainder of the
+    // block, carries fixed "-" marks: the place is judged by the page rows themselves.
+    if (!(blankTakesNoRow(page) && (IsBlankLine(candidate) || blankEntry(entryText)))) ++currentRow;
     if (currentRow + spareRows > grid.gridRowCount()) grid.appendGridRow();
 }
 

@@ -74,6 +74,22 @@ constexpr Field lowPrice{40, 46};
 constexpr Field highPrice{48, 54};
 } // namespace tick
 
+// A tick or pre-opening record as the charts read it, its commas already turned into points.
+namespace chartRecord {
+constexpr Field price{17, 23};
+constexpr Field time{32, 36}; // "hh:mm"
+constexpr Field low{38, 46};  // normal mode only
+constexpr Field high{48, 54}; // normal mode only
+constexpr Field title{17, 30};
+} // namespace chartRecord
+
+// A price record of the history file: the price runs from here to the end of the line.
+namespace historyRecord {
+constexpr int priceFirst = 17;
+constexpr Field listedPrice{17, 23}; // the part the history listing shows
+constexpr QChar dateMark = u'>';     // a line starting with it carries the date "dd/mm/yyyy"
+} // namespace historyRecord
+
 // Pre-opening record: 36 characters.
 namespace preopen {
 constexpr int length = 36;

@@ -79,11 +79,11 @@ QString delayText(const QString& holdingTime, const QTime& now)
 
 Portfolio::Portfolio(quotes::PortfolioTable& t, const quotes::QuoteStore& s,
                      quotes::CaptureState& st, const quotes::QuoteFiles& f,
-                     quotes::ChartSlotTable& cs, QuoteGrid& g, platform::ControlSet& c,
-                     platform::WorkFolder& w, platform::Messenger& m, const platform::Clock& k,
-                     int& left, int& height)
-    : table(t), store(s), state(st), files(f), chartSlots(cs), grid(g), controls(c), folder(w),
-      messenger(m), clock(k), portfolioLeft(left), portfolioHeight(height)
+                     quotes::ChartSlotTable& cs, charts::Charts& ch, QuoteGrid& g,
+                     platform::ControlSet& c, platform::WorkFolder& w, platform::Messenger& m,
+                     const platform::Clock& k, int& left, int& height)
+    : table(t), store(s), state(st), files(f), chartSlots(cs), charts(ch), grid(g), controls(c),
+      folder(w), messenger(m), clock(k), portfolioLeft(left), portfolioHeight(height)
 {
     setupGrid();
 }
@@ -410,9 +410,10 @@ void Portfolio::clickName(int gridRow)
         grid.SelectSecurityFromLine(line);
         break;
     }
-    const int count = hooks.mainSampleCount ? hooks.mainSampleCount() : 0;
+    // The main chart was loaded last: its samples are the ones on hand.
     Grid2.setCell(gridRow, savedColumn,
-                  QString::number(count) + u' ' + Grid2.cell(gridRow, timeColumn).trimmed());
+                  QString::number(charts.series.sampleCount) + u' ' +
+                      Grid2.cell(gridRow, timeColumn).trimmed());
 }
 
 void Portfolio::clickTotalGain()
@@ -424,7 +425,7 @@ void Portfolio::clickTotalGain()
     main.titleText = QString(30, u' ');
     // The chart reads its reference as a plain number: no thousands separator.
     main.referencePrice = QString::number(gain, 'f', 2);
-    if (hooks.redrawChart) hooks.redrawChart(quotes::mainChartSlot);
+    charts.RedrawSlot(quotes::mainChartSlot);
 }
 
 void Portfolio::runCommand(int row)

@@ -3,6 +3,7 @@
 #include "PortfolioGrid.h"
 #include "QuoteGrid.h"
 
+#include <charts/Charts.h>
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
 #include <platform/Messenger.h>
@@ -53,16 +54,14 @@ public:
 
     Portfolio(quotes::PortfolioTable& table, const quotes::QuoteStore& store,
               quotes::CaptureState& state, const quotes::QuoteFiles& files,
-              quotes::ChartSlotTable& chartSlots, QuoteGrid& grid, platform::ControlSet& controls,
-              platform::WorkFolder& folder, platform::Messenger& messenger,
-              const platform::Clock& clock, int& portfolioLeft, int& portfolioHeight);
+              quotes::ChartSlotTable& chartSlots, charts::Charts& charts, QuoteGrid& grid,
+              platform::ControlSet& controls, platform::WorkFolder& folder,
+              platform::Messenger& messenger, const platform::Clock& clock, int& portfolioLeft,
+              int& portfolioHeight);
 
-    // What the portfolio asks of the charts and of the spreadsheet link.
+    // The spreadsheet link is built above the views: it says whether its portfolio link is on
+    // and takes the refreshed portfolio over.
     struct Hooks {
-        std::function<int()> mainSampleCount;      // samples the main chart loaded last
-        std::function<void(int slot)> redrawChart; // loads a chart slot's samples and draws it
-        // The spreadsheet link is built above the views: it says whether its portfolio link is
-        // on and takes the refreshed portfolio over.
         std::function<bool()> portfolioLinkOn;
         std::function<void()> transferPortfolio;
     };
@@ -123,6 +122,7 @@ private:
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
     quotes::ChartSlotTable& chartSlots;
+    charts::Charts& charts;
     QuoteGrid& grid;
     platform::ControlSet& controls;
     platform::WorkFolder& folder;

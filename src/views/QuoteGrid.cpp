@@ -13,8 +13,9 @@ const QString QuoteGrid::headingLine =
 
 QuoteGrid::QuoteGrid(quotes::QuoteStore& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
                      quotes::ChartSlotTable& cs, quotes::MoverLists& m, quotes::RowCapture& rc,
-                     platform::ControlSet& c, platform::WorkFolder& w)
-    : store(s), state(st), files(f), chartSlots(cs), movers(m), capture(rc), controls(c), folder(w)
+                     platform::ControlSet& c, platform::WorkFolder& w, charts::Charts& ch)
+    : store(s), state(st), files(f), chartSlots(cs), movers(m), capture(rc), controls(c), folder(w),
+      charts(ch)
 {
 }
 
@@ -62,13 +63,14 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
     chartSlots[quotes::pickSlot] = chartFieldsOf(pointLine);
 
     const bool transferOn = hooks.chartTransferOn && hooks.chartTransferOn();
-    if (!transferOn && !controls.Picture2.isVisible() && selectedWindow >= 0 &&
-        selectedWindow < 10) {
-        chartSlots[static_cast<size_t>(selectedWindow)] = chartSlots[quotes::pickSlot];
-        if (hooks.redrawChart) hooks.redrawChart(selectedWindow);
+    const int selected = charts.selectedWindow;
+    if (!transferOn && !controls.Picture2.isVisible() && selected >= 0 &&
+        selected < charts::Charts::windowCount) {
+        chartSlots[static_cast<size_t>(selected)] = chartSlots[quotes::pickSlot];
+        charts.RedrawSlot(selected);
     }
     chartSlots[quotes::mainChartSlot] = chartSlots[quotes::pickSlot];
-    if (hooks.redrawChart) hooks.redrawChart(quotes::mainChartSlot);
+    charts.RedrawSlot(quotes::mainChartSlot);
 }
 
 bool QuoteGrid::RestoreGridList()

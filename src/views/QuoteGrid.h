@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charts/Charts.h>
 #include <platform/ControlSet.h>
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
@@ -26,19 +27,18 @@ public:
     QuoteGrid(quotes::QuoteStore& store, quotes::CaptureState& state,
               const quotes::QuoteFiles& files, quotes::ChartSlotTable& chartSlots,
               quotes::MoverLists& movers, quotes::RowCapture& capture,
-              platform::ControlSet& controls, platform::WorkFolder& folder);
+              platform::ControlSet& controls, platform::WorkFolder& folder, charts::Charts& charts);
 
     struct Hooks {
         std::function<bool()> chartTransferOn;
-        // Loads the samples of a chart slot and redraws it.
-        std::function<void(int slot)> redrawChart;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
     Hooks& hookTable() { return hooks; }
     // The portfolio that takes a clicked line while its insert mode is on.
     void attachPortfolio(Portfolio& p) { portfolio = &p; }
 
-    int selectedWindow = 0;
+    // The chart window a pick replaces while the main chart is hidden.
+    int selectedWindow() const { return charts.selectedWindow; }
 
     // Heading, row count and columns as at start-up.
     void SetupGrid();
@@ -57,6 +57,7 @@ private:
     quotes::RowCapture& capture;
     platform::ControlSet& controls;
     platform::WorkFolder& folder;
+    charts::Charts& charts;
     Hooks hooks;
     Portfolio* portfolio = nullptr;
 };

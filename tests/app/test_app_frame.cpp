@@ -674,6 +674,7 @@ void TestAppFrame::startWithGridListAndOldQuotes()
     };
     h.buildMoverReports = [&] { steps << QStringLiteral("movers"); };
     f.chartSlots[quotes::mainChartSlot].securityKey = QStringLiteral("ENI");
+    f.chartSlots[quotes::mainChartSlot].referencePrice = QStringLiteral("12.345");
     f.program.LoadWindow();
     f.program.InitialiseProgram();
     QCOMPARE(steps, (QStringList{"restore", "draw", "warning:Attendi !", "movers"}));

@@ -1,6 +1,8 @@
 #include "FrameFixture.h"
 
 #include <app/MainWindow.h>
+#include <platform/widgets/ScreenScale.h>
+#include <quotes/SpecialPages.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,6 +10,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -18,6 +22,8 @@ class TestAppWindow : public QObject {
 private Q_SLOTS:
     void widgetsFollowControls();
     void actionsReachHandlers();
+    void gridShowsWholeLines_data();
+    void gridShowsWholeLines();
 };
 
 void TestAppWindow::widgetsFollowControls()
@@ -29,7 +35,8 @@ void TestAppWindow::widgetsFollowControls()
     auto* help = qobject_cast<QPushButton*>(window.widgetFor(QStringLiteral("Command9")));
     QVERIFY(help);
     QCOMPARE(help->text(), QStringLiteral("help"));
-    QCOMPARE(help->geometry(), QRect(264, 0, 33, 17));
+    using platform::ScreenScale;
+    QCOMPARE(help->geometry(), ScreenScale::pixels(QRect(3960, 0, 495, 255)));
     f.controls.Command9.setCaption(QStringLiteral("faq"));
     QCOMPARE(help->text(), QStringLiteral("faq"));
     f.controls.Command9.setBold(true);
@@ -44,28 +51,24 @@ void TestAppWindow::widgetsFollowControls()
     // The main chart's labels live inside it.
     QWidget* chart = window.widgetFor(QStringLiteral("Picture2"));
     QCOMPARE(window.widgetFor(QStringLiteral("Label9"))->parentWidget(), chart);
-    QCOMPARE(window.widgetFor(QStringLiteral("Label10"))->geometry(), QRect(48, 264, 17, 17));
+    QCOMPARE(window.widgetFor(QStringLiteral("Label10"))->geometry(),
+             ScreenScale::pixels(QRect(720, 3960, 255, 255)));
 
     QTableView* grid = window.grid1();
     QVERIFY(grid);
     QVERIFY(grid->verticalHeader()->isHidden());
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Num."));
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Titolo"));
-    // 400 twips, or wider when "Num." needs it in this machine's fixed-pitch font.
-    QVERIFY(grid->columnWidth(0) >= 26);
-    QVERIFY(
-        grid->columnWidth(0) >=
-        QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Num.")));
-    QCOMPARE(grid->columnWidth(1), 433);
     QVERIFY(QFontInfo(grid->font()).fixedPitch());
 
     f.controls.Form1.setCaption(QStringLiteral(" Divezu v.1.1q per WinTv e VTplus"));
     QCOMPARE(window.windowTitle(), QStringLiteral(" Divezu v.1.1q per WinTv e VTplus"));
-    QCOMPARE(window.geometry().topLeft(), QPoint(204, 113));
-    QCOMPARE(window.size(), QSize(653, 501));
+    QCOMPARE(window.geometry().topLeft(), ScreenScale::pixels(QPoint(3060, 1695)));
+    QCOMPARE(window.size(), ScreenScale::pixels(QRect(0, 0, 9795, 7515)).size());
 
     f.controls.Picture1[2]->setPlace(-150, 300, 2895, 1815);
-    QCOMPARE(window.widgetFor(QStringLiteral("Picture1(2)"))->geometry(), QRect(-10, 20, 193, 121));
+    QCOMPARE(window.widgetFor(QStringLiteral("Picture1(2)"))->geometry(),
+             ScreenScale::pixels(QRect(-150, 300, 2895, 1815)));
     QVERIFY(!window.widgetFor(QStringLiteral("Text5"))->isVisibleTo(&window));
     f.controls.Text5.show();
     QVERIFY(window.widgetFor(QStringLiteral("Text5"))->isVisibleTo(&window));
@@ -108,14 +111,62 @@ void TestAppWindow::actionsReachHandlers()
     QVERIFY(reached.contains(QStringLiteral("kill")));
     QVERIFY(reached.contains(QStringLiteral("source")));
     QVERIFY(reached.contains(QStringLiteral("row 3")));
-    QVERIFY(reached.contains(QStringLiteral("Picture1(0) 150,60")));
-    QVERIFY(reached.contains(QStringLiteral("size 6000x4500")));
-    QCOMPARE(f.controls.Form1.width(), 6000);
+    using platform::ScreenScale;
+    QVERIFY(reached.contains(QStringLiteral("Picture1(0) %1,%2")
+                                 .arg(ScreenScale::twips(10))
+                                 .arg(ScreenScale::twips(4))));
+    QVERIFY(reached.contains(
+        QStringLiteral("size %1x%2").arg(ScreenScale::twips(400)).arg(ScreenScale::twips(300))));
+    QCOMPARE(f.controls.Form1.width(), ScreenScale::twips(400));
 
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     keepOpen = false;
     QVERIFY(window.close());
+}
+
+void TestAppWindow::gridShowsWholeLines_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("day layout") << quotes::DayHeading();
+    QTest::newRow("closing layout")
+        << QStringLiteral(" Nome     C.Val.  Var%  Apert.  Max     Rif.prec. Volumi Uff.   Min")
+               .leftJustified(77);
+}
+
+// At the default window size the grid holds the heading and every quote line whole, with the
+// chart windows beside it.
+void TestAppWindow::gridShowsWholeLines()
+{
+    QFETCH(QString, heading);
+    QCOMPARE(heading.size(), 77);
+    FrameFixture f;
+    f.store.setCell(0, 1, heading);
+    const QString line =
+        QStringLiteral(" ZUCCHI RNC        +12,34 1234,56 17:35").leftJustified(77, u'8');
+    QCOMPARE(line.size(), 77);
+    for (int row = 1; row <= 3; ++row)
+        f.store.setCell(row, 1, line);
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTableView* grid = window.grid1();
+    QCOMPARE(grid->width(), platform::ScreenScale::pixels(6800));
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics fm(grid->font());
+    QStyle* style = grid->style();
+    QVERIFY(grid->horizontalHeader()->sectionSize(1) >=
+            fm.horizontalAdvance(heading) + 2 * style->pixelMetric(QStyle::PM_HeaderMargin));
+    QVERIFY(grid->visualRect(f.store.index(1, 1)).width() >=
+            fm.horizontalAdvance(line) +
+                2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+    QVERIFY(grid->horizontalHeader()->sectionSize(0) >=
+            fm.horizontalAdvance(QStringLiteral("Num.")) +
+                2 * style->pixelMetric(QStyle::PM_HeaderMargin));
+    // The chart windows stand beside the grid, not over it.
+    QVERIFY(window.widgetFor(QStringLiteral("Picture1(0)"))->x() > grid->geometry().right());
 }
 
 QTEST_MAIN(TestAppWindow)

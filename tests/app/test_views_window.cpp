@@ -2,6 +2,7 @@
 
 #include <app/Kevro.h>
 #include <app/MainWindow.h>
+#include <platform/widgets/ScreenScale.h>
 #include <quotes/QuoteText.h>
 
 #include <QPlainTextEdit>
@@ -114,9 +115,9 @@ private Q_SLOTS:
         QVERIFY(!view->isVisible());
         f.click("Command12");
         QVERIFY(view->isVisible());
-        QCOMPARE(view->geometry().left(), 6800 / 15);
+        QCOMPARE(view->geometry().left(), platform::ScreenScale::pixels(6800));
         // At least the set width, and wide enough for an amount in the hundred thousands.
-        QVERIFY(view->columnWidth(2) >= 860 / 15);
+        QVERIFY(view->columnWidth(2) >= platform::ScreenScale::pixels(860));
         QVERIFY(view->columnWidth(2) >
                 QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("123,456.78")));
         QCOMPARE(view->model()->headerData(4, Qt::Horizontal).toString(),

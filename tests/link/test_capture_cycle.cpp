@@ -277,7 +277,25 @@ private Q_SLOTS:
         f.clock.advance(22);
         f.cycle.RunCaptureCycle();
         QCOMPARE(f.tickFile().size(), 3 * 56);
-        QCOMPARE(f.state.savedNormalCount, 1);
+        // The status line counts the held-back records with the new one.
+        QCOMPARE(f.state.savedNormalCount, 3);
+        QVERIFY(f.messenger.statuses.last().startsWith(
+            QStringLiteral("Salvati  3 titoli post apertura  alle ore 10:00:22")));
+    }
+
+    void tornLastLineIsSetAsideBeforeTheFirstAppend()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        const QString whole = QString(54, u'W') + QStringLiteral("\r\n");
+        QVERIFY(f.t.folder.rewrite(f.files.tickFile(), whole + QStringLiteral("ALFA  1,2")));
+        f.link.StartStopLink();
+        QVERIFY(f.messenger.messages.contains(QStringLiteral(
+            "Ultima riga di Divezu.txt incompleta: spostata in Divezu.txt.frammenti !")));
+        QCOMPARE(*f.t.folder.readAll(QStringLiteral("Divezu.txt.frammenti")),
+                 QStringLiteral("ALFA  1,2\r\n"));
+        QCOMPARE(f.tickFile().size(), 3 * 56);
+        QVERIFY(f.tickFile().startsWith(whole + QStringLiteral("ALFA ")));
+        QCOMPARE(f.state.savedNormalCount, 2);
     }
 };
 

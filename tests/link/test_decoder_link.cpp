@@ -165,6 +165,33 @@ private Q_SLOTS:
         QVERIFY(f.state.linkActive);
     }
 
+    void ownQuoteFileIsTodaysOnAShiftedClock()
+    {
+        // A run on a clock set to another day: the quote file it wrote is today's on that
+        // clock, whatever the computer's calendar says; a file from elsewhere is judged by its
+        // own date.
+        LinkFixture f(QDateTime(monday, QTime(10, 0)));
+        f.t.folder.setClock(&f.clock);
+        f.server.fillAll(monday, QTime(10, 0));
+        f.link.setCycleRunner(
+            [&] { QVERIFY(f.t.folder.append(f.files.tickFile(), QStringLiteral("r\r\n"))); });
+        f.link.StartStopLink();
+        f.clock.advance(30);
+        f.link.StartStopLink();
+        f.link.StartStopLink();
+        QVERIFY(f.messenger.dialogs.questions.isEmpty());
+        QVERIFY(f.state.linkActive);
+
+        f.link.StartStopLink();
+        QFile file(f.t.folder.path(f.files.tickFile()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(monday.addDays(-3), QTime(17, 0)),
+                                 QFileDevice::FileModificationTime));
+        f.link.StartStopLink();
+        QCOMPARE(f.messenger.dialogs.questions.size(), 1);
+        QVERIFY(f.messenger.dialogs.questions[0].startsWith(QStringLiteral("ATTENZIONE !")));
+    }
+
     void missingPagesAreListed()
     {
         LinkFixture f(QDateTime(monday, QTime(10, 0)));
@@ -360,6 +387,16 @@ private Q_SLOTS:
         QFile file(f.t.folder.path(QStringLiteral("Divezu.vts")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), expected);
+    }
+
+    void decoderScriptNotWritten()
+    {
+        LinkFixture f(QDateTime(monday, QTime(10, 0)));
+        platform::WorkFolder missing(f.t.folder.path(QStringLiteral("missing")));
+        f.messenger.dialogs.queueAnswer(Dialogs::Yes);
+        decoder::WriteDecoderScript(f.files, f.controls, f.messenger, missing);
+        QCOMPARE(f.messenger.messages,
+                 QStringList{QStringLiteral("File script Divezu.vts NON creato !")});
     }
 
     void decoderScriptNoKeepsOldFile()

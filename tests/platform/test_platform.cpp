@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +116,87 @@ private Q_SLOTS:
         QVERIFY(!missing.append(QStringLiteral("keep.cfg"), QStringLiteral("new")));
         QVERIFY(!missing.lastError().isEmpty());
         QCOMPARE(*t.folder.readAll(QStringLiteral("keep.cfg")), QStringLiteral("old\r\n"));
+    }
+
+    void failedAppendLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<qint64>("space");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("full disk") << qint64(0) << false;
+        QTest::newRow("room for part of the text") << qint64(7) << false;
+        QTest::newRow("room for exactly the text") << qint64(12) << true;
+    }
+    void failedAppendLeavesTheFileAsItWas()
+    {
+        QFETCH(qint64, space);
+        QFETCH(bool, written);
+        TempFolder t;
+        const QString name = QStringLiteral("Divezu.txt");
+        QVERIFY(t.folder.append(name, QStringLiteral("first\r\n")));
+        t.folder.setSpaceLeft([&] { return space; });
+        QCOMPARE(t.folder.append(name, QStringLiteral("one\r\ntwo\r\n\r\n")), written);
+        QCOMPARE(*t.folder.readAll(name), written ? QStringLiteral("first\r\none\r\ntwo\r\n\r\n")
+                                                  : QStringLiteral("first\r\n"));
+        if (!written) QVERIFY(!t.folder.lastError().isEmpty());
+    }
+
+    void tornTailIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::newRow("whole") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n")
+                               << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("LF line ends")
+            << QByteArray("a\nb\n") << QByteArray("a\nb\n") << QByteArray();
+        QTest::newRow("torn") << QByteArray("a\r\nbc") << QByteArray("a\r\n") << QByteArray("bc");
+        QTest::newRow("cut after CR")
+            << QByteArray("a\r\nbc\r") << QByteArray("a\r\n") << QByteArray("bc");
+        QTest::newRow("no line end at all")
+            << QByteArray("abc") << QByteArray() << QByteArray("abc");
+        const QByteArray longLine(70000, 'x');
+        QTest::newRow("piece longer than the look-back")
+            << QByteArray("a\r\n") + longLine << QByteArray("a\r\n") << longLine;
+    }
+    void tornTailIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, piece);
+        TempFolder t;
+        QFile f(t.folder.path(QStringLiteral("q.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const std::optional<QString> cut =
+            t.folder.cutTornTail(QStringLiteral("q.txt"), QStringLiteral("q.bad"));
+        QVERIFY(cut);
+        QCOMPARE(cut->toLatin1(), piece);
+        QCOMPARE(t.folder.readAll(QStringLiteral("q.txt"))->toLatin1(), kept);
+        QCOMPARE(t.folder.readAll(QStringLiteral("q.bad")).value_or(QString()).toLatin1(),
+                 piece.isEmpty() ? QByteArray() : piece + "\r\n");
+        QCOMPARE(*t.folder.cutTornTail(QStringLiteral("none.txt"), QStringLiteral("q.bad")),
+                 QString());
+    }
+
+    void staleRewritesAreRemoved()
+    {
+        TempFolder t;
+        const QStringList present{QStringLiteral("Divezu.lst"), QStringLiteral("Divezu.lst.Ab12C"),
+                                  QStringLiteral("Divezu.lst.Ab12Cd9"),
+                                  QStringLiteral("notes.txt.backup"), QStringLiteral("divezu.tmp")};
+        for (const QString& n : present + QStringList{QStringLiteral("Divezu.lst.Ab12Cd"),
+                                                      QStringLiteral("Divezu.cfg.x9Y8z7")})
+            QVERIFY(t.folder.rewrite(n, QStringLiteral("x")));
+        QCOMPARE(t.folder.removeStaleRewrites(
+                     {QStringLiteral("Divezu.lst"), QStringLiteral("Divezu.cfg")}),
+                 2);
+        QStringList left = QDir(t.dir.path()).entryList(QDir::Files);
+        left.sort();
+        QStringList expected = present;
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void manualClockTimersTickOnlyInYield()

@@ -58,6 +58,18 @@ QString futuresPage(int subpages)
     return teletext::pageText(pages);
 }
 
+// The page with every entry row shifted one column to the right, as a decoder that lost a
+// character of each row delivers it.
+QString shiftedRows(QString text, int firstRow, int lastRow)
+{
+    for (qsizetype k = 0; k < text.size() / Subpage::textLength; ++k)
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const qsizetype at = k * Subpage::textLength + (r - 1) * 42;
+            text.replace(at, 40, (u' ' + text.mid(at, 40)).left(40));
+        }
+    return text;
+}
+
 } // namespace
 
 class TestPageWalk : public QObject {
@@ -117,6 +129,41 @@ private Q_SLOTS:
         f.parser.CapturePages();
         QCOMPARE(f.line(1) == BuildCandidate(fx::entryText(q)), written);
         if (!written) QCOMPARE(f.line(1), nameLine(u'Q'));
+    }
+
+    void shiftedRowsGiveNoRecords_data()
+    {
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<bool>("traded");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("pre-opening 09:00") << QTime(9, 0) << false << false;
+        QTest::newRow("pre-opening 09:00, shifted") << QTime(9, 0) << false << true;
+        QTest::newRow("pre-opening 10:00, shifted") << QTime(10, 0) << false << true;
+        QTest::newRow("traded 11:00") << QTime(11, 0) << true << false;
+        QTest::newRow("traded 11:00, shifted") << QTime(11, 0) << true << true;
+    }
+    void shiftedRowsGiveNoRecords()
+    {
+        QFETCH(QTime, at);
+        QFETCH(bool, traded);
+        QFETCH(bool, shifted);
+        WalkFixture f(at);
+        QList<fx::SecurityQuote> entries;
+        for (const char* name : {"BANCA ESPERIA", "BENI STABILI", "BPER BANCA"})
+            entries << (traded ? sec(QString::fromLatin1(name))
+                               : fx::unpriced(QString::fromLatin1(name)));
+        const QString page = fx::securityPage(336, entries);
+        f.slots.texts[3] = shifted ? shiftedRows(page, 7, 20) : page;
+        // Two cycles: a row kept out of the grid must not be recorded the second time either.
+        int records = 0;
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            f.parser.CapturePages();
+            records += static_cast<int>((f.state.tickBuffer.size() / 56) +
+                                        (f.state.preOpeningBuffer.size() / 38));
+            f.state.previousTickBuffer = f.state.tickBuffer;
+            f.state.previousPreOpeningBuffer = f.state.preOpeningBuffer;
+        }
+        QCOMPARE(records, shifted ? 0 : 3);
     }
 
     void nineLetterNameIsNotWrittenAt0907()
@@ -265,6 +312,34 @@ private Q_SLOTS:
         // The row after the last security is emptied by the trim.
         QVERIFY(f.line(securities + 1).isEmpty());
         if (securities > 0) QCOMPARE(f.state.lastRow, securities + 1);
+    }
+
+    void blankFuturesTakeNoRow_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("day layout") << false;
+        QTest::newRow("closing layout") << true;
+    }
+    void blankFuturesTakeNoRow()
+    {
+        // One future and three empty places: the empty places and the block's one-character
+        // remainder take no row in either layout, so the count is 334's seven places and one.
+        QFETCH(bool, closing);
+        WalkFixture f(QTime(closing ? 17 : 11, 0));
+        f.slots.texts[1] = fx::securityPage(334, {sec(QStringLiteral("ENEL"))}, closing);
+        QList<Subpage> futures(2);
+        futures[1].put(9, 2, QStringLiteral("FIB"));
+        futures[1].putRight(9, 17, 6, QStringLiteral("33150"));
+        futures[1].putRight(9, 26, 6, QStringLiteral("+0,42"));
+        futures[1].putRight(9, 40, 7, QStringLiteral("32980"));
+        futures[1].put(10, 22, QStringLiteral("15:40"));
+        futures[1].putRight(10, 40, 7, QStringLiteral("33200"));
+        f.slots.texts[17] = teletext::pageText(futures);
+        f.parser.CapturePages();
+        QCOMPARE(f.state.closingLayout, closing);
+        QCOMPARE(f.controls.Label2.caption(), QStringLiteral("8"));
+        QVERIFY(f.line(8).startsWith(QStringLiteral(" FIB")));
+        QVERIFY(f.line(9).isEmpty());
     }
 
     void foreignRowsWithoutTimeTakeNoRow()

@@ -2,6 +2,7 @@
 #include "LiteralCut.h"
 
 #include <TempFolder.h>
+#include <charts/SampleSeries.h>
 #include <quotes/QuoteLine.h>
 #include <quotes/QuoteText.h>
 #include <views/PortfolioText.h>
@@ -25,10 +26,10 @@ QString readLatin1(const QString& path)
     return QString::fromLatin1(f.readAll());
 }
 
-// The price of a record as the charts read it: characters 17..23, decimal commas as points.
+// The price of a record as the charts read it.
 double chartPrice(const QString& record)
 {
-    return quotes::NumericValue(literal::cols(record, 17, 23).replace(u',', u'.').trimmed());
+    return charts::ReadChartRecord(QString(record).replace(u',', u'.')).price;
 }
 
 double number(const QString& pageNumber)
@@ -144,6 +145,12 @@ private Q_SLOTS:
         qInfo("%d cycles, %d gains logged, the last %.1f", run.cycles, int(logged.size()),
               logged.isEmpty() ? 0.0 : logged.last());
         QCOMPARE(mismatches, 0);
+        // The main chart of the portfolio's gains (a click on the total) draws just these.
+        kevro.chartSlots[quotes::mainChartSlot].securityKey = kevro.files.portfolioFile(1);
+        kevro.charts.LoadChartSamples(quotes::mainChartSlot);
+        QCOMPARE(QList<double>(kevro.charts.series.samplePrices.cbegin(),
+                               kevro.charts.series.samplePrices.cend()),
+                 logged);
         QVERIFY(logged.size() >= 3);
         const auto any = [&](auto test) {
             return std::any_of(logged.cbegin(), logged.cend(), test);

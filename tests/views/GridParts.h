@@ -1,6 +1,10 @@
 #pragma once
 
+#include "SilentMessenger.h"
 #include "TempFolder.h"
+
+#include <charts/Charts.h>
+#include <platform/IndexedLineSource.h>
 
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
@@ -25,5 +29,18 @@ struct GridParts {
     quotes::MoverLists movers;
     platform::ControlSet controls;
     quotes::RowCapture capture{state, slots, portfolio, clock};
-    views::QuoteGrid grid{store, state, files, slots, movers, capture, controls, t.folder};
+    SilentMessenger messenger;
+    platform::IndexedLineSource ticks{t.folder};
+    charts::Charts charts{controls, state, files, slots, t.folder, messenger, ticks, ticks};
+    views::QuoteGrid grid{store, state, files, slots, movers, capture, controls, t.folder, charts};
+
+    // The charts drawn so far: windows 0..9, then the main chart as 10.
+    QList<int> drawnCharts() const
+    {
+        QList<int> drawn;
+        for (int i = 0; i < 10; ++i)
+            if (controls.Picture1Drawing[static_cast<size_t>(i)]->clearCount() > 0) drawn << i;
+        if (controls.Picture2Drawing.clearCount() > 0) drawn << 10;
+        return drawn;
+    }
 };

@@ -42,7 +42,14 @@ struct PageFixture : GridParts {
         controls.Text2.setText(QStringLiteral(" C52_ "));
         controls.Label11.setCaption(QStringLiteral("Sto=0"));
         window.ResetView();
-        grid.hookTable().redrawChart = [this](int slot) { redrawn << slot; };
+        // A record of each security the tests chart, so every chart they pick is drawn.
+        QString records;
+        for (const char* name : {"ALFA", "DELTA", "ENEL", "GAMMA"})
+            records += quotes::MakeTickRecord(
+                           pricedLine(QLatin1String(name), QStringLiteral("+1,00"),
+                                      QStringLiteral("6,12"), QStringLiteral("11:02"))) +
+                       quotes::lineBreak;
+        t.folder.append(files.tickFile(), records);
         state.dataFileLength = 1000;
     }
 
@@ -61,7 +68,6 @@ struct PageFixture : GridParts {
     FakePageSlots pages;
     RecordingMessenger messenger;
     views::PageWindow window{&dde, state, movers, pages, store, grid, controls, messenger, clock};
-    QList<int> redrawn;
 };
 
 } // namespace
@@ -333,7 +339,7 @@ private Q_SLOTS:
         const int caret = clicked.isEmpty() ? 0 : static_cast<int>(text.indexOf(clicked)) + offset;
         f.controls.Text3.setSelection(caret);
         f.window.Text3Click();
-        QCOMPARE(f.redrawn.contains(10), charted);
+        QCOMPARE(f.drawnCharts().contains(10), charted);
         if (charted)
             QCOMPARE(f.slots[10].securityKey.trimmed(),
                      view == 4 ? QStringLiteral("DELTA") : QStringLiteral("GAMMA"));
@@ -351,10 +357,10 @@ private Q_SLOTS:
         f.state.captureIdle = false;
         f.controls.Text3.setSelection(caret);
         f.window.Text3Click();
-        QVERIFY(f.redrawn.isEmpty());
+        QVERIFY(f.drawnCharts().isEmpty());
         f.state.captureIdle = true;
         f.window.Text3Click();
-        QCOMPARE(f.redrawn, (QList<int>{0, 10}));
+        QCOMPARE(f.drawnCharts(), (QList<int>{0, 10}));
         f.dde.unregisterServer(&f.server);
     }
 };

@@ -4,6 +4,7 @@
 
 #include <platform/Dialogs.h>
 #include <quotes/QuoteLine.h>
+#include <quotes/QuoteText.h>
 #include <views/Portfolio.h>
 #include <views/PortfolioText.h>
 
@@ -19,9 +20,6 @@ struct PortfolioFixture : GridParts {
     PortfolioFixture() : GridParts(QDateTime(QDate(2026, 3, 9), QTime(11, 30)))
     {
         grid.attachPortfolio(portfolio);
-        grid.hookTable().redrawChart = [this](int slot) { redrawn << slot; };
-        portfolio.hookTable().redrawChart = [this](int slot) { redrawn << slot; };
-        portfolio.hookTable().mainSampleCount = [] { return 42; };
         controls.Form1.setPlace(0, 0, 15000, 9000);
         controls.Grid2.hide();
         state.dataFileLength = 1000;
@@ -66,9 +64,8 @@ struct PortfolioFixture : GridParts {
     int left = 6800;
     int height = 3728;
     quotes::PortfolioTable& portfolio_ = GridParts::portfolio;
-    Portfolio portfolio{portfolio_, store,    state,     files, slots, grid,
+    Portfolio portfolio{portfolio_, store,    state,     files, slots, charts, grid,
                         controls,   t.folder, messenger, clock, left,  height};
-    QList<int> redrawn;
 };
 
 QString fileWith(const QStringList& entries)
@@ -449,7 +446,7 @@ private Q_SLOTS:
                  QStringLiteral("Sei sicuro di voler sostituire  ENEL            con   "
                                 "FIAT             ?"));
         QCOMPARE(f.portfolio_.at(1, P::holdingName), QStringLiteral("ENEL            "));
-        QVERIFY(f.redrawn.isEmpty());
+        QVERIFY(f.drawnCharts().isEmpty());
     }
 
     void clicksOutsideTheCommands()
@@ -467,14 +464,22 @@ private Q_SLOTS:
                  (QStringList{"Inserisci i dati solo su quote e quotaz !",
                               "Click la griglia principale per inserire i nomi"}));
 
-        // A name click with the main chart on show charts the holding.
+        // A name click with the main chart on show charts the holding and shows how many
+        // samples the chart has.
+        QString records;
+        for (const char* time : {"10:58", "11:00", "11:02"})
+            records += quotes::MakeTickRecord(
+                           pricedLine(QStringLiteral("ENEL"), QStringLiteral("+1,00"),
+                                      QStringLiteral("12,00"), QString::fromLatin1(time))) +
+                       quotes::lineBreak;
+        QVERIFY(f.t.folder.append(f.files.tickFile(), records));
         f.portfolio.Grid2Click(2, 1);
-        QVERIFY(f.redrawn.isEmpty());
+        QVERIFY(f.drawnCharts().isEmpty());
         f.controls.Picture2.show();
         f.portfolio.Grid2Click(2, 1);
-        QCOMPARE(f.redrawn, QList<int>{10});
+        QCOMPARE(f.drawnCharts(), QList<int>{10});
         QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));
-        QCOMPARE(f.portfolio.Grid2.cell(2, 16), QStringLiteral("42 11:02"));
+        QCOMPARE(f.portfolio.Grid2.cell(2, 16), QStringLiteral("3 11:02"));
 
         // The total of today's gains charts the portfolio's logged gains.
         QCOMPARE(f.portfolio.Grid2.cell(1, 5), QStringLiteral("2,000.00"));
@@ -482,7 +487,8 @@ private Q_SLOTS:
         QCOMPARE(f.slots[10].securityKey, QStringLiteral("Divezu1.cfg"));
         QCOMPARE(f.slots[10].titleText, QString(30, u' '));
         QCOMPARE(f.slots[10].referencePrice, QStringLiteral("2000.00"));
-        QCOMPARE(f.redrawn, (QList<int>{10, 10}));
+        QVERIFY(f.controls.Picture2Drawing.textLines().join(u'\n').contains(
+            QStringLiteral("Divezu1.cfg Non disponibile su Divezu.txt !")));
     }
 
     void gainLogging()

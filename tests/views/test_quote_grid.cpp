@@ -109,12 +109,15 @@ private Q_SLOTS:
         QFETCH(bool, transferOn);
         QFETCH(bool, windowChanges);
         GridFixture f;
-        QList<int> redrawn;
         views::QuoteGrid::Hooks hooks;
         hooks.chartTransferOn = [&] { return transferOn; };
-        hooks.redrawChart = [&](int slot) { redrawn << slot; };
         f.grid.setHooks(hooks);
-        f.grid.selectedWindow = 4;
+        f.charts.selectedWindow = 4;
+        QVERIFY(f.t.folder.append(
+            f.files.tickFile(),
+            quotes::MakeTickRecord(pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
+                                              QStringLiteral("6,123"), QStringLiteral("11:02"))) +
+                quotes::lineBreak));
         f.slots[4].securityKey = QStringLiteral("OLD");
         f.controls.Picture2.setVisible(mainChartShown);
         f.state.dataFileLength = 560;
@@ -122,22 +125,22 @@ private Q_SLOTS:
                                       QStringLiteral("6,123"), QStringLiteral("11:02")));
         f.grid.Grid1Click(1);
 
-        QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));
-        QCOMPARE(f.slots[10].titleText, QStringLiteral("-2.10  6.123"));
-        QCOMPARE(f.slots[10].referencePrice, QStringLiteral("  1.190"));
-        QCOMPARE(f.slots[10].scaleLow, 1.1);
-        QCOMPARE(f.slots[10].scaleHigh, 1.3);
+        QCOMPARE(f.slots[11].securityKey, QStringLiteral("ENEL            "));
+        QCOMPARE(f.slots[11].titleText, QStringLiteral("-2.10  6.123"));
+        QCOMPARE(f.slots[11].referencePrice, QStringLiteral("  1.190"));
+        QCOMPARE(f.slots[11].scaleLow, 1.1);
+        QCOMPARE(f.slots[11].scaleHigh, 1.3);
+        QCOMPARE(f.slots[10].securityKey, f.slots[11].securityKey);
+        QCOMPARE(f.slots[10].referencePrice, f.slots[11].referencePrice);
         QCOMPARE(f.slots[4].securityKey == f.slots[10].securityKey, windowChanges);
-        QCOMPARE(redrawn, windowChanges ? (QList<int>{4, 10}) : (QList<int>{10}));
+        QCOMPARE(f.drawnCharts(), windowChanges ? (QList<int>{4, 10}) : (QList<int>{10}));
+        QVERIFY(f.controls.Picture2Drawing.textLines().value(0).startsWith(
+            QStringLiteral("    ENEL 6.123 -2.10% 1.190")));
     }
 
     void ignoredClicks()
     {
         GridFixture f;
-        int redraws = 0;
-        views::QuoteGrid::Hooks hooks;
-        hooks.redrawChart = [&](int) { ++redraws; };
-        f.grid.setHooks(hooks);
         f.controls.Label9.setCaption(QStringLiteral("readout"));
         f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
                                       QStringLiteral("6,123"), QStringLiteral("11:02")));
@@ -150,7 +153,7 @@ private Q_SLOTS:
         f.state.linkActive = true;
         f.state.captureIdle = false;
         f.grid.Grid1Click(1); // a capture cycle runs
-        QCOMPARE(redraws, 0);
+        QCOMPARE(f.drawnCharts(), QList<int>());
         QCOMPARE(f.controls.Label9.caption(), QStringLiteral("readout"));
     }
 
@@ -160,8 +163,9 @@ private Q_SLOTS:
         RecordingMessenger messenger;
         int left = 6800;
         int height = 3728;
-        views::Portfolio portfolio(f.portfolio, f.store, f.state, f.files, f.slots, f.grid,
-                                   f.controls, f.t.folder, messenger, f.clock, left, height);
+        views::Portfolio portfolio(f.portfolio, f.store, f.state, f.files, f.slots, f.charts,
+                                   f.grid, f.controls, f.t.folder, messenger, f.clock, left,
+                                   height);
         f.grid.attachPortfolio(portfolio);
         portfolio.insertMode = true;
         portfolio.Grid2.setCurrentCell(2, 1);

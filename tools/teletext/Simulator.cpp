@@ -303,6 +303,18 @@ QStringList Simulator::securityNames() const
     return out;
 }
 
+QStringList Simulator::closingPrices(const QDate& marketDay) const
+{
+    QStringList out;
+    for (int page : ExchangePages::securityPages())
+        for (int i : market->onPage.value(page)) {
+            const auto k = static_cast<size_t>(i);
+            out << priceText(market->dayClose(k, marketDay.toJulianDay()),
+                             market->instruments[k].kind);
+        }
+    return out;
+}
+
 const Simulator::Day& Simulator::dayFor(const QDate& date) const
 {
     if (day && day->date == date) return *day;

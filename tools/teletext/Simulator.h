@@ -34,6 +34,9 @@ public:
 
     // The securities in page order, each as its reader joins the name from the two rows.
     QStringList securityNames() const;
+    // The closing price of each of them on a market day, in the same order, as the pages
+    // print it (decimal comma).
+    QStringList closingPrices(const QDate& marketDay) const;
 
 protected:
     qint64 msUntilNextVersion() const override;

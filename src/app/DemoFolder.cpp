@@ -1,0 +1,77 @@
+#include "DemoFolder.h"
+
+#include "Kevro.h"
+
+#include <platform/TextForms.h>
+#include <quotes/QuoteText.h>
+
+#include <memory>
+
+namespace app {
+
+namespace {
+constexpr int nameWidth = 16;
+constexpr int priceWidth = 7;
+
+// The ten windows in two columns of five beside the grid, in a main window that holds them.
+constexpr int windowsLeft = 6840;
+constexpr int windowsTop = 540;
+constexpr int columnStep = 2925;
+constexpr int rowStep = 1860;
+constexpr int formWidth = 12960;
+constexpr int formHeight = 10800;
+
+QDate previousMarketDay(QDate d)
+{
+    do
+        d = d.addDays(-1);
+    while (d.dayOfWeek() > 5);
+    return d;
+}
+} // namespace
+
+void SeedDemoFolder(Kevro& kevro, const DemoMarket& market, const QDate& today, int historyDays)
+{
+    if (market.names.isEmpty()) return;
+    platform::WorkFolder& folder = kevro.folder;
+    if (!folder.exists(kevro.files.settingsFile())) {
+        // Spread over the whole market, so the windows show different pages.
+        const auto count = market.names.size();
+        for (int i = 0; i < charts::Charts::windowCount; ++i) {
+            const QString& name = market.names[(i * count) / charts::Charts::windowCount];
+            // Padded as a grid pick keys it: no other security's name contains it.
+            kevro.chartSlots[static_cast<size_t>(i)].securityKey =
+                quotes::padRight(name, nameWidth).left(nameWidth);
+            platform::Control& w = *kevro.controls.Picture1[static_cast<size_t>(i)];
+            w.setPlace(windowsLeft + (i / 5) * columnStep, windowsTop + (i % 5) * rowStep,
+                       w.width(), w.height());
+        }
+        kevro.controls.Form1.setPlace(0, 0, formWidth, formHeight);
+        kevro.settings.SaveSettings();
+        // The main chart follows the first window as soon as it has something to show.
+        auto shown = std::make_shared<QMetaObject::Connection>();
+        *shown = QObject::connect(&kevro.controls.Picture2Drawing, &platform::Canvas::changed,
+                                  &kevro.controls, [&kevro, shown] {
+                                      if (kevro.charts.mainXStep <= 0) return;
+                                      kevro.controls.Picture2.show();
+                                      QObject::disconnect(*shown);
+                                  });
+    }
+    if (!folder.exists(kevro.charts.historyInUse) && market.closingOn) {
+        QList<QDate> days;
+        QDate d = today;
+        for (int i = 0; i < historyDays; ++i)
+            days.prepend(d = previousMarketDay(d));
+        QString text;
+        for (const QDate& day : days) {
+            text += QStringLiteral(">") + platform::dateSlashText(day) + quotes::lineBreak;
+            const QStringList prices = market.closingOn(day);
+            for (qsizetype k = 0; k < market.names.size() && k < prices.size(); ++k)
+                text += quotes::padRight(market.names[k], nameWidth).left(nameWidth) +
+                        quotes::rightAligned(prices[k], priceWidth) + quotes::lineBreak;
+        }
+        folder.rewrite(kevro.charts.historyInUse, text);
+    }
+}
+
+} // namespace app

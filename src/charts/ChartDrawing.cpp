@@ -1,0 +1,266 @@
+#include "ChartDrawing.h"
+
+#include "ChartTexts.h"
+
+#include <platform/ControlSet.h>
+#include <platform/TextForms.h>
+#include <quotes/QuoteText.h>
+
+#include <QDate>
+
+#include <cmath>
+
+namespace charts {
+
+namespace {
+
+using platform::Canvas;
+namespace colors = platform::colors;
+constexpr platform::Rgb grey = platform::rgb(128, 128, 128);
+
+struct Frame {
+    double firstX;
+    double spread;
+    double yLow;
+    double yHigh;
+    int levels; // level lines, top to bottom
+    int dashes;
+};
+constexpr Frame windowFrame{200, 2000, 1600, 160, 13, 23};
+constexpr Frame mainFrame{700, 7700, 3680, 260, 20, 103};
+constexpr Frame historyFrame{700, 7700, 5500, 4260, 8, 103};
+constexpr int historyTitleX = 700;
+constexpr int historyTitleY = 4000;
+constexpr int messageFontSize = 20;
+constexpr int mainFontSize = 9;
+constexpr int labelCount = 18;
+
+// Height of a price on the scale; a scale without range puts every price half way.
+double heightOf(const Frame& f, double price, double low, double high)
+{
+    if (!(high > low)) return (f.yLow + f.yHigh) / 2;
+    return f.yLow - (price - low) * (f.yLow - f.yHigh) / (high - low);
+}
+
+// The pen starts at the first value, then every value gets the same width: the first
+// segment is flat and the line ends at firstX + spread.
+void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, double low, double high)
+{
+    if (values.empty()) return;
+    const double step = f.spread / static_cast<double>(values.size());
+    double x = f.firstX;
+    c.CurrentX = x;
+    c.CurrentY = heightOf(f, values.front(), low, high);
+    for (double v : values) {
+        x += step;
+        c.LineTo(x, heightOf(f, v, low, high));
+    }
+}
+
+QString trimmedPart(const QString& text, int first, int last)
+{
+    return quotes::trimBlanks(quotes::cut(text, first, last));
+}
+
+// Price levels of the main and historical charts, with their percentage labels.
+void percentLevels(Canvas& c, const Frame& f, double low, double high, double percentBase,
+                   int option)
+{
+    for (int k = 0; k < f.levels; ++k) {
+        const double level = high - k * (high - low) / (f.levels - 1);
+        const QString pct =
+            percentBase > 0 ? percentText(level / percentBase - 1) : QString(7, u' ');
+        if (optionHasGrid(option)) {
+            c.ForeColor = colors::yellow;
+            c.Print(QStringLiteral("  ") + pct, false);
+            c.ForeColor = grey;
+            c.Print(QString(f.dashes, u'-'), false);
+            c.ForeColor = colors::yellow;
+            c.Print(QStringLiteral(" ") + levelText(level));
+        } else {
+            c.Print(QStringLiteral("  ") + pct + QString(f.dashes, u' ') + QStringLiteral(" ") +
+                    levelText(level));
+        }
+    }
+}
+
+int minutesOf(const QString& hhmm)
+{
+    const QStringList parts = hhmm.trimmed().split(u':');
+    if (parts.size() != 2) return 0;
+    return parts[0].toInt() * 60 + parts[1].toInt();
+}
+
+QDate dateOf(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QString levelText(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString percentText(double ratio)
+{
+    QString t = QString::number(ratio * 100, 'f', 2);
+    if (t == QStringLiteral("-0.00")) t = QStringLiteral("0.00");
+    t += u'%';
+    return t.size() >= 7 ? t : QString(7 - t.size(), u' ') + t;
+}
+
+QStringList timeLabels(const QString& first, const QString& last, int count)
+{
+    const int a = minutesOf(first);
+    const int b = minutesOf(last);
+    QStringList out;
+    for (int j = 0; j < count; ++j) {
+        const int m =
+            static_cast<int>(std::lround(a + j * static_cast<double>(b - a) / (count - 1)));
+        out.append(QStringLiteral("%1:%2")
+                       .arg(m / 60, 2, 10, QLatin1Char('0'))
+                       .arg(m % 60, 2, 10, QLatin1Char('0')));
+    }
+    return out;
+}
+
+int dayCount(const QString& first, const QString& last)
+{
+    const QDate a = dateOf(first);
+    const QDate b = dateOf(last);
+    return a.isValid() && b.isValid() ? static_cast<int>(a.daysTo(b)) : 0;
+}
+
+QStringList dateLabels(const QString& first, const QString& last, int count)
+{
+    const QDate a = dateOf(first);
+    const QDate b = dateOf(last);
+    QStringList out;
+    if (!a.isValid() || !b.isValid()) return out;
+    const double days = static_cast<double>(a.daysTo(b));
+    for (int j = 0; j < count; ++j)
+        out.append(
+            a.addDays(std::lround(j * days / (count - 1))).toString(QStringLiteral(" dd/MM")));
+    return out;
+}
+
+bool DrawWindowChart(Canvas& c, const quotes::ChartSlot& slot, const SampleSeries& s, int option,
+                     int dataMode)
+{
+    if (slot.scaleLow <= 0 || slot.scaleHigh <= 0) return false;
+    c.Cls();
+    c.ForeColor = colors::yellow;
+    QString title = QStringLiteral(" ") + quotes::trimBlanks(slot.securityKey) +
+                    QStringLiteral(" ") + trimmedPart(slot.titleText, 1, 9) + QStringLiteral(" ");
+    if (dataMode == 0) title += trimmedPart(slot.titleText, 10, 17) + QStringLiteral("%");
+    title += QStringLiteral(" ") + quotes::trimBlanks(slot.referencePrice);
+    c.Print(title);
+
+    const Frame& f = windowFrame;
+    const QString rule = optionHasGrid(option) ? QString(f.dashes, u'-') : QString(f.dashes, u' ');
+    for (int k = 0; k < f.levels; ++k) {
+        const double level = slot.scaleHigh - k * (slot.scaleHigh - slot.scaleLow) / (f.levels - 1);
+        c.ForeColor = grey;
+        c.Print(QStringLiteral("  ") + rule, false);
+        c.ForeColor = colors::yellow;
+        c.Print(QStringLiteral(" ") + levelText(level));
+    }
+    c.Print(QStringLiteral(" ") + s.firstSampleTime + texts::timeBars + s.lastSampleTime +
+            QStringLiteral(" ") + QString::number(s.sampleCount));
+
+    polyline(c, f, s.samplePrices, slot.scaleLow, slot.scaleHigh);
+    if (dataMode == 0 && optionHasLimits(option)) {
+        c.ForeColor = colors::red;
+        polyline(c, f, s.sampleLows, slot.scaleLow, slot.scaleHigh);
+        c.ForeColor = colors::green;
+        polyline(c, f, s.sampleHighs, slot.scaleLow, slot.scaleHigh);
+    }
+    return true;
+}
+
+double DrawMainChart(Canvas& c, const quotes::ChartSlot& slot, const SampleSeries& s, int option,
+                     int dataMode, const QString& fileRead)
+{
+    if (slot.scaleLow <= 0 || slot.scaleHigh <= 0) {
+        c.Cls();
+        c.FontSize = messageFontSize;
+        for (int i = 0; i < 3; ++i)
+            c.EndLine();
+        c.Print(QStringLiteral("       ") + slot.securityKey + texts::notAvailableOn + fileRead +
+                texts::closing);
+        c.FontSize = mainFontSize;
+        return 0;
+    }
+    c.Cls();
+    c.ForeColor = colors::yellow;
+    QString title = QStringLiteral("    ") + quotes::trimBlanks(slot.securityKey) +
+                    QStringLiteral(" ") + trimmedPart(slot.titleText, 1, 9) + QStringLiteral(" ");
+    if (dataMode == 0) title += trimmedPart(slot.titleText, 10, 17) + QStringLiteral("%");
+    title += QStringLiteral(" ") + quotes::trimBlanks(slot.referencePrice) + QStringLiteral("  ") +
+             s.lastSampleTime + texts::countMark + platform::numberText(s.sampleCount);
+    if (dataMode == 1) title += texts::preOpening;
+    c.Print(title);
+
+    const Frame& f = mainFrame;
+    const double reference = quotes::NumericValue(quotes::trimBlanks(slot.referencePrice));
+    percentLevels(c, f, slot.scaleLow, slot.scaleHigh, reference, option);
+
+    QString times = QString(6, u' ');
+    for (const QString& t : timeLabels(s.firstSampleTime, s.lastSampleTime, labelCount))
+        times += QStringLiteral(" ") + t;
+    c.Print(times);
+
+    const double step = s.sampleCount > 0 ? f.spread / s.sampleCount : 0;
+    if (dataMode == 0 && optionHasLimits(option)) {
+        if (reference > slot.scaleLow && reference < slot.scaleHigh) {
+            c.ForeColor = colors::white;
+            const double y = heightOf(f, reference, slot.scaleLow, slot.scaleHigh);
+            c.Line(f.firstX, y, f.firstX + f.spread, y);
+        }
+        c.ForeColor = colors::red;
+        polyline(c, f, s.sampleLows, slot.scaleLow, slot.scaleHigh);
+        c.ForeColor = colors::green;
+        polyline(c, f, s.sampleHighs, slot.scaleLow, slot.scaleHigh);
+    }
+    c.ForeColor = colors::yellow;
+    polyline(c, f, s.samplePrices, slot.scaleLow, slot.scaleHigh);
+    return step;
+}
+
+double DrawHistoryChart(Canvas& c, const QString& key, const HistorySeries& h, int option,
+                        const QString& historyFile)
+{
+    c.CurrentX = historyTitleX;
+    c.CurrentY = historyTitleY;
+    if (h.recordsTaken == 0) {
+        c.FontSize = messageFontSize;
+        c.EndLine();
+        c.EndLine();
+        c.Print(QStringLiteral("   ") + key + texts::notAvailableInHistory + historyFile +
+                texts::closing);
+        c.FontSize = mainFontSize;
+        return 0;
+    }
+    c.ForeColor = colors::yellow;
+    c.Print(QString(20, u' ') + texts::historyTitle + quotes::trimBlanks(key) +
+            platform::numberText(dayCount(h.firstDate, h.lastDate)) + texts::days + texts::from +
+            h.firstDate + texts::to + h.lastDate + QStringLiteral("  [") +
+            platform::numberText(h.pointCount()) + QStringLiteral(" ]"));
+    if (h.scaleLow <= 0 || h.scaleHigh <= 0) return 0;
+
+    const Frame& f = historyFrame;
+    percentLevels(c, f, h.scaleLow, h.scaleHigh, h.scaleLow, option);
+    QString dates = QString(6, u' ');
+    for (const QString& d : dateLabels(h.firstDate, h.lastDate, labelCount))
+        dates += d;
+    c.ForeColor = colors::yellow;
+    c.Print(dates);
+
+    c.ForeColor = colors::green;
+    polyline(c, f, h.prices, h.scaleLow, h.scaleHigh);
+    return h.pointCount() > 0 ? f.spread / h.pointCount() : 0;
+}
+
+} // namespace charts

@@ -1,0 +1,330 @@
+#include "Charts.h"
+
+#include "ChartDrawing.h"
+#include "ChartTexts.h"
+
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+#include <quotes/QuoteLine.h>
+
+namespace charts {
+
+namespace {
+constexpr platform::Rgb lightNavy = platform::rgb(0, 0, 192);
+constexpr int windowFontSize = 6;
+constexpr int mainFontSize = 9;
+constexpr int mainHeightWithHistory = 6015;
+constexpr int mainHeight = 4300;
+// Character widths, twips per point of font size: the level lines just fill the width of
+// their picture.
+constexpr double windowCharWidth = 13.5;
+constexpr double mainCharWidth = 8.3;
+
+// Readout zones of the main chart, twips.
+constexpr int intradayBottom = 3700;
+constexpr int historyTop = 4200;
+constexpr int readoutTop = 200;
+constexpr int readoutBottom = 5550;
+constexpr int readoutLeft = 700;
+constexpr int readoutRight = 8390;
+constexpr int plotLeft = 700;
+
+// Record k (1-based) of a text of records each followed by CR LF; empty beyond the last.
+QString recordAt(const QString& text, qsizetype k)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < k; ++i) {
+        const qsizetype end = text.indexOf(quotes::lineBreak, start);
+        if (end < 0) return {};
+        start = end + quotes::lineBreak.size();
+    }
+    if (start >= text.size()) return {};
+    const qsizetype end = text.indexOf(quotes::lineBreak, start);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString readoutPrefix(qsizetype k)
+{
+    return QStringLiteral("[") + platform::numberText(static_cast<qint64>(k + 1)) +
+           QStringLiteral(" ]  ");
+}
+} // namespace
+
+const QString Charts::historyFileName = QStringLiteral("divezu.dax");
+
+Charts::Charts(platform::ControlSet& c, quotes::CaptureState& s, const quotes::QuoteFiles& f,
+               quotes::ChartSlotTable& cs, platform::WorkFolder& wf, platform::Messenger& m,
+               platform::LineSource& ticks, platform::LineSource& historySource)
+    : controls(c), state(s), files(f), chartSlots(cs), folder(wf), messenger(m), tickLines(ticks),
+      historyLines(historySource)
+{
+}
+
+bool Charts::historyShown() const
+{
+    return controls.Label11.caption() == texts::historyOn;
+}
+
+int Charts::windowLineWidth() const
+{
+    return windowWidth;
+}
+
+QString Charts::tickFileRead() const
+{
+    return state.dataMode == 1 ? files.preOpeningTickFile() : files.tickFile();
+}
+
+void Charts::SetChartColours()
+{
+    for (int i = 0; i < windowCount; ++i) {
+        platform::Canvas& w = window(i);
+        w.SetBackColor(platform::colors::navy);
+        w.FontSize = windowFontSize;
+        w.setCharWidthPerPoint(windowCharWidth);
+        w.DrawWidth = windowWidth;
+        w.ForeColor = platform::colors::yellow;
+    }
+    platform::Canvas& m = mainChart();
+    m.SetBackColor(mainLight ? lightNavy : platform::colors::navy);
+    controls.Picture2.setBackColor(m.BackColor());
+    m.FontSize = mainFontSize;
+    m.setCharWidthPerPoint(mainCharWidth);
+    m.DrawWidth = mainWidth;
+    m.ForeColor = platform::colors::yellow;
+}
+
+void Charts::ResetChartState()
+{
+    selectedWindow = 0;
+    chartOption = 0;
+    controls.Command11.setCaption(texts::optionCaption + QStringLiteral("0"));
+}
+
+void Charts::LabelChartWindow(int i, const QString& key)
+{
+    if (i < 0 || i >= windowCount) return;
+    platform::Canvas& w = window(i);
+    w.Cls();
+    w.ForeColor = platform::colors::yellow;
+    w.Print(key);
+}
+
+void Charts::ClearChartReadout()
+{
+    mainReadoutText.clear();
+    history.readoutText.clear();
+    mainXStep = 0;
+    historyXStep = 0;
+}
+
+void Charts::LoadChartSamples(int s)
+{
+    quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
+    const auto records =
+        tickLines.select(tickFileRead(), platform::LineQuery{slot.securityKey, {}});
+    const QStringList none;
+    if (hooks.sampleRead) {
+        ReadChartSamples(records ? *records : none, state.dataMode, slot, series,
+                         [&](const QString& r) { hooks.sampleRead(s, r); });
+    } else {
+        ReadChartSamples(records ? *records : none, state.dataMode, slot, series);
+    }
+    if (series.sampleText.isEmpty()) return;
+    if (s == quotes::mainChartSlot) mainReadoutText = series.sampleText;
+    if (hooks.samplesLoaded) hooks.samplesLoaded(s);
+}
+
+void Charts::DrawWindowChart(int s)
+{
+    if (s < 0 || s >= windowCount) return;
+    platform::Canvas& w = window(s);
+    w.DrawWidth = windowWidth;
+    if (charts::DrawWindowChart(w, chartSlots[static_cast<size_t>(s)], series, chartOption,
+                                state.dataMode))
+        controls.Picture1[static_cast<size_t>(s)]->show();
+}
+
+void Charts::DrawMainChart()
+{
+    platform::Canvas& m = mainChart();
+    m.DrawWidth = mainWidth;
+    const double step = charts::DrawMainChart(m, chartSlots[quotes::mainChartSlot], series,
+                                              chartOption, state.dataMode, tickFileRead());
+    if (step > 0) mainXStep = step;
+    if (historyShown()) DrawHistoryChart();
+}
+
+void Charts::LoadHistorySeries()
+{
+    quotes::ChartSlot& slot = chartSlots[quotes::mainChartSlot];
+    const auto lines = historyLines.select(
+        historyInUse, platform::LineQuery{slot.securityKey, quotes::historyRecord::dateMark});
+    if (!lines) {
+        messenger.showMessage(texts::historyFileMissing + historyInUse);
+        history = HistorySeries();
+        history.listing = historyListingHeading(slot.securityKey);
+        historyStartDate.clear();
+        return;
+    }
+    history = ReadHistorySeries(*lines, slot.securityKey, historyStartDate);
+    slot.scaleLow = history.scaleLow;
+    slot.scaleHigh = history.scaleHigh;
+    const bool viewOpen = hooks.historyViewOpen && hooks.historyViewOpen();
+    if (history.recordsTaken > 0) {
+        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(history.listing);
+    } else {
+        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(QString());
+        controls.Label9.setCaption(QString());
+    }
+    historyStartDate.clear();
+}
+
+void Charts::DrawHistoryChart()
+{
+    messenger.showMessageStay(texts::waitDrawing);
+    platform::yieldEvents();
+    LoadHistorySeries();
+    platform::Canvas& m = mainChart();
+    m.DrawWidth = mainWidth;
+    historyXStep = charts::DrawHistoryChart(m, chartSlots[quotes::mainChartSlot].securityKey,
+                                            history, chartOption, historyInUse);
+    messenger.hideMessage();
+}
+
+void Charts::RedrawSlot(int s)
+{
+    if (s < 0 || s > quotes::mainChartSlot) return;
+    LoadChartSamples(s);
+    if (s == quotes::mainChartSlot)
+        DrawMainChart();
+    else
+        DrawWindowChart(s);
+}
+
+void Charts::RefreshCharts()
+{
+    if (state.dataFileLength <= 0 || !mayReload()) return;
+    for (int s = 0; s <= quotes::mainChartSlot; ++s) {
+        if (chartSlots[static_cast<size_t>(s)].securityKey.isEmpty()) continue;
+        RedrawSlot(s);
+        platform::yieldEvents();
+    }
+}
+
+void Charts::RedrawAfterCycle()
+{
+    const QString& buffer =
+        state.dataMode == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
+    if (buffer.isEmpty() || state.dataFileLength <= 0) return;
+    for (int s = 0; s <= quotes::mainChartSlot; ++s) {
+        if (!state.linkActive) return;
+        const QString& key = chartSlots[static_cast<size_t>(s)].securityKey;
+        if (key.isEmpty() || !buffer.contains(key, Qt::CaseInsensitive)) continue;
+        RedrawSlot(s);
+        platform::yieldEvents();
+    }
+}
+
+void Charts::NextChartOption()
+{
+    chartOption = (chartOption + 1) % 4;
+    controls.Command11.setCaption(texts::optionCaption + QString::number(chartOption));
+    RefreshCharts();
+}
+
+void Charts::ToggleWindowBold()
+{
+    windowWidth = windowWidth == 1 ? 2 : 1;
+    for (int i = 0; i < windowCount; ++i)
+        window(i).DrawWidth = windowWidth;
+    controls.Command5.setBold(windowWidth == 2);
+    RefreshCharts();
+}
+
+void Charts::ToggleMainBold()
+{
+    mainWidth = mainWidth == 1 ? 2 : 1;
+    mainChart().DrawWidth = mainWidth;
+    controls.Label8.setBold(mainWidth == 2);
+    RedrawSlot(quotes::mainChartSlot);
+}
+
+void Charts::ToggleMainBack()
+{
+    mainLight = !mainLight;
+    mainChart().SetBackColor(mainLight ? lightNavy : platform::colors::navy);
+    controls.Picture2.setBackColor(mainChart().BackColor());
+    RedrawSlot(quotes::mainChartSlot);
+}
+
+void Charts::ToggleHistory()
+{
+    if (!historyShown()) {
+        if (!folder.exists(historyInUse)) {
+            messenger.showMessage(texts::noHistoryData);
+            return;
+        }
+        controls.Label11.setCaption(texts::historyOn);
+        controls.Label7.show();
+        controls.Picture2.setHeight(mainHeightWithHistory);
+        platform::yieldEvents();
+    } else {
+        controls.Label11.setCaption(texts::historyOff);
+        controls.Picture2.setHeight(mainHeight);
+        controls.Label7.hide();
+    }
+    RedrawSlot(quotes::mainChartSlot);
+}
+
+void Charts::ChartWindowClick(int i)
+{
+    if (i < 0 || i >= windowCount) return;
+    controls.Label9.setCaption(QString());
+    if (mayReload()) {
+        const quotes::ChartSlot& from = chartSlots[static_cast<size_t>(i)];
+        quotes::ChartSlot& main = chartSlots[quotes::mainChartSlot];
+        main.securityKey = from.securityKey;
+        main.titleText = from.titleText;
+        main.referencePrice = from.referencePrice;
+        RedrawSlot(quotes::mainChartSlot);
+    }
+    if (!state.linkActive || !transferOn()) selectedWindow = i;
+    if (!state.linkActive && hooks.chartPreparationDue && hooks.chartPreparationDue() &&
+        hooks.prepareChartTransfer)
+        hooks.prepareChartTransfer();
+    if (!transferOn() && mayReload() && hooks.pageWindowUnlinked && hooks.pageWindowUnlinked())
+        LoadChartSamples(selectedWindow);
+}
+
+void Charts::MainChartDoubleClick()
+{
+    if (!mayReload()) return;
+    const QString line = controls.Label9.caption();
+    const qsizetype slash = line.indexOf(u'/');
+    if (!line.isEmpty() && slash >= 0)
+        historyStartDate = line.mid(std::max<qsizetype>(0, slash - 2), 10);
+    else
+        historyStartDate.clear();
+    RedrawSlot(quotes::mainChartSlot);
+}
+
+void Charts::MainChartReadout(int x, int y)
+{
+    QString line;
+    if (y < intradayBottom && mainXStep > 0) {
+        const auto k = static_cast<qsizetype>((x - plotLeft) / mainXStep);
+        line = readoutPrefix(k) + (k >= 0 ? recordAt(mainReadoutText, k + 1) : QString());
+    }
+    if (y > historyTop && !history.readoutText.isEmpty() && historyXStep > 0) {
+        const auto k = static_cast<qsizetype>((x - plotLeft) / historyXStep);
+        line = readoutPrefix(k) + chartSlots[quotes::mainChartSlot].securityKey +
+               (k >= 0 ? recordAt(history.readoutText, k + 1) : QString());
+    }
+    if (y > readoutBottom || y < readoutTop || (y > intradayBottom && y < historyTop) ||
+        x > readoutRight || x < readoutLeft)
+        line.clear();
+    controls.Label9.setCaption(line);
+}
+
+} // namespace charts

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "HistorySeries.h"
+#include "SampleSeries.h"
+
+#include <platform/Canvas.h>
+#include <platform/ControlSet.h>
+#include <platform/LineSource.h>
+#include <platform/Messenger.h>
+#include <platform/WorkFolder.h>
+#include <quotes/CaptureState.h>
+#include <quotes/CaptureTargets.h>
+
+#include <functional>
+
+namespace charts {
+
+// The ten chart windows and the main chart with its historical part: the loading of samples,
+// the drawings, the display buttons, the window clicks and the mouse readout.
+class Charts {
+public:
+    static constexpr int windowCount = 10;
+    static const QString historyFileName;
+
+    Charts(platform::ControlSet& controls, quotes::CaptureState& state,
+           const quotes::QuoteFiles& files, quotes::ChartSlotTable& chartSlots,
+           platform::WorkFolder& folder, platform::Messenger& messenger,
+           platform::LineSource& tickLines, platform::LineSource& historyLines);
+
+    // What the charts ask of the views and the spreadsheet link built on them.
+    struct Hooks {
+        // Samples of a slot were loaded; an open table view of that slot shows them.
+        std::function<void(int slot)> samplesLoaded;
+        std::function<bool()> historyViewOpen; // Text3 shows the history listing
+        std::function<void(const QString&)> fillHistoryView;
+        std::function<bool()> pageWindowUnlinked;   // Text3 shown with a view of its own
+        std::function<bool()> chartTransferOn;      // chart data to the spreadsheet
+        std::function<bool()> chartPreparationDue;  // the chart sheet waits for a choice
+        std::function<void()> prepareChartTransfer; // makes it
+        // Every record that gives a sample of the given slot, as it is read.
+        std::function<void(int slot, const QString& record)> sampleRead;
+    };
+    void setHooks(Hooks h) { hooks = std::move(h); }
+    Hooks& hookTable() { return hooks; }
+
+    // State shared with the rest of the program.
+    int chartOption = 0;
+    int selectedWindow = 0;
+    QString historyInUse = historyFileName; // the history file the chart reads
+    QString historyStartDate;
+    double mainXStep = 0;
+    double historyXStep = 0;
+    QString mainReadoutText;
+    SampleSeries series;   // the samples loaded last
+    HistorySeries history; // the history loaded last
+
+    platform::Canvas& window(int i) { return *controls.Picture1Drawing[static_cast<size_t>(i)]; }
+    platform::Canvas& mainChart() { return controls.Picture2Drawing; }
+    bool historyShown() const;
+    int windowLineWidth() const;
+    int mainLineWidth() const { return mainWidth; }
+    QString historyReadoutText() const { return history.readoutText; }
+    QString historyListing() const { return history.listing; }
+    // The tick file the current mode reads.
+    QString tickFileRead() const;
+
+    // Start-up: colours, fonts and line widths of the drawing areas.
+    void SetChartColours();
+    // The chart state of a fresh start.
+    void ResetChartState();
+    // A window cleared to show only its key, as the settings place it.
+    void LabelChartWindow(int window, const QString& key);
+    void ClearChartReadout();
+
+    void LoadChartSamples(int slot);
+    void DrawWindowChart(int slot);
+    void DrawMainChart();
+    void LoadHistorySeries();
+    void DrawHistoryChart();
+    // Loads and draws one slot: the main chart for slot 10, a window otherwise.
+    void RedrawSlot(int slot);
+    void RefreshCharts();
+    // After a capture cycle: the charts whose keys have new records.
+    void RedrawAfterCycle();
+
+    // Buttons.
+    void NextChartOption();  // Command11
+    void ToggleWindowBold(); // Command5
+    void ToggleMainBold();   // Label8
+    void ToggleMainBack();   // Label10
+    void ToggleHistory();    // Label11
+
+    // Mouse.
+    void ChartWindowClick(int window);
+    void MainChartDoubleClick();
+    void MainChartReadout(int x, int y);
+
+private:
+    bool mayReload() const { return !state.linkActive || state.captureIdle; }
+    bool transferOn() const { return hooks.chartTransferOn && hooks.chartTransferOn(); }
+
+    platform::ControlSet& controls;
+    quotes::CaptureState& state;
+    const quotes::QuoteFiles& files;
+    quotes::ChartSlotTable& chartSlots;
+    platform::WorkFolder& folder;
+    platform::Messenger& messenger;
+    platform::LineSource& tickLines;
+    platform::LineSource& historyLines;
+    Hooks hooks;
+    int windowWidth = 1;
+    int mainWidth = 1;
+    bool mainLight = false;
+    int loadingSlot = -1;
+};
+
+} // namespace charts

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace platform {
+
+// A drawing area as the charts use it: clear, text at a current position, colours, font size,
+// line width and straight lines, all in twips from the top left. It keeps what was drawn as a
+// display list, which tests read and a widget paints.
+class Canvas : public QObject {
+    Q_OBJECT
+public:
+    struct Text {
+        int x;
+        int y; // top of the character cell
+        QString text;
+        Rgb color;
+        int fontSize;
+    };
+    struct Segment {
+        int x1, y1, x2, y2;
+        Rgb color;
+        int width;
+    };
+
+    explicit Canvas(QObject* parent = nullptr);
+
+    // Character cell height in twips of a font size in points (a point is 20 twips).
+    static int cellHeight(int fontSize) { return fontSize * 20; }
+
+    // Empties the picture, fills it with the background colour and puts the current position
+    // back at the top left.
+    void Cls();
+    // Text at the current position. With endLine the position goes to the left edge of the
+    // next line; without it, to the end of the text on the same line.
+    void Print(const QString& text, bool endLine = true);
+    // Ends the current line, as an empty Print does.
+    void EndLine() { Print(QString(), true); }
+    // A straight line from (x1, y1) to (x2, y2) in the foreground colour; the current position
+    // moves to its end.
+    void Line(double x1, double y1, double x2, double y2);
+    // A line from the current position.
+    void LineTo(double x2, double y2) { Line(CurrentX, CurrentY, x2, y2); }
+
+    double CurrentX = 0;
+    double CurrentY = 0;
+    Rgb ForeColor = 0xff000000u;
+    int DrawWidth = 1;
+    int FontSize = 9;
+
+    Rgb BackColor() const { return background; }
+    void SetBackColor(Rgb value);
+
+    // Width of one character in twips, set by whoever paints with a real font.
+    int charWidth(int fontSize) const;
+    void setCharWidthPerPoint(double twipsPerPoint);
+
+    const std::vector<Text>& texts() const { return textItems; }
+    const std::vector<Segment>& segments() const { return segmentItems; }
+    // The printed text grouped by line: what a person reads, line by line from the top.
+    QStringList textLines() const;
+    // Segments of one colour.
+    std::vector<Segment> segmentsOf(Rgb color) const;
+    int clearCount() const { return clears; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void touch();
+
+    std::vector<Text> textItems;
+    std::vector<Segment> segmentItems;
+    Rgb background = 0xffffffffu;
+    double charPerPoint = 10.0; // a fixed-pitch cell about half as wide as it is high
+    int clears = 0;
+};
+
+} // namespace platform

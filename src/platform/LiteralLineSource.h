@@ -1,0 +1,19 @@
+#pragma once
+
+#include "LineSource.h"
+#include "WorkFolder.h"
+
+namespace platform {
+
+// Reads the whole file on every call and keeps nothing: the plain way, and the reference the
+// indexed reader must agree with.
+class LiteralLineSource : public LineSource {
+public:
+    explicit LiteralLineSource(const WorkFolder& folder) : folder(folder) {}
+    std::optional<QStringList> select(const QString& fileName, const LineQuery& query) override;
+
+private:
+    const WorkFolder& folder;
+};
+
+} // namespace platform
