@@ -2,7 +2,7 @@
 # Sourced by scripts/run and scripts/test.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
   libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-  pkgconf libxlsxwriter-dev python3-openpyxl time)
+  pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev)
 
 kevro_install_deps() {
   local missing=()

@@ -24,7 +24,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       portfolioView(portfolio, store, state, files, chartSlots, charts, grid, controls, folder,
                     messages, clock, layout.portfolioLeft, layout.portfolioHeight),
-      history(store, files, link, controls, messages, clock, folder)
+      history(store, files, link, controls, messages, clock, folder),
+      reset(store, state, files, controls, messages, clock, folder),
+      securities(controls, messages, folder),
+      deletion(state, files, charts.historyInUse, chartSlots, controls, messages, folder,
+               securities),
+      closingExport(store, messages, clock, folder),
+      historySource(charts.historyInUse, files, controls, messages, folder)
 {
     parser.versionBanner = program.versionBanner;
     folder.setClock(&clock);
@@ -38,11 +44,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
         pageWindow.ResetView();
         portfolioView.ResetPortfolio();
     };
-    hooks.readForeignList = [this] {
-        // The foreign securities and funds the user keeps, one a line, shown in List3.
-        if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
-            controls.List3.setCaption(platform::WorkFolder::joinLines(*lines));
-    };
+    hooks.readForeignList = [this] { securities.LoadSecurityList(); };
     hooks.setChartColours = [this] { charts.SetChartColours(); };
     hooks.resetSharedState = [this] {
         charts.ResetChartState();
@@ -61,6 +63,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
+    hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
+    // The export sits above the link that guards it.
+    link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
+    deletion.setHooks(
+        {[this] { return pageWindow.pageViewState; }, [this] { return pageWindow.pageSlot; },
+         [this] { charts.RedrawSlot(quotes::mainChartSlot); }, [this] { charts.RefreshCharts(); }});
+    historySource.redrawMainChart = [this] { charts.RedrawSlot(quotes::mainChartSlot); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
@@ -104,6 +113,14 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
+    actions.click.insert(QStringLiteral("Command1"), [this] { reset.EmptyDataFiles(); });
+    actions.click.insert(QStringLiteral("Label7"), [this] { historySource.SwitchHistorySource(); });
+    actions.list3Click = [this](int row) { securities.RemoveListedSecurity(row); };
+    // A selection left in Text3 may name a record to delete, after the frame ended any drag.
+    actions.mouseUp = [this, frame = actions.mouseUp](const QString& name, int x, int y) {
+        if (frame) frame(name, x, y);
+        if (name == controls.Text3.name()) deletion.SelectionAction();
+    };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
 
     for (int i = 0; i < charts::Charts::windowCount; ++i)

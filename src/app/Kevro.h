@@ -24,7 +24,12 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <storage/ClosingExport.h>
+#include <storage/DataReset.h>
 #include <storage/HistorySave.h>
+#include <storage/HistorySource.h>
+#include <storage/RecordDeletion.h>
+#include <storage/SecurityList.h>
 #include <views/PageWindow.h>
 #include <views/Portfolio.h>
 #include <views/QuoteGrid.h>
@@ -72,6 +77,11 @@ public:
     views::PageWindow pageWindow;
     views::Portfolio portfolioView;
     storage::HistorySave history;
+    storage::DataReset reset;
+    storage::SecurityList securities;
+    storage::RecordDeletion deletion;
+    storage::ClosingExport closingExport;
+    storage::HistorySource historySource;
 };
 
 } // namespace app

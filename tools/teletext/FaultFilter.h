@@ -34,6 +34,7 @@ public:
 
     QString pageText(int page) const override;
     QDateTime versionTime(int page) const override;
+    bool offersPage(int page) const override { return inner->offersPage(page); }
 
     // What the wrong channel shows on a page.
     static QString foreignChannelPage(int page);

@@ -9,6 +9,11 @@
 
 namespace teletext {
 
+bool PageSource::offersPage(int page) const
+{
+    return ExchangePages::isServed(page);
+}
+
 namespace {
 // A source that knows its next version still looks again this often, in case the clock was
 // set back or forth.

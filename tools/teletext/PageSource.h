@@ -23,6 +23,9 @@ public:
     virtual QString pageText(int page) const = 0;
     // When the version now served came on air; invalid when the page is not on air.
     virtual QDateTime versionTime(int page) const = 0;
+    // Whether a page is served at all: the exchange pages; a source that receives a whole
+    // broadcast offers any page that is asked for.
+    virtual bool offersPage(int page) const;
 
     // Compares every page's version with the one last seen and announces the new ones.
     void checkForChanges();

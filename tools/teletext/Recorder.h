@@ -21,6 +21,7 @@ public:
 
     QString pageText(int page) const override { return inner->pageText(page); }
     QDateTime versionTime(int page) const override { return inner->versionTime(page); }
+    bool offersPage(int page) const override { return inner->offersPage(page); }
 
     // The reason of the last failed write, empty when all went well.
     QString lastError() const { return error; }

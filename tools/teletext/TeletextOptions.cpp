@@ -20,7 +20,8 @@ bool readPage(const QString& text, QSet<int>& into)
 QString teletextUsage()
 {
     return QStringLiteral(
-        "kevro-teletext [--simulate [--seed N] | --replay DIR] [--record DIR]\n"
+        "kevro-teletext [--simulate [--seed N] | --replay DIR | --ts FILE [--pid N]]\n"
+        "               [--record DIR]\n"
         "               [--channel NAME] [--date YYYY-MM-DD] [--clock HH:MM:SS] [--speed X]\n"
         "               [--missing-page P] [--stuck-page P] [--misaligned-page P]\n"
         "               [--stall-clock HH:MM] [--wrong-channel] [--quit-at HH:MM:SS]\n"
@@ -58,6 +59,15 @@ TeletextOptions parseTeletextOptions(const QStringList& args)
             if (!value(o.replayDir) || o.replayDir.isEmpty())
                 return fail(QStringLiteral("--replay needs a folder"));
             o.simulate = false;
+        } else if (a == QLatin1String("--ts")) {
+            if (!value(o.tsInput) || o.tsInput.isEmpty())
+                return fail(QStringLiteral("--ts needs a file, a pipe, a device or -"));
+            o.simulate = false;
+        } else if (a == QLatin1String("--pid")) {
+            bool ok = false;
+            // Decimal, or hexadecimal with 0x as the tuning tools print it.
+            if (!value(v) || (o.tsPid = v.toInt(&ok, 0), !ok) || o.tsPid < 0x20 || o.tsPid > 0x1FFE)
+                return fail(QStringLiteral("--pid needs a stream PID from 32 to 8190"));
         } else if (a == QLatin1String("--record")) {
             if (!value(o.recordDir) || o.recordDir.isEmpty())
                 return fail(QStringLiteral("--record needs a folder"));
@@ -97,6 +107,9 @@ TeletextOptions parseTeletextOptions(const QStringList& args)
             return fail(QStringLiteral("unknown argument: %1").arg(a));
         }
     }
+    if (!o.replayDir.isEmpty() && !o.tsInput.isEmpty())
+        return fail(QStringLiteral("--replay and --ts cannot be used together"));
+    if (o.tsPid >= 0 && o.tsInput.isEmpty()) return fail(QStringLiteral("--pid needs --ts"));
     return o;
 }
 

@@ -14,6 +14,8 @@ struct TeletextOptions {
     quint64 seed = 1;                         // --seed N
     QString replayDir;                        // --replay DIR: serve recorded versions instead
     QString recordDir;                        // --record DIR
+    QString tsInput;                          // --ts FILE: a DVB transport stream ("-": stdin)
+    int tsPid = -1;                           // --pid N (-1: from the program tables)
     QString channel = QStringLiteral("C52_"); // --channel NAME
     QDate date;                               // --date YYYY-MM-DD (invalid: today)
     QTime clock;                              // --clock HH:MM:SS (invalid: now)

@@ -18,7 +18,7 @@ int TeletextServer::pageOf(const QString& topic) const
     bool ok = false;
     const int page = number.toInt(&ok);
     // "C52_0334" or "C52_+334" are not page topics.
-    if (!ok || QString::number(page) != number || !ExchangePages::isServed(page)) return 0;
+    if (!ok || QString::number(page) != number || !source->offersPage(page)) return 0;
     return page;
 }
 

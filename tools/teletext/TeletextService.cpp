@@ -4,6 +4,7 @@
 #include "Recorder.h"
 #include "Replayer.h"
 #include "Simulator.h"
+#include "TsSource.h"
 
 #include <platform/Clock.h>
 
@@ -32,6 +33,11 @@ std::unique_ptr<TeletextService> TeletextService::create(const TeletextOptions& 
         if (!QDir(options.replayDir).exists())
             return fail(QStringLiteral("no such folder: %1").arg(options.replayDir));
         source = new Replayer(options.replayDir, clock, s.get());
+    } else if (!options.tsInput.isEmpty()) {
+        auto* stream = new TsSource(options.tsInput, options.tsPid, clock, s.get());
+        if (!stream->isOpen()) return fail(stream->errorString());
+        s->stream = stream;
+        source = stream;
     } else {
         source = new Simulator(clock, options.seed, s.get());
     }

@@ -15,6 +15,7 @@ class ClockTimer;
 namespace teletext {
 
 class Recorder;
+class TsSource;
 
 // The whole decoder stand-in built from its options: the page source (simulated market or
 // replay), the fault switches, the recorder and the DDE server, all on one clock. A host
@@ -32,6 +33,8 @@ public:
     PageSource* pages() const { return served; }
     const TeletextOptions& options() const { return opts; }
     Recorder* recorder() const { return rec; }
+    // The transport stream read with --ts; nullptr for the other sources.
+    TsSource* transportStream() const { return stream; }
 
 Q_SIGNALS:
     // The clock reached --quit-at: the decoder goes away.
@@ -46,6 +49,7 @@ private:
     platform::Clock& clock;
     PageSource* served = nullptr;
     Recorder* rec = nullptr;
+    TsSource* stream = nullptr;
     TeletextServer* ddeServer = nullptr;
     platform::ClockTimer* quitTimer = nullptr;
 };
