@@ -49,6 +49,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.buildMoverReports = [this] { movers.buildReports(); };
     hooks.slot1Linked = [this] { return link.slotLinked(1); };
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
+    hooks.saveHeldBackRecords = [this] { return cycle.SaveHeldBackRecords(); };
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };

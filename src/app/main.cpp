@@ -33,7 +33,8 @@ void printLine(const QString& text)
 // A run without a window: Start at once, Stop and close at the given clock time.
 void scheduleHeadless(app::Kevro& kevro, const app::StartOptions& options, QCoreApplication& qapp)
 {
-    auto* busy = new bool(false);
+    // Shared by the two handlers below and freed with the last of them.
+    const auto busy = std::make_shared<bool>(false);
     if (options.start) {
         QTimer::singleShot(0, &qapp, [&kevro, busy] {
             *busy = true;
