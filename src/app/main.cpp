@@ -146,7 +146,8 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<platform::QtDialogs>(banner);
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
-    if (options.demo) {
+    if (options.demo && !(kevro.folder.exists(kevro.files.settingsFile()) &&
+                          kevro.folder.exists(kevro.charts.historyInUse))) {
         const teletext::Simulator market(*clock, options.seed);
         app::SeedDemoFolder(kevro,
                             {market.securityNames(),
