@@ -24,6 +24,8 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <spreadsheet/ChartTransfer.h>
+#include <spreadsheet/SpreadsheetLink.h>
 #include <storage/ClosingExport.h>
 #include <storage/DataReset.h>
 #include <storage/HistorySave.h>
@@ -80,6 +82,11 @@ public:
     storage::RecordDeletion deletion;
     storage::ClosingExport closingExport;
     storage::HistorySource historySource;
+    spreadsheet::SpreadsheetLink sheets;
+    spreadsheet::ChartTransfer chartTransfer;
+
+private:
+    void wireSpreadsheet();
 };
 
 } // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "HistoryReader.h"
 #include "HistorySeries.h"
+#include "SampleReader.h"
 #include "SampleSeries.h"
 
 #include <platform/Canvas.h>
@@ -37,8 +39,12 @@ public:
         std::function<bool()> chartTransferOn;      // chart data to the spreadsheet
         std::function<bool()> chartPreparationDue;  // the chart sheet waits for a choice
         std::function<void()> prepareChartTransfer; // makes it
-        // Every record that gives a sample of the given slot, as it is read.
-        std::function<void(int slot, const QString& record)> sampleRead;
+        // Every record of the given slot's security as a load reads it, priced or not:
+        // its number in this load from 1, the record, and the time of the last priced one.
+        // The chart transfer to the spreadsheet, built above, sends new ones as live rows.
+        std::function<void(int slot, int number, const QString& record,
+                           const QString& lastSampleTime)>
+            recordRead;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
     Hooks& hookTable() { return hooks; }
@@ -107,7 +113,19 @@ private:
     platform::Messenger& messenger;
     platform::LineSource& tickLines;
     platform::LineSource& historyLines;
+    // What was made of each file's lines for one key, kept while the file only grows.
+    template <typename Reader> struct Kept {
+        quint64 generation = 0;
+        qsizetype read = 0;
+        Reader reader;
+    };
+    template <typename Reader, typename Make, typename Use>
+    static void readLines(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
+                          const platform::LineSelection& selection, Make make, Use use);
+
     Hooks hooks;
+    QHash<QString, Kept<SampleReader>> keptSamples;
+    QHash<QString, Kept<HistoryReader>> keptHistory;
     int windowWidth = 1;
     int mainWidth = 1;
     bool mainLight = false;
