@@ -7,6 +7,28 @@
 
 #include <QTest>
 
+namespace {
+
+// The assembled program started at 10:00 with its actions bound; no decoder serves.
+struct Started {
+    Started()
+    {
+        kevro.bindActions(actions);
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+        kevro.messages.setPrinter([this](const QString& line) { shown << line; });
+    }
+    TempFolder t;
+    platform::ManualClock clock{QDateTime(QDate(2026, 3, 9), QTime(10, 0))};
+    platform::ScriptedDialogs dialogs;
+    platform::InProcessDde dde;
+    app::Kevro kevro{clock, dialogs, &dde, t.dir.path()};
+    app::FormActions actions;
+    QStringList shown;
+};
+
+} // namespace
+
 // The assembled program: the actions of the window reach the parts that handle them.
 class TestKevro : public QObject {
     Q_OBJECT
@@ -26,18 +48,8 @@ private Q_SLOTS:
 
     void actionsReachTheirHandlers()
     {
-        TempFolder t;
-        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
-        platform::ScriptedDialogs dialogs;
-        platform::InProcessDde dde; // no decoder serves
-        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
-        app::FormActions actions;
-        kevro.bindActions(actions);
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-
-        QStringList shown;
-        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
+        Started s;
+        auto& [t, clock, dialogs, dde, kevro, actions, shown] = s;
         for (const char* name : {"Label3", "Command8", "Command16", "Command17"})
             QVERIFY2(actions.click.value(QString::fromLatin1(name)), name);
         actions.click.value(QStringLiteral("Label3"))();
@@ -101,18 +113,9 @@ private Q_SLOTS:
     // mouse click reaches, in time order, then closes at the end time.
     void headlessRunClicksOnTime()
     {
-        TempFolder t;
-        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
-        platform::ScriptedDialogs dialogs;
+        Started s;
+        auto& [t, clock, dialogs, dde, kevro, actions, shown] = s;
         dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        platform::InProcessDde dde; // no decoder serves
-        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
-        app::FormActions actions;
-        kevro.bindActions(actions);
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-        QStringList shown;
-        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
 
         QStringList reached;
         actions.click[QStringLiteral("Command1")] = [&] {
@@ -176,17 +179,8 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QStringList, setup);
         QFETCH(bool, clicked);
-        TempFolder t;
-        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
-        platform::ScriptedDialogs dialogs;
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
-        app::FormActions actions;
-        kevro.bindActions(actions);
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-        QStringList shown;
-        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
+        Started s;
+        auto& [t, clock, dialogs, dde, kevro, actions, shown] = s;
         int reached = 0;
         actions.click[control] = [&] { ++reached; };
         for (const QString& step : setup) {
