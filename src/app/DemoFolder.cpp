@@ -13,12 +13,13 @@ namespace {
 constexpr int nameWidth = 16;
 constexpr int priceWidth = 7;
 
-// The ten windows in two columns of five beside the grid, in a main window that holds them.
-constexpr int windowsLeft = 6840;
+// The ten windows in two columns of five beside the grid and clear of the main chart (design
+// place 240, 1320, 9135 wide), in a main window that holds them.
+constexpr int windowsLeft = 9480;
 constexpr int windowsTop = 540;
 constexpr int columnStep = 2925;
 constexpr int rowStep = 1860;
-constexpr int formWidth = 12960;
+constexpr int formWidth = 15480;
 constexpr int formHeight = 10800;
 
 QDate previousMarketDay(QDate d)
