@@ -32,11 +32,15 @@ struct Picture {
     CanvasWidget widget{canvas, [](int size) { return terminalFont(size); }, [] { return 15.0; }};
 };
 
-int countIn(const QImage& image, int y, QColor colour)
+// Pixels of a row that show the dashes: neither the background nor the line. The text may be
+// smoothed, so its pixels are shades between grey and the background.
+int dashPixels(const QImage& image, int y)
 {
     int n = 0;
-    for (int x = 0; x < image.width(); ++x)
-        if (image.pixelColor(x, y) == colour) ++n;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c != QColor(0, 0, 128) && c != QColor(255, 255, 0)) ++n;
+    }
     return n;
 }
 
@@ -52,23 +56,24 @@ private Q_SLOTS:
         Picture dashesOnly;
         dashesOnly.dashes();
         const QImage plain = dashesOnly.image();
-        int row = -1;
-        for (int y = 0; y < plain.height() && row < 0; ++y)
-            if (countIn(plain, y, QColor(128, 128, 128)) > 20) row = y;
-        QVERIFY(row >= 0);
+        // The row where the dashes show most.
+        int row = 0;
+        for (int y = 1; y < plain.height(); ++y)
+            if (dashPixels(plain, y) > dashPixels(plain, row)) row = y;
+        QVERIFY(dashPixels(plain, row) > 20);
         const double lineY = row * 15 + 7;
 
         Picture lineLast;
         lineLast.dashes();
         lineLast.canvas.ForeColor = colors::yellow;
         lineLast.canvas.Line(0, lineY, 3000, lineY);
-        QCOMPARE(countIn(lineLast.image(), row, QColor(128, 128, 128)), 0);
+        QCOMPARE(dashPixels(lineLast.image(), row), 0);
 
         Picture lineFirst;
         lineFirst.canvas.ForeColor = colors::yellow;
         lineFirst.canvas.Line(0, lineY, 3000, lineY);
         lineFirst.dashes();
-        QVERIFY(countIn(lineFirst.image(), row, QColor(128, 128, 128)) > 20);
+        QVERIFY(dashPixels(lineFirst.image(), row) > 20);
     }
 };
 
