@@ -49,11 +49,14 @@ void SeedDemoFolder(Kevro& kevro, const DemoMarket& market, const QDate& today, 
         }
         kevro.controls.Form1.setPlace(0, 0, formWidth, formHeight);
         kevro.settings.SaveSettings();
-        // The main chart follows the first window as soon as it has something to show.
+        // The main chart follows the first window as soon as it has something to show: it
+        // is drawn from a slot with a scale (without one it says the data are missing).
         auto shown = std::make_shared<QMetaObject::Connection>();
         *shown = QObject::connect(&kevro.controls.Picture2Drawing, &platform::Canvas::changed,
                                   &kevro.controls, [&kevro, shown] {
-                                      if (kevro.charts.mainXStep <= 0) return;
+                                      const quotes::ChartSlot& main =
+                                          kevro.chartSlots[quotes::mainChartSlot];
+                                      if (main.scaleLow <= 0 || main.scaleHigh <= 0) return;
                                       kevro.controls.Picture2.show();
                                       QObject::disconnect(*shown);
                                   });
