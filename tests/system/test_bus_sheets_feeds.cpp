@@ -189,6 +189,19 @@ private Q_SLOTS:
         QVERIFY(!k.sheets.listLinkOn);
         QVERIFY(!k.controls.Command2.isBold());
         QVERIFY(!k.controls.Label6.isVisible());
+
+        // Three clicks come back to "dde" with both feeds off, whatever answered.
+        const int before = run->printed.size();
+        for (int click = 0; click < 3; ++click)
+            k.sheets.CycleSpreadsheetLink();
+        QStringList clicks;
+        for (const QString& p : run->printed.mid(before))
+            clicks.append(said(p));
+        QCOMPARE(clicks, QStringList({"Link Excel con Divezu0.xls attivato",
+                                      "Non ho trovato dazorez.aza", "DDE Disattivato !"}));
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
     }
 
     void theWorkbookFilesReadBackElsewhere()
