@@ -141,8 +141,11 @@ void Kevro::wireSpreadsheet()
     reset.setHooks({[this] { return chartTransfer.chartTransferOn; },
                     [this] { chartTransfer.ToggleChartTransfer(); },
                     [this] { chartTransfer.nextChartRow = 1; }});
-    // The list sheet follows every grid refresh.
-    chain(parser.afterWalk, [this] { sheets.BuildListSheet(); });
+    // The list sheet follows every portfolio refresh, the one after each grid refresh among
+    // them.
+    portfolioView.hookTable().portfolioLinkOn = [this] { return sheets.listLinkOn; };
+    portfolioView.hookTable().transferPortfolio = [this] { sheets.BuildListSheet(); };
+    sheets.currentPortfolioFile = [this] { return portfolioView.currentFileName(); };
     grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     charts::Charts::Hooks& chartHooks = charts.hookTable();

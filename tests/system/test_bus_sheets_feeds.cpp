@@ -105,11 +105,8 @@ private Q_SLOTS:
                                                 return route.get();
                                             });
         QVERIFY2(run->ready(), qPrintable(run->failure));
-        // The portfolio on show must exist for the list feed.
-        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), QString()));
-        run->open();
-        // Portfolio 0 names two securities of the market with an empty entry between them,
-        // as its names are loaded at start-up.
+        // The portfolio on show must exist for the list feed. Portfolio 0 names two
+        // securities of the market with an empty entry between them.
         const QStringList names = teletext::Simulator(run->clock, 1).securityNames();
         QStringList shortNames;
         for (const QString& n : names)
@@ -117,8 +114,16 @@ private Q_SLOTS:
         QVERIFY(shortNames.size() >= 2);
         first = shortNames.at(0);
         third = shortNames.at(1);
-        run->kevro->portfolio.set(1, quotes::PortfolioTable::linkedName, first);
-        run->kevro->portfolio.set(3, quotes::PortfolioTable::linkedName, third);
+        const QString emptyEntry(18, u'*');
+        const QString nameTail(17, u'*');
+        const QString portfolio0 = QStringList{QStringLiteral(">3728"), first + u'*' + nameTail,
+                                               emptyEntry, third + u'*' + nameTail}
+                                       .join(quotes::lineBreak) +
+                                   quotes::lineBreak;
+        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(0), portfolio0));
+        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), portfolio0));
+        run->open();
+        QCOMPARE(run->kevro->portfolio.at(3, quotes::PortfolioTable::linkedName), third);
         run->clickStartStop();
         QVERIFY(run->kevro->state.linkActive);
     }
