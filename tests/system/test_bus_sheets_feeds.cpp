@@ -209,6 +209,37 @@ private Q_SLOTS:
         QVERIFY(!k.sheets.listLinkOn);
     }
 
+    void closingTheListWorkbookInMidFeedTurnsItsFeedOff()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.listLinkOn);
+        sheetsProcess.write("close Divezu0.xls\n");
+        QCOMPARE(answer(), QStringLiteral("closed Divezu0.xls"));
+        const int printedBefore = run->printed.size();
+        nextCycle();
+        QStringList messages;
+        for (const QString& p : run->printed.mid(printedBefore))
+            if (p.contains(QStringLiteral("Divezu0"), Qt::CaseInsensitive))
+                messages.append(said(p));
+        QCOMPARE(messages, QStringList{"Errore link con Divezu0.xls"});
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Command2.isBold());
+        QVERIFY(!k.controls.Label6.isVisible());
+        // The caption stays where it was: two more clicks bring it back to "dde".
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));
+        const int before = run->printed.size();
+        k.sheets.CycleSpreadsheetLink();
+        k.sheets.CycleSpreadsheetLink();
+        QStringList clicks;
+        for (const QString& p : run->printed.mid(before))
+            clicks.append(said(p));
+        QCOMPARE(clicks, QStringList({"Non ho trovato dazorez.aza", "DDE Disattivato !"}));
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+    }
+
     void theWorkbookFilesReadBackElsewhere()
     {
         run->clickStartStop();
