@@ -22,18 +22,22 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       charts(controls, state, files, chartSlots, folder, messages, tickLines, historyLines),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder, charts),
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
-      history(store, files, link, controls, messages, clock, folder)
+      history(store, files, link, controls, messages, clock, folder),
+      reset(store, state, files, controls, messages, clock, folder),
+      securities(controls, messages, folder),
+      deletion(state, files, charts.historyInUse, chartSlots, controls, messages, folder,
+               securities),
+      closingExport(store, messages, clock, folder),
+      historySource(charts.historyInUse, files, controls, messages, folder),
+      sheets(dde, link, state, files, store, portfolio, controls, messages, clock, folder),
+      chartTransfer(sheets, charts, state, files, chartSlots, controls, messages, clock, folder)
 {
     parser.versionBanner = program.versionBanner;
     folder.setClock(&clock);
 
     ProgramHooks& hooks = program.hookTable();
     hooks.setStartValues = [this] { pageWindow.ResetView(); };
-    hooks.readForeignList = [this] {
-        // The foreign securities and funds the user keeps, one a line, shown in List3.
-        if (const auto lines = folder.readLines(QStringLiteral("kevro.tlx")))
-            controls.List3.setCaption(platform::WorkFolder::joinLines(*lines));
-    };
+    hooks.readForeignList = [this] { securities.LoadSecurityList(); };
     hooks.setChartColours = [this] { charts.SetChartColours(); };
     hooks.resetSharedState = [this] { charts.ResetChartState(); };
     hooks.drawChartWindows = [this] { charts.RefreshCharts(); };
@@ -47,6 +51,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
+    hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
+    // The export sits above the link that guards it.
+    link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
+    deletion.setHooks(
+        {[this] { return pageWindow.pageViewState; }, [this] { return pageWindow.pageSlot; },
+         [this] { charts.RedrawSlot(quotes::mainChartSlot); }, [this] { charts.RefreshCharts(); }});
+    historySource.redrawMainChart = [this] { charts.RedrawSlot(quotes::mainChartSlot); };
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
@@ -55,6 +66,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     // The capture cycle lies below the charts: it reaches them through its hook.
     cycle.hookTable().redrawAfterCycle = [this] { charts.RedrawAfterCycle(); };
     help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
+    wireSpreadsheet();
 
     // The page window lies above the charts: it shows what they load through these.
     pageWindow.setChartTexts({[this] { return charts.series.sampleCount; },
@@ -80,6 +92,59 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     };
 }
 
+namespace {
+// Adds a step after what a hook already does.
+void chain(std::function<void()>& hook, std::function<void()> step)
+{
+    hook = [before = std::move(hook), step = std::move(step)] {
+        if (before) before();
+        step();
+    };
+}
+} // namespace
+
+void Kevro::wireSpreadsheet()
+{
+    // The link, the capture cycle, the charts, the grid, the exports and the frame sit below
+    // the spreadsheet feeds: they reach them through their hooks.
+    for (decoder::LinkHooks* h : {&link.hookTable(), &cycle.hookTable()}) {
+        h->chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+        h->chartTransferName = [this] { return chartTransfer.transferKey(); };
+        h->closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
+        h->wholeGridLinkOn = [this] { return sheets.wholeGridLinkOn; };
+        h->pokeWholeGrid = [this] { sheets.PokeWholeGrid(); };
+    }
+    closingExport.setHooks(
+        {[this](const QString& workbook) { return sheets.ProbeWorkbook(workbook); },
+         [this](const QString& workbook, const QString& item, const QString& text) {
+             return sheets.PokeSequence(workbook, item, text);
+         }});
+    reset.setHooks({[this] { return chartTransfer.chartTransferOn; },
+                    [this] { chartTransfer.ToggleChartTransfer(); },
+                    [this] { chartTransfer.nextChartRow = 1; }});
+    // The list sheet follows every grid refresh.
+    chain(parser.afterWalk, [this] { sheets.BuildListSheet(); });
+    grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    charts::Charts::Hooks& chartHooks = charts.hookTable();
+    chartHooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    chartHooks.chartPreparationDue = [this] { return chartTransfer.chartPreparationPending; };
+    chartHooks.prepareChartTransfer = [this] { chartTransfer.PrepareChartSheets(); };
+    chartHooks.recordRead = [this](int slot, int n, const QString& record, const QString& time) {
+        chartTransfer.SendLiveRow(slot, n, record, time);
+    };
+
+    ProgramHooks& hooks = program.hookTable();
+    chain(hooks.setStartValues, [this] {
+        chartTransfer.chartTransferOn = false;
+        chartTransfer.ResetChartWorkbook();
+    });
+    chain(hooks.resetSharedState, [this] { chartTransfer.ResetChartWorkbook(); });
+    hooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
+    hooks.chartTransferClick = [this] { chartTransfer.ToggleChartTransfer(); };
+    hooks.closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
+}
+
 void Kevro::bindActions(FormActions& actions)
 {
     bindFrameActions(actions, controls, program, help, drag, settings, layout);
@@ -90,6 +155,18 @@ void Kevro::bindActions(FormActions& actions)
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });
     actions.click.insert(QStringLiteral("Command14"), [this] { history.SaveHistoryCommand(); });
+    actions.click.insert(QStringLiteral("Command2"), [this] { sheets.CycleSpreadsheetLink(); });
+    actions.click.insert(QStringLiteral("Command10"),
+                         [this] { chartTransfer.ToggleChartTransfer(); });
+    actions.click.insert(QStringLiteral("Label4"), [this] { chartTransfer.MarkTimeRow(); });
+    actions.click.insert(QStringLiteral("Command1"), [this] { reset.EmptyDataFiles(); });
+    actions.click.insert(QStringLiteral("Label7"), [this] { historySource.SwitchHistorySource(); });
+    actions.list3Click = [this](int row) { securities.RemoveListedSecurity(row); };
+    // A selection left in Text3 may name a record to delete, after the frame ended any drag.
+    actions.mouseUp = [this, frame = actions.mouseUp](const QString& name, int x, int y) {
+        if (frame) frame(name, x, y);
+        if (name == controls.Text3.name()) deletion.SelectionAction();
+    };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
 
     for (int i = 0; i < charts::Charts::windowCount; ++i)

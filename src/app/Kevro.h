@@ -24,7 +24,14 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteStore.h>
 #include <quotes/RowCapture.h>
+#include <spreadsheet/ChartTransfer.h>
+#include <spreadsheet/SpreadsheetLink.h>
+#include <storage/ClosingExport.h>
+#include <storage/DataReset.h>
 #include <storage/HistorySave.h>
+#include <storage/HistorySource.h>
+#include <storage/RecordDeletion.h>
+#include <storage/SecurityList.h>
 #include <views/PageWindow.h>
 #include <views/QuoteGrid.h>
 
@@ -70,6 +77,16 @@ public:
     views::QuoteGrid grid;
     views::PageWindow pageWindow;
     storage::HistorySave history;
+    storage::DataReset reset;
+    storage::SecurityList securities;
+    storage::RecordDeletion deletion;
+    storage::ClosingExport closingExport;
+    storage::HistorySource historySource;
+    spreadsheet::SpreadsheetLink sheets;
+    spreadsheet::ChartTransfer chartTransfer;
+
+private:
+    void wireSpreadsheet();
 };
 
 } // namespace app

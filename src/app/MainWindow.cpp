@@ -2,6 +2,7 @@
 
 #include <platform/widgets/CanvasWidget.h>
 #include <platform/widgets/HelpLine.h>
+#include <platform/widgets/PaintBatcher.h>
 #include <platform/widgets/ScreenScale.h>
 
 #include <QCloseEvent>
@@ -240,6 +241,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
                 if (takeClick(*entriesByName.value(name)) && table.grid1Click)
                     table.grid1Click(index.row() + 1);
             });
+            new platform::PaintBatcher(view->viewport(), &store);
             grid = view;
             w = view;
         } else {

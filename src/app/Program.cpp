@@ -3,6 +3,7 @@
 #include <platform/Dialogs.h>
 #include <platform/Events.h>
 #include <platform/TextForms.h>
+#include <quotes/RepeatMemory.h>
 
 #include <exception>
 
@@ -153,6 +154,7 @@ void Program::InitialiseProgram()
         // would count empty rows as securities, and the grid list saved at closing would
         // grow by them.
         if (hooks.restoreGridList) attempt([&] { hooks.restoreGridList(); });
+        attempt([&] { quotes::PrimeRepeatMemory(state, folder, files); });
 
         const QString quoteFile =
             state.dataMode == 0 ? files.tickFile() : files.preOpeningTickFile();
@@ -163,9 +165,10 @@ void Program::InitialiseProgram()
         if (!chartSlots[quotes::mainChartSlot].referencePrice.isEmpty()) controls.Picture2.show();
         messages.hideMessage();
         if (state.dataFileLength > 0) run(hooks.startOfDayWarning);
-    } else if (state.linkActive) {
+    } else {
+        attempt([&] { quotes::PrimeRepeatMemory(state, folder, files); });
         // A Start clicked while the events above ran.
-        run(hooks.runCaptureCycle);
+        if (state.linkActive) run(hooks.runCaptureCycle);
     }
 
     if (!state.linkActive)

@@ -124,9 +124,11 @@ void Charts::LoadChartSamples(int s)
     const auto records =
         tickLines.select(tickFileRead(), platform::LineQuery{slot.securityKey, {}});
     const QStringList none;
-    if (hooks.sampleRead) {
-        ReadChartSamples(records ? *records : none, state.dataMode, slot, series,
-                         [&](const QString& r) { hooks.sampleRead(s, r); });
+    if (hooks.recordRead) {
+        int number = 0;
+        ReadChartSamples(
+            records ? *records : none, state.dataMode, slot, series,
+            [&](const QString& r) { hooks.recordRead(s, ++number, r, series.lastSampleTime); });
     } else {
         ReadChartSamples(records ? *records : none, state.dataMode, slot, series);
     }

@@ -37,8 +37,12 @@ public:
         std::function<bool()> chartTransferOn;      // chart data to the spreadsheet
         std::function<bool()> chartPreparationDue;  // the chart sheet waits for a choice
         std::function<void()> prepareChartTransfer; // makes it
-        // Every record that gives a sample of the given slot, as it is read.
-        std::function<void(int slot, const QString& record)> sampleRead;
+        // Every record of the given slot's security as a load reads it, priced or not:
+        // its number in this load from 1, the record, and the time of the last priced one.
+        // The chart transfer to the spreadsheet, built above, sends new ones as live rows.
+        std::function<void(int slot, int number, const QString& record,
+                           const QString& lastSampleTime)>
+            recordRead;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
     Hooks& hookTable() { return hooks; }

@@ -27,10 +27,11 @@ constexpr int sampleTextCap = 29500;
 
 // Fills the series from the records of one security, in file order, and refreshes the slot's
 // scale and title. `dataMode` 1 reads pre-opening records, which carry no minimum and maximum.
-// `onSample` (may be empty) gets every record that gave a sample, as it is read.
+// `onRecord` gets every record of the security as it is read, priced or not, after the series
+// took it in: `onRecord(record)`, with the series' lastSampleTime as it then stands.
 template <typename OnSample>
 void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlot& slot,
-                      SampleSeries& series, OnSample&& onSample);
+                      SampleSeries& series, OnSample&& onRecord);
 void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlot& slot,
                       SampleSeries& series);
 
@@ -46,7 +47,7 @@ ChartRecord ReadChartRecord(const QString& pointRecord);
 
 template <typename OnSample>
 void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlot& slot,
-                      SampleSeries& series, OnSample&& onSample)
+                      SampleSeries& series, OnSample&& onRecord)
 {
     series = SampleSeries();
     slot.scaleLow = 0;
@@ -62,7 +63,10 @@ void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlo
         QString pointRecord = record;
         pointRecord.replace(u',', u'.');
         const ChartRecord r = ReadChartRecord(pointRecord);
-        if (!(r.price > 0)) continue;
+        if (!(r.price > 0)) {
+            onRecord(record);
+            continue;
+        }
         series.samplePrices.push_back(r.price);
         if (r.price > runningMax) runningMax = r.price;
         if (r.price < runningMin) runningMin = r.price;
@@ -75,7 +79,7 @@ void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlo
         slot.titleText = r.title;
         series.lastSampleTime = r.time;
         if (series.firstSampleTime.isEmpty()) series.firstSampleTime = r.time;
-        onSample(record);
+        onRecord(record);
     }
     series.sampleCount = static_cast<int>(series.samplePrices.size());
     if (slot.scaleLow == 0) {

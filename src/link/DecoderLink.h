@@ -32,6 +32,7 @@ public:
     ~DecoderLink() override;
 
     void setHooks(LinkHooks h) { hooks = std::move(h); }
+    LinkHooks& hookTable() { return hooks; }
     // Runs one capture cycle: set by the capture cycle that builds on this link.
     void setCycleRunner(std::function<void()> run) { runCycle = std::move(run); }
 

@@ -21,6 +21,14 @@ WorkFolder::WorkFolder(QString directory) : dir(std::move(directory))
 {
 }
 
+void WorkFolder::note(const QFileDevice& file) const
+{
+    error = file.errorString();
+    errorNumber = static_cast<int>(file.error());
+    // A failure the device did not classify still counts as one.
+    if (errorNumber == 0) errorNumber = static_cast<int>(QFileDevice::UnspecifiedError);
+}
+
 QString WorkFolder::path(const QString& name) const
 {
     return QDir(dir).filePath(name);
@@ -223,17 +231,17 @@ bool WorkFolder::rewrite(const QString& name, const QString& text)
 {
     QSaveFile file(path(name));
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        note(file);
         return false;
     }
     const QByteArray bytes = text.toLatin1();
     if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
+        note(file);
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        error = file.errorString();
+        note(file);
         return false;
     }
     // The new file's data are synced by the commit; the rename that put it in place lives in

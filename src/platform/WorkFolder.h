@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ public:
 
     // The last error text of a failed operation, for the messages that report it.
     QString lastError() const { return error; }
+    // Its number (QFileDevice::FileError), for the messages that show a number.
+    int lastErrorNumber() const { return errorNumber; }
 
     // A device of limited space, for tests where no small filesystem can be made: the
     // function tells how many more bytes the appends may write; an append beyond it writes
@@ -75,7 +78,10 @@ private:
     };
 
     QString dir;
+    void note(const QFileDevice& file) const;
+
     mutable QString error;
+    mutable int errorNumber = 0;
     const Clock* clock = nullptr;
     std::function<qint64()> spaceLeft;
     QHash<QString, WriteStamp> writes;

@@ -62,9 +62,6 @@ struct QuoteFiles {
     }
     // The program's own history file; names on disk are lower case.
     QString historyFile() const { return baseName.toLower() + QStringLiteral(".dax"); }
-    // The history file the charts, the history listing and the record deletion read: the
-    // own one or a companion program's.
-    QString historyInUse = QStringLiteral("divezu.dax");
 };
 
 inline const QString lineBreak = QStringLiteral("\r\n");

@@ -44,11 +44,39 @@ public:
     PortfolioTable() : cells(rowCount, QStringList(fieldCount)) {}
 
     const QString& at(int row, int fieldIndex) const { return cells[row][fieldIndex]; }
-    void set(int row, int fieldIndex, const QString& value) { cells[row][fieldIndex] = value; }
-    void clear() { cells.assign(rowCount, QStringList(fieldCount)); }
+    void set(int row, int fieldIndex, const QString& value)
+    {
+        if (fieldIndex == holdingName || fieldIndex == linkedName) named[fieldIndex].stale = true;
+        cells[row][fieldIndex] = value;
+    }
+    void clear()
+    {
+        cells.assign(rowCount, QStringList(fieldCount));
+        for (Named& n : named)
+            n.stale = true;
+    }
+
+    // The holding rows whose name field (holdingName or linkedName) is not empty, in row
+    // order: every captured line looks for the names, most rows have none.
+    const std::vector<int>& rowsNamed(FieldIndex nameField) const
+    {
+        Named& n = named[nameField];
+        if (n.stale) {
+            n.rows.clear();
+            for (int row = firstHolding; row <= lastHolding; ++row)
+                if (!cells[row][nameField].isEmpty()) n.rows.push_back(row);
+            n.stale = false;
+        }
+        return n.rows;
+    }
 
 private:
+    struct Named {
+        bool stale = true;
+        std::vector<int> rows;
+    };
     std::vector<QStringList> cells;
+    mutable std::array<Named, linkedName + 1> named;
 };
 
 } // namespace quotes

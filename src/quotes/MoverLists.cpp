@@ -15,25 +15,50 @@ void MoverLists::clear()
 
 QString MoverLists::entryFor(const QString& l)
 {
-    auto f = [&](Field fld) { return padRight(cut(l, fld), fld.width()); };
-    return f(line::changePct) + QStringLiteral("% ") + f(line::name) + QStringLiteral("  ") +
-           f(line::lastPrice) + f(line::quoteTime);
+    QString entry;
+    entry.reserve(line::changePct.width() + 2 + line::name.width() + 2 + line::lastPrice.width() +
+                  line::quoteTime.width());
+    auto f = [&](Field fld) { appendPadded(entry, cutView(l, fld), fld.width()); };
+    f(line::changePct);
+    entry.append(QLatin1String("% "));
+    f(line::name);
+    entry.append(QLatin1String("  "));
+    f(line::lastPrice);
+    f(line::quoteTime);
+    return entry;
 }
+
+namespace {
+// Case-insensitive order as QString::compare gives it. Entries are mostly ASCII, which is
+// folded here; from the first other character on, the full comparison decides.
+bool lessIgnoringCase(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = pa[i].unicode();
+        char16_t cb = pb[i].unicode();
+        if (ca == cb) continue;
+        if (ca >= 0x80 || cb >= 0x80) return a.compare(b, Qt::CaseInsensitive) < 0;
+        if (ca >= u'A' && ca <= u'Z') ca += u'a' - u'A';
+        if (cb >= u'A' && cb <= u'Z') cb += u'a' - u'A';
+        if (ca != cb) return ca < cb;
+    }
+    return a.size() < b.size();
+}
+} // namespace
 
 void MoverLists::insertSorted(QStringList& list, const QString& entry)
 {
     // A sorted list box: case-insensitive order, a new equal entry after the old ones.
-    const auto at =
-        std::upper_bound(list.begin(), list.end(), entry, [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-    list.insert(at, entry);
+    list.insert(std::upper_bound(list.begin(), list.end(), entry, lessIgnoringCase), entry);
 }
 
 void MoverLists::offer(const QString& l)
 {
     if (!IsNamedLine(l) || charAt(l, line::timeColon) != u':') return;
-    const double change = NumericValue(cut(l, line::changePct));
+    const double change = NumericValue(cutView(l, line::changePct));
     if (change >= 1.0)
         insertSorted(risesList, entryFor(l));
     else if (change <= -1.0)

@@ -51,17 +51,29 @@ constexpr int spareRows = 3;
 QString BuildCandidate(QStringView e)
 {
     auto rowTwo = [&](Field f) {
-        return cut(e, entry::secondRow + f.first, entry::secondRow + f.last);
+        return cutView(e, entry::secondRow + f.first, entry::secondRow + f.last);
     };
-    QString name = QStringLiteral(" ") + trimBlanks(printable(cut(e, entry::namePart1)));
+    // One buffer, made printable at the end; the first name part is trimmed as if it were
+    // printable already, so control characters at its ends count as blanks.
+    QString line;
+    line.reserve(line::length);
+    line.append(u' ');
+    QStringView part1 = cutView(e, entry::namePart1);
+    while (!part1.isEmpty() && (part1.front() == u' ' || isControl(part1.front())))
+        part1 = part1.mid(1);
+    while (!part1.isEmpty() && (part1.back() == u' ' || isControl(part1.back())))
+        part1.chop(1);
+    line.append(part1);
     // A name split by a hyphen is joined without a blank.
-    if (name.endsWith(u'-'))
-        name.truncate(name.indexOf(u'-'));
-    else if (name.size() < entry::namePart1Width)
-        name += u' ';
-    name += rowTwo(entry::namePart2);
-    name = padRight(name, line::name.last);
-    return printable(name + cut(e, entry::rowOneRest) + rowTwo(entry::rowTwoRest));
+    if (line.endsWith(u'-'))
+        line.truncate(line.indexOf(u'-'));
+    else if (line.size() < entry::namePart1Width)
+        line.append(u' ');
+    appendPadded(line, rowTwo(entry::namePart2), line::name.last - static_cast<int>(line.size()));
+    line.append(cutView(e, entry::rowOneRest));
+    line.append(rowTwo(entry::rowTwoRest));
+    makePrintable(line);
+    return line;
 }
 
 PageParser::PageParser(CaptureState& s, QuoteStore& g, MoverLists& m, RowCapture& rc,
@@ -75,7 +87,7 @@ PageParser::PageParser(CaptureState& s, QuoteStore& g, MoverLists& m, RowCapture
 void PageParser::CapturePages()
 {
     state.alignColumns = dayAlignColumns;
-    previousInitial.clear();
+    previousInitial = 0;
     state.orderErrors.clear();
 
     const QString heading = ShowsClosingLayout(pageSlots.slotText(slots::firstSingle))
@@ -97,8 +109,17 @@ void PageParser::walkSlot(int s)
 {
     // The closing layout is judged by the first page afresh for every slot.
     const QString first = pageSlots.slotText(slots::firstSingle);
-    state.closingLayout = ShowsClosingLayout(first);
+    // The same text as last judged (shared, so unchanged) gives the same answer.
+    if (!first.isSharedWith(judgedFirst) || first.isEmpty()) {
+        judgedClosing = ShowsClosingLayout(first);
+        judgedFirst = first;
+    }
+    state.closingLayout = judgedClosing;
     state.alignColumns = AlignColumnsFor(state.closingLayout);
+
+    // The time rules of the walk read the clock once a page: a walk takes milliseconds.
+    walkTime = clock.time();
+    walkClockText = clock.clockText();
 
     const QString text = s == slots::firstSingle ? first : pageSlots.slotText(s);
     if (s == slots::firstSingle && !text.isEmpty()) {
@@ -112,10 +133,10 @@ void PageParser::walkSlot(int s)
     const int subpages = SubpageCount(text);
     for (int k = 1; k <= subpages; ++k) {
         if (!state.linkActive) return;
-        const QString block = KeptBlock(s, state.closingLayout, text, k);
+        const QStringView block = KeptBlockView(s, state.closingLayout, text, k);
         for (qsizetype at = 0; at < block.size(); at += rows.entryLength) {
             if (!state.linkActive) return;
-            processEntry(s, k, QStringView(block).mid(at, rows.entryLength));
+            processEntry(s, k, block.mid(at, rows.entryLength));
         }
         if (rows.readOnce) return;
     }
@@ -132,32 +153,34 @@ void PageParser::processEntry(int s, int k, QStringView entryText)
 
     const int r = currentRow;
     if (r + spareRows > grid.gridRowCount()) grid.setGridRowCount(r + spareRows);
-    grid.setCell(r, 0, QString::number(r));
+    grid.setCell(r, 0, rowNumber(r));
     const QString old = grid.line(r);
     state.lastRow = r;
     const int page = pageSlots.pageNumber(s);
 
-    const QString initial = cut(old, line::name.first, line::name.first);
+    // The first letter of the name, 0 for a line too short to have one.
+    const char16_t initial =
+        old.size() >= line::name.first ? old.at(line::name.first - 1).unicode() : 0;
     if (r > orderCheckAfterRow && r < orderCheckBeforeRow && initial < previousInitial)
         state.orderErrors += orderErrorBefore + platform::numberText(r) + orderErrorPage +
                              platform::numberText(page) + u'/' + platform::numberText(k) + u' ' +
                              old.left(line::name.width()) + lineBreak;
     previousInitial = initial;
 
-    const QString now = clock.clockText();
+    const QString& now = walkClockText;
     // A row cut at the wrong columns would give records of shifted fields, and since it never
     // reaches the grid it would count as changed, and be recorded again, every cycle. The
     // probes let a shifted row without prices through (a blank before "-" passes them), so a
     // row without prices must also show its empty change and last price in their places.
     const bool aligned = IsAligned(candidate, state.alignColumns, state.validPairs);
-    const bool recordable =
-        aligned && (!IsPreOpeningLine(candidate) || cut(candidate, line::noPriceYet) == noPriceYet);
-    if (cut(old, line::comparedPart) != cut(candidate, line::comparedPart)) {
+    const bool recordable = aligned && (!IsPreOpeningLine(candidate) ||
+                                        cutView(candidate, line::noPriceYet) == noPriceYet);
+    if (cutView(old, line::comparedPart) != cutView(candidate, line::comparedPart)) {
         if (!state.autoStartPending) {
-            if (recordable) capture.CaptureRow(candidate);
+            if (recordable) capture.CaptureRow(candidate, walkTime, now);
         } else if (now > recordingStarts) {
             state.autoStartPending = false;
-            if (!state.closingLayout && recordable) capture.CaptureRow(candidate);
+            if (!state.closingLayout && recordable) capture.CaptureRow(candidate, walkTime, now);
         }
     }
 
@@ -166,7 +189,8 @@ void PageParser::processEntry(int s, int k, QStringView entryText)
         state.closingRelink = true;
 
     if (IsNamedLine(candidate) && candidate != old) {
-        const bool unpriced = now < unpricedUntil && cut(candidate, line::noPriceYet) == noPriceYet;
+        const bool unpriced =
+            now < unpricedUntil && cutView(candidate, line::noPriceYet) == noPriceYet;
         if (unpriced || (now > alignedFrom && aligned) || (state.closingLayout && aligned))
             grid.setLine(r, candidate);
     }
@@ -175,6 +199,14 @@ void PageParser::processEntry(int s, int k, QStringView entryText)
     // block, carries fixed "-" marks: the place is judged by the page rows themselves.
     if (!(blankTakesNoRow(page) && (IsBlankLine(candidate) || blankEntry(entryText)))) ++currentRow;
     if (currentRow + spareRows > grid.gridRowCount()) grid.appendGridRow();
+}
+
+const QString& PageParser::rowNumber(int r)
+{
+    // The numbers are the same every walk: made once.
+    while (static_cast<int>(rowNumbers.size()) <= r)
+        rowNumbers.push_back(QString::number(rowNumbers.size()));
+    return rowNumbers[static_cast<size_t>(r)];
 }
 
 void PageParser::finishWalk()

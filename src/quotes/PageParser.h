@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <vector>
 
 namespace quotes {
 
@@ -48,6 +49,7 @@ private:
     void processEntry(int slot, int subpage, QStringView entry);
     void finishWalk();
     QString windowTitle() const;
+    const QString& rowNumber(int row);
 
     CaptureState& state;
     QuoteStore& grid;
@@ -59,7 +61,12 @@ private:
     platform::Clock& clock;
 
     int currentRow = 1;
-    QString previousInitial;
+    char16_t previousInitial = 0;
+    QTime walkTime;
+    QString walkClockText;
+    std::vector<QString> rowNumbers;
+    QString judgedFirst;
+    bool judgedClosing = false;
 };
 
 } // namespace quotes

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 // The fixed-column layout of a quote line and of the records cut from it. Every position is
 // 1-based and inclusive, as the lines are read by character position.
 
@@ -15,13 +17,23 @@ struct Field {
 };
 
 // Cuts positions first..last of a text; the part beyond the end of a short text is missing,
-// so the result may be shorter than the field (empty when the text ends before it).
-inline QString cut(QStringView text, int first, int last)
+// so the result may be shorter than the field (empty when the text ends before it). The
+// view form points into the text, for comparing and copying without a temporary.
+inline QStringView cutView(QStringView text, int first, int last)
 {
     if (first < 1) first = 1;
     if (last < first || first > text.size()) return {};
     const qsizetype n = std::min<qsizetype>(last, text.size()) - (first - 1);
-    return text.mid(first - 1, n).toString();
+    return text.mid(first - 1, n);
+}
+inline QStringView cutView(QStringView text, Field f)
+{
+    return cutView(text, f.first, f.last);
+}
+inline QString cut(QStringView text, int first, int last)
+{
+    const QStringView part = cutView(text, first, last);
+    return part.isEmpty() ? QString() : part.toString();
 }
 inline QString cut(QStringView text, Field f)
 {
@@ -159,5 +171,37 @@ constexpr Field firstRowColumns{3, 40};
 constexpr int secondRow = 7;
 constexpr Field secondRowColumns{12, 40};
 } // namespace closingHeading
+
+// What the spreadsheet feeds cut from grid lines and records.
+namespace sheet {
+// List sheet: a number from the 8 characters at each position, the time instead at 36.
+constexpr int listCellWidth = 8;
+constexpr std::array<int, 8> listCells{20, 28, 36, 42, 49, 57, 64, 71};
+constexpr int listTimeCell = 36;
+constexpr Field listTime{37, 41};
+constexpr Field listTail{76, 80};        // a tenth cell, beyond the range
+constexpr Field listPointed{17, 75};     // decimal commas become points here
+constexpr Field listHeadingFrom{12, 12}; // the grid heading is taken from here on
+constexpr std::array<int, 8> listHeadingTabs{22, 28, 35, 40, 47, 57, 65, 71};
+
+// Whole-grid sheet.
+constexpr int wholeGridShortest = 71; // shorter grid rows are not sent
+constexpr Field gridTitle{1, 18};
+constexpr Field gridLast{28, 34};
+constexpr Field gridChange{20, 27};
+constexpr Field gridOpen{42, 48};
+constexpr Field gridLow{49, 56};
+constexpr Field gridHigh{57, 63};
+constexpr Field gridOfficial{64, 70};
+constexpr Field gridReference{71, 77};
+constexpr Field gridTime{37, 41};
+
+// Chart sheets: a tick or pre-opening record, and a history record's price to its end.
+constexpr Field recordTime{32, 36};
+constexpr Field recordPrice{17, 24};
+constexpr Field recordLow{38, 46};
+constexpr Field recordHigh{48, 54};
+constexpr int historyPriceFrom = 17;
+} // namespace sheet
 
 } // namespace quotes

@@ -2,52 +2,70 @@
 
 #include <platform/TextForms.h>
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace quotes {
 
 double NumericValue(QStringView text)
 {
-    // Blanks are skipped wherever they stand, as the reading rule says.
-    QString s;
-    s.reserve(text.size());
+    // Blanks are skipped wherever they stand, as the reading rule says. Fields are short:
+    // their characters fit on the stack.
+    QVarLengthArray<QChar, 32> s;
     for (QChar c : text)
         if (c != u' ' && c != u'\t') s.append(c);
 
     qsizetype i = 0;
     const qsizetype n = s.size();
-    auto digit = [&](qsizetype k) { return k < n && s.at(k) >= u'0' && s.at(k) <= u'9'; };
-    qsizetype start = 0;
-    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) ++i;
+    auto digit = [&](qsizetype k) { return k < n && s[k] >= u'0' && s[k] <= u'9'; };
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
     qsizetype mantissaDigits = 0;
     while (digit(i))
         ++i, ++mantissaDigits;
-    if (i < n && s.at(i) == u'.') {
+    if (i < n && s[i] == u'.') {
         ++i;
         while (digit(i))
             ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return 0.0;
     qsizetype end = i;
-    if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype j = i + 1;
-        if (j < n && (s.at(j) == u'+' || s.at(j) == u'-')) ++j;
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
         if (digit(j)) {
             while (digit(j))
                 ++j;
             end = j;
         }
     }
+    // Up to 15 digits without an exponent: the whole number and the power of ten are both
+    // exact doubles, so their quotient is the correctly rounded value, as a full parse gives.
+    if (mantissaDigits <= 15 && end == i) {
+        qint64 whole = 0;
+        qint64 scale = 1;
+        bool afterPoint = false;
+        for (qsizetype k = 0; k < end; ++k) {
+            const char16_t c = s[k].unicode();
+            if (c == u'.') {
+                afterPoint = true;
+            } else if (c >= u'0' && c <= u'9') {
+                whole = whole * 10 + (c - u'0');
+                if (afterPoint) scale *= 10;
+            }
+        }
+        const double v = static_cast<double>(whole) / static_cast<double>(scale);
+        return s[0] == u'-' ? -v : v;
+    }
     bool ok = false;
-    const double v = s.mid(start, end - start).toDouble(&ok);
+    const double v = QStringView(s.data(), end).toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
 bool IsAligned(QStringView line, const AlignColumns& columns, const QString& validPairs)
 {
     for (int p : columns) {
-        const QString probe = cut(line, p, p + 1);
-        if (!validPairs.contains(probe)) return false;
+        if (!validPairs.contains(cutView(line, p, p + 1))) return false;
     }
     return true;
 }
@@ -77,9 +95,26 @@ bool IsBlankLine(QStringView line)
 
 QString printable(QString text)
 {
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
+    makePrintable(text);
     return text;
+}
+
+void makePrintable(QString& text)
+{
+    // Read first: most texts have nothing to change and keep sharing their data.
+    const auto* c = reinterpret_cast<const char16_t*>(text.constData());
+    bool any = false;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        any |= (c[i] < 0x20) | (c[i] == 0x7f);
+    if (!any) return;
+    for (QChar& w : text)
+        if (isControl(w)) w = u' ';
+}
+
+void appendPadded(QString& out, QStringView part, int width)
+{
+    out.append(part);
+    if (part.size() < width) out.resize(out.size() + width - part.size(), u' ');
 }
 
 QString trimBlanks(QStringView text)
@@ -113,24 +148,38 @@ QString rightAligned(const QString& text, int width)
 
 namespace {
 // A cut padded to its full width, so records keep their length even from short lines.
-QString field(QStringView l, Field f)
+void appendField(QString& out, QStringView l, Field f)
 {
-    return printable(padRight(cut(l, f), f.width()));
+    appendPadded(out, cutView(l, f), f.width());
 }
 } // namespace
 
 QString MakeTickRecord(QStringView l)
 {
-    return field(l, line::name) + field(l, line::tickLastPrice) + field(l, line::changePct) +
-           field(l, line::quoteTime) + QStringLiteral("   ") + field(l, line::lowPrice) +
-           QStringLiteral(" ") + field(l, line::highPrice);
+    QString record;
+    record.reserve(tick::length);
+    appendField(record, l, line::name);
+    appendField(record, l, line::tickLastPrice);
+    appendField(record, l, line::changePct);
+    appendField(record, l, line::quoteTime);
+    record.append(QLatin1String("   "));
+    appendField(record, l, line::lowPrice);
+    record.append(u' ');
+    appendField(record, l, line::highPrice);
+    makePrintable(record);
+    return record;
 }
 
 QString MakePreOpeningRecord(QStringView l, const QTime& clock)
 {
     const QString time = padRight(platform::hourMinuteText(clock), preopen::clock.width());
-    QString record = field(l, line::name) + field(l, line::preOpeningPrice) +
-                     QString(preopen::gap.width(), u' ') + time.left(preopen::clock.width());
+    QString record;
+    record.reserve(preopen::length);
+    appendField(record, l, line::name);
+    appendField(record, l, line::preOpeningPrice);
+    makePrintable(record);
+    record.append(QString(preopen::gap.width(), u' '));
+    record.append(QStringView(time).left(preopen::clock.width()));
     record[preopen::colon - 1] = u':';
     return record;
 }

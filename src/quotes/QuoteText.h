@@ -39,6 +39,13 @@ QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total,
 // texts come from outside, and a line break inside a line or record would split it in two
 // once written to a file.
 QString printable(QString text);
+void makePrintable(QString& text);
+inline bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+// Appends `part` and blanks up to `width` characters.
+void appendPadded(QString& out, QStringView part, int width);
 // The text without leading and trailing blanks (blanks only: other characters stay).
 QString trimBlanks(QStringView text);
 // The first occurrence of `from` replaced by `to`.

@@ -25,12 +25,21 @@ RowCapture::RowCapture(CaptureState& s, ChartSlotTable& c, PortfolioTable& p,
 
 void RowCapture::updateCharts(const QString& l, bool withTitle)
 {
-    // An empty key occurs in every line: an unused slot follows them all, unseen.
+    // An empty key occurs in every line: an unused slot follows them all, unseen. The
+    // texts are cut once for all the slots that take them.
+    QString title;
+    QString reference;
+    bool made = false;
     for (int i = 0; i <= lastCapturedChart; ++i) {
         ChartSlot& slot = charts[static_cast<size_t>(i)];
         if (!l.contains(slot.securityKey)) continue;
-        if (withTitle) slot.titleText = cut(l, line::titleText);
-        slot.referencePrice = referenceWithPoint(l);
+        if (!made) {
+            if (withTitle) title = cut(l, line::titleText);
+            reference = referenceWithPoint(l);
+            made = true;
+        }
+        if (withTitle) slot.titleText = title;
+        slot.referencePrice = reference;
     }
 }
 
@@ -38,9 +47,9 @@ void RowCapture::updatePortfolio(const QString& l)
 {
     // The closing pages carry other columns: the holdings keep their day prices.
     if (state.closingLayout) return;
-    for (int row = PortfolioTable::firstHolding; row <= PortfolioTable::lastHolding; ++row) {
+    for (int row : portfolio.rowsNamed(PortfolioTable::holdingName)) {
         const QString& name = portfolio.at(row, PortfolioTable::holdingName);
-        if (name.isEmpty() || !l.contains(name)) continue;
+        if (!l.contains(name)) continue;
         QString last = trimBlanks(cut(l, line::lastPrice));
         portfolio.set(row, PortfolioTable::holdingReference,
                       trimBlanks(cut(l, line::referencePrice)));
@@ -55,18 +64,22 @@ void RowCapture::updatePortfolio(const QString& l)
 void RowCapture::updateLinkedLines(const QString& l)
 {
     if (state.closingLayout) return;
-    for (int row = PortfolioTable::firstHolding; row <= PortfolioTable::lastHolding; ++row) {
-        const QString& name = portfolio.at(row, PortfolioTable::linkedName);
-        if (!name.isEmpty() && l.contains(name)) portfolio.set(row, PortfolioTable::linkedLine, l);
+    for (int row : portfolio.rowsNamed(PortfolioTable::linkedName)) {
+        if (l.contains(portfolio.at(row, PortfolioTable::linkedName)))
+            portfolio.set(row, PortfolioTable::linkedLine, l);
     }
 }
 
 void RowCapture::CaptureRow(const QString& l)
 {
-    const QString now = clock.clockText();
+    CaptureRow(l, clock.time(), clock.clockText());
+}
+
+void RowCapture::CaptureRow(const QString& l, const QTime& time, const QString& now)
+{
     if (IsPreOpeningLine(l)) {
         if (now <= preOpeningFrom || now >= preOpeningUntil) return;
-        const QString record = MakePreOpeningRecord(l, clock.time());
+        const QString record = MakePreOpeningRecord(l, time);
         // Only the previous cycle counts: a security listed twice gives its record twice.
         if (!state.previousPreOpeningBuffer.contains(record)) state.preOpeningBuffer.append(record);
         updateCharts(l, false);

@@ -24,6 +24,8 @@ public:
     static const QString preOpeningUntil; // "10:50:00"
 
     void CaptureRow(const QString& line);
+    // The same at a time of day read once for many lines, with its "hh:mm:ss" text.
+    void CaptureRow(const QString& line, const QTime& time, const QString& clockText);
 
 private:
     void updateCharts(const QString& line, bool withTitle);

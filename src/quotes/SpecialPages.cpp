@@ -122,6 +122,11 @@ int SubpageCount(QStringView slotText)
 
 QString KeptBlock(int slot, bool closingLayout, QStringView slotText, int subpage)
 {
+    return KeptBlockView(slot, closingLayout, slotText, subpage).toString();
+}
+
+QStringView KeptBlockView(int slot, bool closingLayout, QStringView slotText, int subpage)
+{
     const KeptRows rows = KeptRowsFor(slot, closingLayout);
     const int whole = SubpageCount(slotText);
     if (rows.length <= 0 || subpage < 1 || subpage > whole) return {};
@@ -133,7 +138,7 @@ QString KeptBlock(int slot, bool closingLayout, QStringView slotText, int subpag
     // Only what lies inside the whole subpages is cut.
     const qsizetype end = static_cast<qsizetype>(whole) * page::subpageLength;
     if (start >= end) return {};
-    return slotText.mid(start, std::min<qsizetype>(rows.length, end - start)).toString();
+    return slotText.mid(start, std::min<qsizetype>(rows.length, end - start));
 }
 
 AlignColumns AlignColumnsFor(bool closingLayout)

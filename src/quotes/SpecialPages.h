@@ -46,6 +46,8 @@ int SubpageCount(QStringView slotText);
 // The kept block of subpage `subpage` (1-based) of a slot text, empty when the text has no
 // such whole subpage (or, for a page read once, for every subpage after the first).
 QString KeptBlock(int slot, bool closingLayout, QStringView slotText, int subpage);
+// The same block as a view into the slot text.
+QStringView KeptBlockView(int slot, bool closingLayout, QStringView slotText, int subpage);
 
 AlignColumns AlignColumnsFor(bool closingLayout);
 

@@ -50,7 +50,7 @@ bool NeedsUpgrade(const QStringList& lines);
 // Every 22-character line gets a blank after its 15th character; other lines stay.
 QStringList UpgradedLines(QStringList lines);
 
-// A record deletion's result: the lines kept and the first line left out.
+// A record deletion's result: the lines kept and how many were left out.
 struct Removal {
     QStringList kept;
     int removed = 0;

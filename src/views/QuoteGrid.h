@@ -33,6 +33,7 @@ public:
         std::function<bool()> chartTransferOn;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
+    Hooks& hookTable() { return hooks; }
 
     // The chart window a pick replaces while the main chart is hidden.
     int selectedWindow() const { return charts.selectedWindow; }

@@ -1,6 +1,9 @@
+#include <quotes/MoverLists.h>
 #include <quotes/QuoteText.h>
 
 #include <QTest>
+
+#include <cmath>
 
 using namespace quotes;
 
@@ -30,6 +33,61 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(NumericValue(text), value);
+    }
+
+    // Short plain decimals are read without the general parser; the value must be the same
+    // double to the last bit, the sign of zero included.
+    void numericValueAgreesWithFullParse()
+    {
+        quint64 x = 12345;
+        auto next = [&x] {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            return x >> 33;
+        };
+        for (int n = 0; n < 20000; ++n) {
+            const int digits = 1 + static_cast<int>(next() % 17);
+            QString text = next() % 3 == 0 ? QStringLiteral("-") : QString();
+            const int point = static_cast<int>(next() % (digits + 1));
+            for (int d = 0; d < digits; ++d) {
+                if (d == point) text += u'.';
+                text += QChar(u'0' + static_cast<char16_t>(next() % 10));
+            }
+            if (point == digits && next() % 2 == 0) text += u'.';
+            const double expected = text.toDouble();
+            const double got = NumericValue(text);
+            QVERIFY2(got == expected && std::signbit(got) == std::signbit(expected),
+                     qPrintable(text));
+        }
+        QVERIFY(std::signbit(NumericValue(QStringLiteral("-0,5"))));
+    }
+
+    // The rises keep the case-insensitive order of QString::compare, accented and other
+    // non-ASCII names among them; equal entries stay in the order offered.
+    void moverOrderIgnoresCase()
+    {
+        const QStringList names{QStringLiteral("beta"),        QStringLiteral("Alpha"),
+                                QStringLiteral("\u00c0NCORA"), QStringLiteral("ALPHA"),
+                                QStringLiteral("alpha"),       QStringLiteral("Zeta"),
+                                QStringLiteral("\u00e0ncora"), QStringLiteral("\u00b5FUND"),
+                                QStringLiteral("MU"),          QStringLiteral("stra\u00dfe"),
+                                QStringLiteral("STRASSE"),     QStringLiteral("[BRACKET"),
+                                QStringLiteral("_LOW"),        QStringLiteral("alph"),
+                                QStringLiteral("\u00ffY")};
+        MoverLists movers;
+        QStringList entries;
+        for (const QString& name : names) {
+            QString l(line::length, u' ');
+            l.replace(line::name.first - 1, name.size(), name);
+            l.replace(line::changePct.first - 1, 8, QStringLiteral("   +2,00"));
+            l[line::timeColon - 1] = u':';
+            movers.offer(l);
+            entries << MoverLists::entryFor(l);
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(movers.rises(), entries);
+        QVERIFY(movers.falls().isEmpty());
     }
 
     void isAligned_data()

@@ -1,6 +1,9 @@
 #include "QuotesFixture.h"
 
 #include <quotes/PageParser.h>
+#include <quotes/RepeatMemory.h>
+
+#include "TempFolder.h"
 
 #include <QTest>
 
@@ -97,6 +100,33 @@ private Q_SLOTS:
         QVERIFY(f.state.previousTickBuffer.contains(record.mid(30)));
         f.capture.CaptureRow(priced());
         QCOMPARE(f.state.tickBuffer.text(), record + QStringLiteral("\r\n"));
+    }
+
+    void restartRemembersTheLastRecordOfEachSecurity()
+    {
+        // The day file ends ENEL with 2,350 (after an earlier 2,345) and has a piece of a
+        // record a crash left at its end.
+        WalkFixture f;
+        TempFolder t;
+        const QString earlier = MakeTickRecord(priced());
+        const QString latest =
+            MakeTickRecord(priced(QStringLiteral("ENEL"), QStringLiteral("2,350")));
+        const QString other = MakeTickRecord(priced(QStringLiteral("ENI")));
+        QVERIFY(t.folder.rewrite(QStringLiteral("Divezu.txt"), earlier + lineBreak + other +
+                                                                   lineBreak + latest + lineBreak +
+                                                                   earlier.left(20)));
+        PrimeRepeatMemory(f.state, t.folder, QuoteFiles{});
+        QVERIFY(f.state.previousTickBuffer.contains(latest));
+        QVERIFY(f.state.previousTickBuffer.contains(other));
+        QVERIFY(!f.state.previousTickBuffer.contains(earlier));
+        QVERIFY(!f.state.previousTickBuffer.contains(earlier.left(20)));
+
+        f.capture.CaptureRow(priced(QStringLiteral("ENEL"), QStringLiteral("2,350")));
+        f.capture.CaptureRow(priced(QStringLiteral("ENI")));
+        QVERIFY(f.state.tickBuffer.isEmpty());
+        // Back to the earlier price: a new record, not a repeat of the last one.
+        f.capture.CaptureRow(priced());
+        QCOMPARE(f.state.tickBuffer.text(), earlier + lineBreak);
     }
 
     void neitherClassChangesNothing_data()

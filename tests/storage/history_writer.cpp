@@ -2,6 +2,7 @@
 // that the crash test kills at random points.
 //   history_writer upgrade DIR
 //   history_writer save DIR      (the grid is DIR/grid.txt: heading line, then the lines)
+//   history_writer delete DIR RECORD DATE
 #include <FakePageSlots.h>
 #include <SilentMessenger.h>
 
@@ -11,6 +12,8 @@
 #include <quotes/CaptureState.h>
 #include <quotes/QuoteStore.h>
 #include <storage/HistorySave.h>
+#include <storage/RecordDeletion.h>
+#include <storage/SecurityList.h>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -28,7 +31,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) return 2;
+    if (args.size() < 3) return 2;
     platform::WorkFolder folder(args.at(2));
     platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 15)));
     quotes::QuoteStore store;
@@ -50,6 +53,14 @@ int main(int argc, char** argv)
             store.setLine(row, grid->at(row));
         controls.Label2.setCaption(QString::number(grid->size() - 1));
         history.SaveHistoryPass(1);
+    } else if (op == QStringLiteral("delete") && args.size() == 5) {
+        quotes::CaptureState state;
+        quotes::ChartSlotTable chartSlots;
+        storage::SecurityList securities(controls, messenger, folder);
+        const QString historyInUse = files.historyFile();
+        storage::RecordDeletion deletion(state, files, historyInUse, chartSlots, controls,
+                                         messenger, folder, securities);
+        deletion.DeleteRecord(files.historyFile(), args.at(3), args.at(4));
     } else {
         return 2;
     }

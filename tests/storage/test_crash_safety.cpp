@@ -51,13 +51,16 @@ QByteArray readBytes(const QString& path)
 struct Writer {
     QString op;
     QString dir;
+    QStringList extra;
+
+    QStringList arguments() const { return QStringList{op, dir} + extra; }
 
     // Runs to the end; returns how long it took in microseconds.
     qint64 runWhole() const
     {
         QProcess p;
         const auto start = std::chrono::steady_clock::now();
-        p.start(QStringLiteral(HISTORY_WRITER), {op, dir});
+        p.start(QStringLiteral(HISTORY_WRITER), arguments());
         if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
         return std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now() - start)
@@ -68,7 +71,7 @@ struct Writer {
     void runKilledAfter(qint64 delayUs) const
     {
         QProcess p;
-        p.start(QStringLiteral(HISTORY_WRITER), {op, dir});
+        p.start(QStringLiteral(HISTORY_WRITER), arguments());
         p.waitForStarted();
         QThread::usleep(static_cast<unsigned long>(delayUs));
         p.kill();
@@ -89,6 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("before");
         QTest::newRow("upgrade") << QStringLiteral("upgrade") << historyText(600, 340, 15);
         QTest::newRow("save") << QStringLiteral("save") << historyText(600, 340, 16);
+        QTest::newRow("delete") << QStringLiteral("delete") << historyText(600, 340, 16);
     }
     void killedWriter()
     {
@@ -96,7 +100,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, before);
         TempFolder t;
         const QString file = t.folder.path(history);
-        const Writer writer{op, t.dir.path()};
+        // The record of the second security on the first day.
+        const Writer writer{op,
+                            t.dir.path(),
+                            {rec(QStringLiteral("TITOLO 0001"), QStringLiteral("2,000"), 16),
+                             QStringLiteral("04/01/1999")}};
 
         QStringList grid{closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03"))};
         for (int s = 0; s < 340; ++s)
@@ -116,7 +124,9 @@ private Q_SLOTS:
         auto* random = QRandomGenerator::global();
         for (int round = 0; round < rounds; ++round) {
             QVERIFY(writeBytes(file, before));
-            writer.runKilledAfter(random->bounded(whole + 1));
+            // Most of a run is the start of the process: the kills fall mostly on its later
+            // part, where the file is read and written, and some after its end.
+            writer.runKilledAfter(whole * 4 / 10 + random->bounded(whole * 7 / 10 + 1));
             const QByteArray now = readBytes(file);
             if (now == before)
                 ++old;

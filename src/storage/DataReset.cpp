@@ -1,0 +1,65 @@
+#include "DataReset.h"
+
+#include "StorageTexts.h"
+
+#include <platform/Dialogs.h>
+#include <platform/Events.h>
+#include <platform/TextForms.h>
+
+namespace storage {
+
+DataReset::DataReset(quotes::QuoteStore& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
+                     platform::ControlSet& c, platform::Messenger& m, platform::Clock& k,
+                     platform::WorkFolder& w)
+    : store(s), state(st), files(f), controls(c), messenger(m), clock(k), folder(w)
+{
+}
+
+void DataReset::emptyFile(const QString& name)
+{
+    if (!folder.truncate(name))
+        messenger.informUser(texts::notEmptied + name + QStringLiteral(": ") + folder.lastError());
+}
+
+void DataReset::EmptyDataFiles()
+{
+    if (messenger.askYesNo(texts::emptyQuestion1 + quotes::lineBreak + texts::emptyQuestion2) ==
+        platform::Dialogs::Yes) {
+        emptyFile(files.gridListFile());
+        platform::yieldEvents();
+        emptyFile(files.tickFile());
+        platform::yieldEvents();
+        messenger.showMessage(texts::filesEmptied);
+        state.tickBuffer.clear();
+        state.previousTickBuffer.clear();
+        for (int row = 0; row < store.gridRowCount(); ++row)
+            store.setLine(row, QString());
+        controls.Label1.setCaption(QStringLiteral("0"));
+        state.dataFileLength = 0;
+        if (hooks.restartChartRows) hooks.restartChartRows();
+        if (hooks.chartTransferOn && hooks.chartTransferOn() && hooks.chartTransferClick)
+            hooks.chartTransferClick();
+    }
+    if (messenger.askYesNo(texts::emptyPreOpeningQuestion + quotes::lineBreak +
+                           texts::emptyQuestion2) == platform::Dialogs::Yes) {
+        emptyFile(files.preOpeningTickFile());
+        state.preOpeningBuffer.clear();
+        state.previousPreOpeningBuffer.clear();
+    }
+}
+
+void DataReset::StartOfDayWarning()
+{
+    const QString current = state.dataMode == 0 ? files.tickFile() : files.preOpeningTickFile();
+    const auto changed = folder.lastModified(current);
+    if (changed &&
+        platform::dateSlashText(changed->date()) == platform::dateSlashText(clock.date()))
+        return;
+    const QString& b = files.baseName;
+    messenger.informUser(texts::oldDataWarning1 + quotes::lineBreak + texts::oldDataWarning2 +
+                         quotes::lineBreak + texts::oldDataWarning3 + quotes::lineBreak +
+                         texts::oldDataWarning4 + b + QStringLiteral(".xls, ") + b +
+                         QStringLiteral("a.xls, ") + b + QStringLiteral("s.xls)"));
+}
+
+} // namespace storage
