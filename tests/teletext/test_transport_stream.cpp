@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace teletext;
 using streamfixture::Stretch;
@@ -316,6 +319,41 @@ private Q_SLOTS:
         runFor(c, 10.0);
         QVERIFY(source.atEnd());
         QVERIFY(source.pageText(334).contains(QStringLiteral("SECOND")));
+    }
+
+    void liveInputIsNeverHeldBack()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("dvr")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        // The tuner's end, open before the decoder's so that neither waits.
+        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        TsMultiplexer mux;
+        CarouselEncoder carousel(mux);
+        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
+        carousel.run(15.0);
+        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
+        carousel.run(15.0);
+        const QByteArray ts = mux.takeOutput();
+
+        platform::ManualClock c(at(11, 0));
+        TsSource source(QString::fromLocal8Bit(fifo), -1, c);
+        QVERIFY(source.isOpen());
+        // A tuner that delivers faster than the clock runs: the decoder keeps reading, and
+        // serves what it read at the latest some seconds ahead of its time.
+        qsizetype sent = 0;
+        for (int round = 0; round < 10000 && sent < ts.size(); ++round) {
+            const ssize_t n =
+                ::write(writer, ts.constData() + sent,
+                        static_cast<size_t>(std::min<qsizetype>(ts.size() - sent, 4096)));
+            if (n > 0) sent += n;
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(sent, ts.size());
+        QTRY_VERIFY(source.pageText(334).contains(QStringLiteral("SECOND")));
+        ::close(writer);
+        QTRY_VERIFY(source.atEnd());
     }
 
     void recordedBroadcastReplays()
