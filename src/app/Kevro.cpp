@@ -54,10 +54,15 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
     // The export sits above the link that guards it.
     link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
-    deletion.setHooks(
-        {[this] { return pageWindow.pageViewState; }, [this] { return pageWindow.pageSlot; },
-         [this] { charts.RedrawSlot(quotes::mainChartSlot); }, [this] { charts.RefreshCharts(); }});
-    historySource.redrawMainChart = [this] { charts.RedrawSlot(quotes::mainChartSlot); };
+    // The main chart is redrawn only when it has a security to draw.
+    const auto redrawMainChart = [this] {
+        if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty())
+            charts.RedrawSlot(quotes::mainChartSlot);
+    };
+    deletion.setHooks({[this] { return pageWindow.pageViewState; },
+                       [this] { return pageWindow.pageSlot; }, redrawMainChart,
+                       [this] { charts.RefreshCharts(); }});
+    historySource.redrawMainChart = redrawMainChart;
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {

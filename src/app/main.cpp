@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "StartOptions.h"
 
+#include <SheetsServer.h>
 #include <Simulator.h>
 #include <TeletextService.h>
 #include <platform/DBusDdeClient.h>
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     // The decoder: in-process for the demo, otherwise whatever serves it on the session bus.
     std::unique_ptr<platform::DdeTransport> dde;
     std::unique_ptr<teletext::TeletextService> decoderService;
+    std::unique_ptr<sheets::SheetsServer> sheetsService;
     if (options.demo) {
         auto inProcess = std::make_unique<platform::InProcessDde>();
         teletext::TeletextOptions t;
@@ -123,6 +125,14 @@ int main(int argc, char** argv)
             return 1;
         }
         inProcess->registerServer(decoderService->server());
+        // The spreadsheet stand-in too, with every workbook a feed sends to open.
+        const QString sheetsDir = QDir(options.dataDir).filePath(QStringLiteral("sheets"));
+        QDir().mkpath(sheetsDir);
+        sheetsService = std::make_unique<sheets::SheetsServer>(sheetsDir, *clock);
+        for (const QString& name :
+             spreadsheet::SpreadsheetLink::feedWorkbooks(quotes::QuoteFiles().baseName))
+            sheetsService->openWorkbook(name);
+        inProcess->registerServer(sheetsService.get());
         dde = std::move(inProcess);
     } else {
         dde = std::make_unique<platform::DBusDdeClient>();

@@ -50,6 +50,39 @@ QString readoutPrefix(qsizetype k)
 }
 } // namespace
 
+// A reader over a selection: taken up where it stopped when the selection only grew since,
+// else started again. The unsettled end is read by a copy, so the kept reader never sees it.
+template <typename Reader, typename Make, typename Use>
+void Charts::readLines(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
+                       const platform::LineSelection& selection, Make make, Use use)
+{
+    const QStringList& lines = selection.lines;
+    if (selection.generation == 0 || keptKey.isEmpty()) {
+        Reader reader = make();
+        for (const QString& l : lines)
+            reader.read(l);
+        use(reader);
+        return;
+    }
+    // Keys no chart uses any more are let go now and then.
+    constexpr qsizetype keptLimit = 64;
+    if (kept.size() > keptLimit && !kept.contains(keptKey)) kept.clear();
+    Kept<Reader>& k = kept[keptKey];
+    if (k.generation != selection.generation || k.read > selection.settled)
+        k = Kept<Reader>{selection.generation, 0, make()};
+    for (qsizetype i = k.read; i < selection.settled; ++i)
+        k.reader.read(lines[i]);
+    k.read = selection.settled;
+    if (selection.settled >= lines.size()) {
+        use(k.reader);
+        return;
+    }
+    Reader rest = k.reader;
+    for (qsizetype i = selection.settled; i < lines.size(); ++i)
+        rest.read(lines[i]);
+    use(rest);
+}
+
 const QString Charts::historyFileName = QStringLiteral("divezu.dax");
 
 Charts::Charts(platform::ControlSet& c, quotes::CaptureState& s, const quotes::QuoteFiles& f,
@@ -121,16 +154,22 @@ void Charts::ClearChartReadout()
 void Charts::LoadChartSamples(int s)
 {
     quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
-    const auto records =
-        tickLines.select(tickFileRead(), platform::LineQuery{slot.securityKey, {}});
-    const QStringList none;
-    if (hooks.recordRead) {
-        int number = 0;
-        ReadChartSamples(
-            records ? *records : none, state.dataMode, slot, series,
-            [&](const QString& r) { hooks.recordRead(s, ++number, r, series.lastSampleTime); });
+    const QString file = tickFileRead();
+    const auto records = tickLines.select(file, platform::LineQuery{slot.securityKey, {}});
+    const int mode = state.dataMode;
+    const auto finish = [&](const SampleReader& r) {
+        r.finish(slot, series);
+        if (!hooks.recordRead || !records) return;
+        const QStringList& lines = records->lines;
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            hooks.recordRead(s, static_cast<int>(k + 1), lines[k], r.lastSampleTimeAfter(k));
+    };
+    if (records) {
+        readLines(
+            keptSamples, file + QString::number(mode) + u'|' + slot.securityKey, *records,
+            [mode] { return SampleReader(mode); }, finish);
     } else {
-        ReadChartSamples(records ? *records : none, state.dataMode, slot, series);
+        finish(SampleReader(mode));
     }
     if (series.sampleText.isEmpty()) return;
     if (s == quotes::mainChartSlot) mainReadoutText = series.sampleText;
@@ -169,7 +208,13 @@ void Charts::LoadHistorySeries()
         historyStartDate.clear();
         return;
     }
-    history = ReadHistorySeries(*lines, slot.securityKey, historyStartDate);
+    // A chosen start is a one-off: read from the top, keep nothing.
+    const QString keptKey =
+        historyStartDate.isEmpty() ? historyInUse + u'|' + slot.securityKey : QString();
+    readLines(
+        keptHistory, keptKey, *lines,
+        [&] { return HistoryReader(slot.securityKey, historyStartDate); },
+        [&](const HistoryReader& r) { history = r.finish(); });
     slot.scaleLow = history.scaleLow;
     slot.scaleHigh = history.scaleHigh;
     const bool viewOpen = hooks.historyViewOpen && hooks.historyViewOpen();

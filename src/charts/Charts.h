@@ -1,6 +1,8 @@
 #pragma once
 
+#include "HistoryReader.h"
 #include "HistorySeries.h"
+#include "SampleReader.h"
 #include "SampleSeries.h"
 
 #include <platform/Canvas.h>
@@ -111,7 +113,19 @@ private:
     platform::Messenger& messenger;
     platform::LineSource& tickLines;
     platform::LineSource& historyLines;
+    // What was made of each file's lines for one key, kept while the file only grows.
+    template <typename Reader> struct Kept {
+        quint64 generation = 0;
+        qsizetype read = 0;
+        Reader reader;
+    };
+    template <typename Reader, typename Make, typename Use>
+    static void readLines(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
+                          const platform::LineSelection& selection, Make make, Use use);
+
     Hooks hooks;
+    QHash<QString, Kept<SampleReader>> keptSamples;
+    QHash<QString, Kept<HistoryReader>> keptHistory;
     int windowWidth = 1;
     int mainWidth = 1;
     bool mainLight = false;

@@ -1,5 +1,7 @@
 #include "SampleSeries.h"
 
+#include "SampleReader.h"
+
 #include <quotes/QuoteLine.h>
 #include <quotes/QuoteText.h>
 
@@ -19,7 +21,10 @@ ChartRecord ReadChartRecord(const QString& r)
 void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlot& slot,
                       SampleSeries& series)
 {
-    ReadChartSamples(records, dataMode, slot, series, [](const QString&) {});
+    SampleReader reader(dataMode);
+    for (const QString& r : records)
+        reader.read(r);
+    reader.finish(slot, series);
 }
 
 } // namespace charts

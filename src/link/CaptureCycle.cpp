@@ -107,6 +107,10 @@ void CaptureCycle::RunCaptureCycle()
 
     if (clock.clockText() < QStringLiteral("09:10:00")) state.tickBuffer.clear();
     state.previousTickBuffer = state.tickBuffer;
+    state.tickBuffer.forEachRecord([&](QStringView r) {
+        if (r.size() == quotes::tick::length)
+            state.lastTickRecords.insert(quotes::cut(r, quotes::tick::name), r.toString());
+    });
 
     state.savedNormalCount = 0;
     state.savedPreOpeningCount = 0;
@@ -198,6 +202,7 @@ void CaptureCycle::RunCaptureCycle()
         decoder.OpenPageLinks();
         platform::yieldEvents();
     }
+    decoder.KeepPagesLinked();
     if (state.closingRelink) messenger.showMessageStay(waitClosing);
 }
 

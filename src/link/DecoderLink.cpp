@@ -71,7 +71,9 @@ void DecoderLink::start()
             platform::Dialogs::Yes)
         return;
 
-    if (!slot(1).isLinked()) OpenPageLinks();
+    // A page slot whose conversation was lost (the decoder restarted, or froze during a
+    // reopening) is reopened too, not only a link that was never opened.
+    if (!allPagesLinked()) OpenPageLinks();
     if (state.linkOpenResult == 1) {
         CloseAllPageLinks();
         return;
@@ -101,7 +103,7 @@ void DecoderLink::start()
         c->hide();
     controls.Command16.show();
 
-    if (!slot(1).isLinked()) OpenPageLinks();
+    if (!allPagesLinked()) OpenPageLinks();
 
     state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
     state.linkActive = true;
@@ -175,31 +177,20 @@ void DecoderLink::OpenPageLinks()
     for (int k = 1; k <= pageSlotCount; ++k)
         pageNumbers[static_cast<size_t>(k)] = defaultPage(k);
 
-    const QString channel = channelName();
+    bool anyFailed = false;
     for (int k = 1; k <= pageSlotCount; ++k) {
+        const bool ok = openPage(k);
+        anyFailed = anyFailed || !ok;
         const int page = pageNumbers[static_cast<size_t>(k)];
-        platform::DdeConversation& s = slot(k);
-        bool ok = s.setLinkKind(platform::LinkKind::None);
-        s.setTopic(pageService + channel + QString::number(page));
-        ok = s.setItem(firstSubpageItem) && ok;
-        ok = s.setLinkKind(platform::LinkKind::Hot) && ok;
-
-        int count = 0;
-        const qsizetype marker = s.text().indexOf(subpageMarker);
-        if (marker >= 0 && marker + subpageMarker.size() < s.text().size()) {
-            const QChar c = s.text().at(marker + subpageMarker.size());
-            if (c >= u'0' && c <= u'9') count = c.digitValue();
-            if (count > 0) ok = s.setItem(QStringLiteral("1,") + QString::number(count)) && ok;
-        }
-        if (isMultiSubpagePage(page) && count == 1) state.relinkRequested = true;
-
-        platform::yieldEvents();
         if (!ok) state.linkOpenResult = 2;
-        if (s.text().isEmpty()) {
+        if (slot(k).text().isEmpty()) {
             state.missingPages += QStringLiteral(" ") + QString::number(page) + quotes::lineBreak;
             state.linkOpenResult = 2;
         }
     }
+    // While capturing, a reopening that failed (a decoder that froze or went away midway) is
+    // tried again after the next cycle instead of leaving slots behind for the rest of the run.
+    if (state.linkActive && anyFailed) state.relinkRequested = true;
 
     state.pageDate = quotes::cut(slot(1).text(), quotes::page::date);
     if (state.pageDate != platform::dayMonthText(clock.date())) {
@@ -212,6 +203,71 @@ void DecoderLink::OpenPageLinks()
             state.linkOpenResult = 1;
             return;
         }
+    }
+}
+
+bool DecoderLink::openPage(int k)
+{
+    const int page = pageNumbers[static_cast<size_t>(k)];
+    platform::DdeConversation& s = slot(k);
+    const QString previousItem = s.item();
+    bool ok = s.setLinkKind(platform::LinkKind::None);
+    s.setTopic(pageService + channelName() + QString::number(page));
+    ok = s.setItem(firstSubpageItem) && ok;
+    if (!s.setLinkKind(platform::LinkKind::Hot)) {
+        // Not reopened: the slot keeps the item that goes with the text it still holds.
+        s.setItem(previousItem);
+        platform::yieldEvents();
+        return false;
+    }
+
+    int count = 0;
+    const qsizetype marker = s.text().indexOf(subpageMarker);
+    if (ok && marker >= 0 && marker + subpageMarker.size() < s.text().size()) {
+        const QChar c = s.text().at(marker + subpageMarker.size());
+        if (c >= u'0' && c <= u'9') count = c.digitValue();
+        if (count > 0) ok = s.setItem(QStringLiteral("1,") + QString::number(count)) && ok;
+    }
+    if (isMultiSubpagePage(page) && count == 1) state.relinkRequested = true;
+
+    platform::yieldEvents();
+    return ok;
+}
+
+bool DecoderLink::allPagesLinked() const
+{
+    for (int k = 1; k <= pageSlotCount; ++k)
+        if (!slot(k).isLinked()) return false;
+    return true;
+}
+
+void DecoderLink::KeepPagesLinked()
+{
+    using namespace texts;
+    if (!state.linkActive) return;
+    if (allPagesLinked()) {
+        if (decoderLost) messenger.showMessage(decoderBack);
+        decoderLost = false;
+        return;
+    }
+    if (!decoderLost) messenger.showMessage(decoderLostText);
+    decoderLost = true;
+
+    // Quietly: the user was told once, and the capture goes on with the last pages.
+    platform::DdeConversation& probe = slot(0);
+    probe.setLinkKind(platform::LinkKind::None);
+    probe.setTopic(probeTopic);
+    const bool present = probe.setLinkKind(platform::LinkKind::Cold);
+    probe.setLinkKind(platform::LinkKind::None);
+    if (!present) return;
+    if (pageNumbers[1] == 0)
+        for (int k = 1; k <= pageSlotCount; ++k)
+            pageNumbers[static_cast<size_t>(k)] = defaultPage(k);
+    for (int k = 1; k <= pageSlotCount && state.linkActive; ++k)
+        if (!slot(k).isLinked()) openPage(k);
+    if (allPagesLinked()) {
+        messenger.showMessage(decoderBack);
+        decoderLost = false;
     }
 }
 

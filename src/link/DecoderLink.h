@@ -40,6 +40,10 @@ public:
     void ProbeDecoder();
     void OpenPageLinks();
     void CloseAllPageLinks();
+    // While capturing: reopens the page slots whose conversation is gone, without questions;
+    // says once that the decoder was lost and once that it is back.
+    void KeepPagesLinked();
+    bool allPagesLinked() const;
     void ExportGate();
     // Closes every slot link (0..30), letting events run after each: the program's exit.
     void CloseEveryLink();
@@ -61,6 +65,9 @@ public:
 private:
     void start();
     void stop();
+    // Opens the hot link of page slot k and follows its subpage count; false when any DDE
+    // step failed.
+    bool openPage(int k);
 
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
@@ -73,6 +80,7 @@ private:
     std::array<platform::DdeConversation*, quotes::PageSlots::slotCount> slots{};
     std::array<int, quotes::PageSlots::slotCount> pageNumbers{};
     platform::ClockTimer* Timer1 = nullptr;
+    bool decoderLost = false; // the user was told that the page links are gone
 };
 
 } // namespace decoder

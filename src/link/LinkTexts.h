@@ -39,6 +39,9 @@ inline const QString wrongChannelAfter =
 inline const QString neverLinked = QStringLiteral("Prima devi avviare e fermare il link !");
 inline const QString stopFirst = QStringLiteral("Prima click Stop !");
 inline const QString notReady = QStringLiteral("Dati non pronti !!");
+inline const QString decoderLostText =
+    QStringLiteral("Perso il collegamento con VTplus ! Riprovo ad ogni aggiornamento");
+inline const QString decoderBack = QStringLiteral("VTplus di nuovo collegato !");
 
 // The capture cycle.
 inline const QString excelWarning =

@@ -165,11 +165,17 @@ bool DdeConversation::setLinkKind(LinkKind newKind)
     if (!conversation) return fail(QStringLiteral("no application answered for ") + linkTopic);
     kind = newKind;
     if (kind == LinkKind::Hot) {
+        // A hot link is one only with its data and its subscription: a link that got either
+        // not would look open and never follow the page again.
         const std::optional<QByteArray> data = transport->request(*conversation, linkItem);
         if (data) setText(QString::fromLatin1(*data));
-        if (!transport->advise(*conversation, linkItem))
-            return fail(QStringLiteral("advise refused for item ") + linkItem);
-        if (!data) return fail(QStringLiteral("no data for item ") + linkItem);
+        const bool advised = transport->advise(*conversation, linkItem);
+        if (!advised || !data) {
+            close();
+            return fail((advised ? QStringLiteral("no data for item ")
+                                 : QStringLiteral("advise refused for item ")) +
+                        linkItem);
+        }
     }
     return true;
 }
@@ -178,15 +184,20 @@ bool DdeConversation::setItem(const QString& item)
 {
     error.clear();
     if (item == linkItem) return true;
-    if (conversation && transport && kind == LinkKind::Hot)
-        transport->unadvise(*conversation, linkItem);
+    if (!conversation || !transport || kind != LinkKind::Hot) {
+        linkItem = item;
+        return true;
+    }
+    // The hot link moves to the new item only once the new item answered: until then the
+    // old item, its subscription and its text stay.
+    const std::optional<QByteArray> data = transport->request(*conversation, item);
+    if (!data) return fail(QStringLiteral("no data for item ") + item);
+    if (!transport->advise(*conversation, item))
+        return fail(QStringLiteral("advise refused for item ") + item);
+    transport->unadvise(*conversation, linkItem);
     linkItem = item;
-    if (!conversation || !transport || kind != LinkKind::Hot) return true;
-    const std::optional<QByteArray> data = transport->request(*conversation, linkItem);
-    if (data) setText(QString::fromLatin1(*data));
-    if (!transport->advise(*conversation, linkItem))
-        return fail(QStringLiteral("advise refused for item ") + linkItem);
-    return data ? true : fail(QStringLiteral("no data for item ") + linkItem);
+    setText(QString::fromLatin1(*data));
+    return true;
 }
 
 bool DdeConversation::request()

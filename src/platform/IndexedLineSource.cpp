@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 
 #include <fcntl.h>
@@ -46,7 +47,13 @@ struct IndexedLineSource::FileIndex {
     struct Selection {
         QStringList lines;
         size_t scanned = 0; // complete lines looked at
+        quint64 generation = nextGeneration();
     };
+    static quint64 nextGeneration()
+    {
+        static quint64 last = 0;
+        return ++last;
+    }
 
     FileStamp stamp;
     bool known = false;
@@ -158,8 +165,8 @@ int IndexedLineSource::rebuildCount(const QString& fileName) const
     return it == files.constEnd() ? 0 : (*it)->rebuilds;
 }
 
-std::optional<QStringList> IndexedLineSource::select(const QString& fileName,
-                                                     const LineQuery& query)
+std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
+                                                       const LineQuery& query)
 {
     std::shared_ptr<FileIndex>& slot = files[fileName];
     if (!slot) slot = std::make_shared<FileIndex>();
@@ -178,9 +185,9 @@ std::optional<QStringList> IndexedLineSource::select(const QString& fileName,
         const qint64 have = index.bytes.size();
         bool same = now.device == was.device && now.inode == was.inode && now.size >= have &&
                     (now.size > have || now.mtimeNs == was.mtimeNs);
-        if (same && now.size > have && have > 0) {
-            // An outside edit that also made the file longer shows in the bytes before the
-            // old end.
+        if (same && have > 0) {
+            // An outside edit shows in the bytes before the old end, even when the clock tick
+            // of the change left the modification time as it was.
             const qint64 n = std::min(tailCheck, have);
             QByteArray tail(n, Qt::Uninitialized);
             same = readAt(fd, have - n, n, tail.data()) &&
@@ -194,6 +201,9 @@ std::optional<QStringList> IndexedLineSource::select(const QString& fileName,
     }
     if (ok && now.size > index.bytes.size()) {
         const qint64 from = index.bytes.size();
+        // Grown by doubling: a day of appends costs a few copies, not one per cycle.
+        if (index.bytes.capacity() < now.size)
+            index.bytes.reserve(std::max<qint64>(now.size, 2 * index.bytes.capacity()));
         index.bytes.resize(now.size);
         ok = readAt(fd, from, now.size - from, index.bytes.data() + from);
         if (ok) index.splitNew();
@@ -227,13 +237,11 @@ std::optional<QStringList> IndexedLineSource::select(const QString& fileName,
     // The unfinished last line is read as it stands now, and looked at again next time.
     qint64 restLength = index.bytes.size() - index.pending;
     if (restLength > 0 && d[index.bytes.size() - 1] == '\r') --restLength;
+    LineSelection out{sel.lines, sel.lines.size(), sel.generation};
     const bool restIsLine = index.bytes.size() > index.pending;
-    if (restIsLine && takes(index.pending, restLength)) {
-        QStringList out = sel.lines;
-        out.append(QString::fromLatin1(d + index.pending, restLength));
-        return out;
-    }
-    return sel.lines;
+    if (restIsLine && takes(index.pending, restLength))
+        out.lines.append(QString::fromLatin1(d + index.pending, restLength));
+    return out;
 }
 
 } // namespace platform

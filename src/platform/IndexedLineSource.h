@@ -21,7 +21,7 @@ public:
     explicit IndexedLineSource(const WorkFolder& folder);
     ~IndexedLineSource() override;
 
-    std::optional<QStringList> select(const QString& fileName, const LineQuery& query) override;
+    std::optional<LineSelection> select(const QString& fileName, const LineQuery& query) override;
 
     // How many times a file was read from the start; for tests.
     int rebuildCount(const QString& fileName) const;

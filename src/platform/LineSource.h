@@ -16,12 +16,22 @@ struct LineQuery {
     QChar mark; // null: no mark lines
 };
 
-// Reads the selected lines of a file of the working folder, in file order; nothing when the
-// file cannot be read.
+// The selected lines of a file, in file order. The first `settled` lines come back the same,
+// ahead of any later ones, from every later selection of the same query that has the same
+// nonzero `generation`: a reader may keep what it made of them. Generation 0 promises nothing.
+struct LineSelection {
+    QStringList lines;
+    qsizetype settled = 0;
+    quint64 generation = 0;
+};
+
+// Reads the selected lines of a file of the working folder; nothing when the file cannot be
+// read.
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    virtual std::optional<QStringList> select(const QString& fileName, const LineQuery& query) = 0;
+    virtual std::optional<LineSelection> select(const QString& fileName,
+                                                const LineQuery& query) = 0;
 };
 
 // The line of a text that a query selects.

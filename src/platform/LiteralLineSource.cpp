@@ -8,14 +8,14 @@ bool lineSelected(const QString& line, const LineQuery& query)
     return line.contains(query.key, Qt::CaseInsensitive);
 }
 
-std::optional<QStringList> LiteralLineSource::select(const QString& fileName,
-                                                     const LineQuery& query)
+std::optional<LineSelection> LiteralLineSource::select(const QString& fileName,
+                                                       const LineQuery& query)
 {
     const auto lines = folder.readLines(fileName);
     if (!lines) return std::nullopt;
-    QStringList out;
+    LineSelection out;
     for (const QString& line : *lines)
-        if (lineSelected(line, query)) out.append(line);
+        if (lineSelected(line, query)) out.lines.append(line);
     return out;
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 class LiteralLineSource : public LineSource {
 public:
     explicit LiteralLineSource(const WorkFolder& folder) : folder(folder) {}
-    std::optional<QStringList> select(const QString& fileName, const LineQuery& query) override;
+    std::optional<LineSelection> select(const QString& fileName, const LineQuery& query) override;
 
 private:
     const WorkFolder& folder;

@@ -3,6 +3,7 @@
 #include "QuoteText.h"
 #include "RecordBuffer.h"
 
+#include <QHash>
 #include <QString>
 
 namespace quotes {
@@ -46,6 +47,9 @@ struct CaptureState {
     RecordBuffer previousTickBuffer;
     RecordBuffer preOpeningBuffer;
     RecordBuffer previousPreOpeningBuffer;
+    // The last tick record written of every security, by its name: a record identical to it
+    // is a repeat whatever cycle wrote it (grid rows that shifted and came back, a restart).
+    QHash<QString, QString> lastTickRecords;
 };
 
 // File names the capture writes and reads, from the base name.

@@ -23,6 +23,16 @@ public:
     // Adds the record followed by CR LF.
     void append(const QString& record);
     void clear();
+    // Calls `f` with every record, in order.
+    template <typename F> void forEachRecord(F&& f) const
+    {
+        for (qsizetype at = 0; at < buffer.size();) {
+            qsizetype end = buffer.indexOf(QStringLiteral("\r\n"), at);
+            if (end < 0) end = buffer.size();
+            f(QStringView(buffer).mid(at, end - at));
+            at = end + 2;
+        }
+    }
 
     friend bool operator==(const RecordBuffer& a, const RecordBuffer& b)
     {

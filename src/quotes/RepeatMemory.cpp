@@ -11,8 +11,9 @@ namespace {
 
 // Adds the last record of every security in the file to `memory`. Lines of another length
 // (a piece left by a crash) are no records.
-void primeFrom(RecordBuffer& memory, const platform::WorkFolder& folder, const QString& file,
-               int recordLength, Field name)
+void primeFrom(RecordBuffer& memory, QHash<QString, QString>* lastOfSecurity,
+               const platform::WorkFolder& folder, const QString& file, int recordLength,
+               Field name)
 {
     const std::optional<QString> text = folder.readAll(file);
     if (!text) return;
@@ -38,6 +39,7 @@ void primeFrom(RecordBuffer& memory, const platform::WorkFolder& folder, const Q
     for (const QString& key : std::as_const(order)) {
         const QString& record = last[key];
         if (!memory.contains(record)) memory.append(record);
+        if (lastOfSecurity) lastOfSecurity->insert(key, record);
     }
 }
 
@@ -46,9 +48,10 @@ void primeFrom(RecordBuffer& memory, const platform::WorkFolder& folder, const Q
 void PrimeRepeatMemory(CaptureState& state, const platform::WorkFolder& folder,
                        const QuoteFiles& files)
 {
-    primeFrom(state.previousTickBuffer, folder, files.tickFile(), tick::length, tick::name);
-    primeFrom(state.previousPreOpeningBuffer, folder, files.preOpeningTickFile(), preopen::length,
-              preopen::name);
+    primeFrom(state.previousTickBuffer, &state.lastTickRecords, folder, files.tickFile(),
+              tick::length, tick::name);
+    primeFrom(state.previousPreOpeningBuffer, nullptr, folder, files.preOpeningTickFile(),
+              preopen::length, preopen::name);
 }
 
 } // namespace quotes

@@ -1,5 +1,6 @@
 #include "RowCapture.h"
 
+#include "QuoteLine.h"
 #include "QuoteText.h"
 
 namespace quotes {
@@ -91,7 +92,8 @@ void RowCapture::CaptureRow(const QString& l, const QTime& time, const QString& 
     updateCharts(l, true);
     updatePortfolio(l);
     updateLinkedLines(l);
-    if (!state.previousTickBuffer.contains(record) && !state.tickBuffer.contains(record))
+    if (!state.previousTickBuffer.contains(record) && !state.tickBuffer.contains(record) &&
+        state.lastTickRecords.value(cut(record, tick::name)) != record)
         state.tickBuffer.append(record);
 }
 

@@ -5,6 +5,7 @@
 
 #include <platform/Events.h>
 #include <platform/TextForms.h>
+#include <storage/ClosingExport.h>
 
 namespace spreadsheet {
 
@@ -17,6 +18,13 @@ SpreadsheetLink::SpreadsheetLink(platform::DdeTransport* transport, decoder::Dec
       folder(w), Text6(transport)
 {
     currentPortfolioFile = [this] { return files.portfolioFile(1); };
+}
+
+QStringList SpreadsheetLink::feedWorkbooks(const QString& baseName)
+{
+    return {baseName + QStringLiteral("0.xls"), wholeGridWorkbook,
+            baseName + QStringLiteral(".xls"),  baseName + QStringLiteral("a.xls"),
+            baseName + QStringLiteral("s.xls"), storage::ClosingExport::workbook};
 }
 
 void SpreadsheetLink::CycleSpreadsheetLink()

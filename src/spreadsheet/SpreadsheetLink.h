@@ -44,6 +44,8 @@ public:
     QString lastListSheet;
 
     QString listWorkbook() const { return files.baseName + QStringLiteral("0.xls"); }
+    // Every workbook a feed of the program sends to.
+    static QStringList feedWorkbooks(const QString& baseName);
 
     void CycleSpreadsheetLink();
     void ProbeSpreadsheetFile();

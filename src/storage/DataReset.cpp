@@ -32,6 +32,7 @@ void DataReset::EmptyDataFiles()
         messenger.showMessage(texts::filesEmptied);
         state.tickBuffer.clear();
         state.previousTickBuffer.clear();
+        state.lastTickRecords.clear();
         for (int row = 0; row < store.gridRowCount(); ++row)
             store.setLine(row, QString());
         controls.Label1.setCaption(QStringLiteral("0"));

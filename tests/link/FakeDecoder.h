@@ -20,7 +20,7 @@ public:
     std::optional<QByteArray> request(const QString& topic, const QString& item) override
     {
         const int page = pageOf(topic);
-        if (page <= 0) return std::nullopt;
+        if (page <= 0 || frozen) return std::nullopt;
         ++requests;
         int count = -1;
         if (item.startsWith(QStringLiteral("1,"))) count = item.mid(2).toInt();
@@ -76,4 +76,6 @@ public:
     QString channel = QStringLiteral("C52_");
     QMap<int, QList<teletext::Subpage>> pages;
     int requests = 0;
+    // A decoder that stopped answering: it keeps its topics but serves no data.
+    bool frozen = false;
 };

@@ -11,6 +11,7 @@
 #include <quotes/RowCapture.h>
 
 #include <QDir>
+#include <QSet>
 #include <QTest>
 
 using platform::Dialogs;
@@ -281,6 +282,88 @@ private Q_SLOTS:
         QCOMPARE(f.state.savedNormalCount, 3);
         QVERIFY(f.messenger.statuses.last().startsWith(
             QStringLiteral("Salvati  3 titoli post apertura  alle ore 10:00:22")));
+    }
+
+    void decoderLostAndBack()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        f.link.StartStopLink();
+        QVERIFY(f.link.allPagesLinked());
+        const qsizetype questionsAtStart = f.messenger.dialogs.questions.size();
+        const QString lost =
+            QStringLiteral("Perso il collegamento con VTplus ! Riprovo ad ogni aggiornamento");
+        const QString back = QStringLiteral("VTplus di nuovo collegato !");
+
+        // The decoder goes away: its conversations are lost.
+        f.dde.unregisterServer(&f.server);
+        platform::yieldEvents();
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            f.clock.advance(22);
+            f.cycle.RunCaptureCycle();
+        }
+        QCOMPARE(f.messenger.messages.count(lost), 1);
+        QVERIFY(!f.link.allPagesLinked());
+        QVERIFY(f.state.linkActive);
+        // The walk went on with the last pages: the grid keeps its rows.
+        QCOMPARE(f.store.line(1).mid(1, 4), QStringLiteral("ALFA"));
+
+        // Back, with a new price: the next cycle links every page again on its own, the one
+        // after records the new price.
+        f.dde.registerServer(&f.server);
+        f.quotes[0].last = QStringLiteral("1,270");
+        f.publish(QTime(10, 2));
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            f.clock.advance(22);
+            f.cycle.RunCaptureCycle();
+        }
+        QVERIFY(f.link.allPagesLinked());
+        QCOMPARE(f.messenger.messages.count(back), 1);
+        QCOMPARE(f.messenger.messages.count(lost), 1);
+        QCOMPARE(f.messenger.dialogs.questions.size(), questionsAtStart);
+        const QStringList records = f.tickFile().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(QSet<QString>(records.cbegin(), records.cend()).size(), 3);
+        QVERIFY(records.last().startsWith(QStringLiteral("ALFA             1,270")));
+    }
+
+    void decoderFrozenDuringARelink()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        // Page 305 shows " 1/1" although it has several: every cycle ends in a relink.
+        auto stuck = FakeDecoder::makePage(305, 1);
+        stuck[0].put(1, 35, QStringLiteral(" 1/1"));
+        f.server.setPage(305, stuck);
+        f.server.setPage(306, FakeDecoder::makePage(306, 3));
+        f.link.StartStopLink();
+        QCOMPARE(f.link.slotItem(10), QStringLiteral("1,3"));
+        const QString page306 = f.link.slotText(10);
+        QVERIFY(f.state.relinkRequested);
+
+        // Frozen through two relinks: nothing of the slots changes but their link.
+        f.server.frozen = true;
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            f.clock.advance(22);
+            f.cycle.RunCaptureCycle();
+            QCOMPARE(f.link.slotText(10), page306);
+            QCOMPARE(f.link.slotItem(10), QStringLiteral("1,3"));
+            QVERIFY(f.state.relinkRequested);
+        }
+        QVERIFY(!f.link.allPagesLinked());
+
+        f.server.frozen = false;
+        f.quotes[1].last = QStringLiteral("2,600");
+        f.publish(QTime(10, 1));
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            f.clock.advance(22);
+            f.cycle.RunCaptureCycle();
+        }
+        QVERIFY(f.link.allPagesLinked());
+        QCOMPARE(f.link.slotItem(10), QStringLiteral("1,3"));
+        QCOMPARE(f.link.slotText(10).size(), 3 * 1008);
+        const QStringList records = f.tickFile().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(QSet<QString>(records.cbegin(), records.cend()).size(), records.size());
+        QVERIFY2(records.last().startsWith(QStringLiteral("BETA             2,600")),
+                 qPrintable(records.join(u'|')));
     }
 
     void tornLastLineIsSetAsideBeforeTheFirstAppend()

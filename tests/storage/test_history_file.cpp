@@ -4,6 +4,7 @@
 #include <storage/HistoryText.h>
 #include <storage/StorageTexts.h>
 
+#include <QDir>
 #include <QTest>
 
 using storage::HistorySave;
@@ -212,6 +213,13 @@ private Q_SLOTS:
         QVERIFY(!f.messenger.messages.contains(storage::texts::historySaved));
         QCOMPARE(f.messenger.dialogs.informations.size(), 1);
         QVERIFY(f.messenger.dialogs.informations.at(0).startsWith(storage::texts::historyNotSaved));
+
+        // Nothing of the failed save stands in the way of the next one that evening.
+        QVERIFY(QDir().mkpath(gone.directory()));
+        f.messenger.clear();
+        save.SaveHistoryPass(1);
+        QCOMPARE(f.messenger.messages, QStringList{storage::texts::historySaved});
+        QCOMPARE(gone.readLines(history)->size(), 4);
     }
 
     void upgrade_data()

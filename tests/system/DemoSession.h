@@ -19,8 +19,11 @@
 // demo mode wires them. The clock is the event clock of --speed max: a test moves it in
 // steps of its own, or lets it jump from timer to timer as the program waits.
 struct DemoSession {
+    // The program talks to the decoder in-process, or through what `route` makes of it.
+    using Route = std::function<platform::DdeTransport*(platform::InProcessDde&)>;
+
     DemoSession(const QString& dataDir, const QDateTime& start,
-                teletext::TeletextOptions options = {})
+                teletext::TeletextOptions options = {}, const Route& route = {})
         : clock(start)
     {
         dialogs.setDefaultAnswer(platform::Dialogs::Yes);
@@ -33,7 +36,7 @@ struct DemoSession {
             return;
         }
         dde.registerServer(service->server());
-        kevro = std::make_unique<app::Kevro>(clock, dialogs, &dde, dataDir);
+        kevro = std::make_unique<app::Kevro>(clock, dialogs, route ? route(dde) : &dde, dataDir);
         kevro->messages.setPrinter([this](const QString& line) { printed.append(line); });
     }
 

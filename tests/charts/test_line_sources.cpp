@@ -1,0 +1,237 @@
+#include "SilentMessenger.h"
+#include "TempFolder.h"
+
+#include <charts/Charts.h>
+#include <platform/IndexedLineSource.h>
+#include <platform/LiteralLineSource.h>
+#include <quotes/QuoteText.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList names = {QStringLiteral("ENEL"), QStringLiteral("ENI"),
+                           QStringLiteral("BANCA ROMA"), QStringLiteral("Città NUOVA"),
+                           QStringLiteral("ÉLITE")};
+// Keys as users and grid picks give them: padded, trimmed, mixed case, a part of a name.
+const QStringList keys = {QStringLiteral("ENEL            "),
+                          QStringLiteral("eni"),
+                          QStringLiteral("Banca"),
+                          QStringLiteral("CITTÀ"),
+                          QStringLiteral("élite"),
+                          QStringLiteral("1,5")};
+
+QString randomPrice(QRandomGenerator& r)
+{
+    switch (r.bounded(8)) {
+    case 0:
+        return QStringLiteral("0");
+    case 1:
+        return QString();
+    default:
+        return QStringLiteral("%1,%2").arg(r.bounded(1, 20)).arg(r.bounded(100, 999));
+    }
+}
+
+QString randomTick(QRandomGenerator& r)
+{
+    using quotes::rightAligned;
+    return quotes::padRight(names[r.bounded(names.size())].toUpper(), 16) +
+           rightAligned(randomPrice(r), 6) + QStringLiteral("   +0,50 ") +
+           QStringLiteral("%1:%2")
+               .arg(r.bounded(9, 18), 2, 10, QLatin1Char('0'))
+               .arg(r.bounded(60), 2, 10, QLatin1Char('0')) +
+           QStringLiteral("   ") + rightAligned(QStringLiteral("1,000"), 7) + QStringLiteral(" ") +
+           rightAligned(QStringLiteral("2,000"), 7);
+}
+
+QString randomHistoryLine(QRandomGenerator& r)
+{
+    if (r.bounded(4) == 0)
+        return QStringLiteral(">%1/03/2000").arg(r.bounded(1, 29), 2, 10, QLatin1Char('0'));
+    return quotes::padRight(names[r.bounded(names.size())].toUpper(), 16) +
+           quotes::rightAligned(randomPrice(r), 7);
+}
+
+// Line ends as files found in the wild have them, mostly CR LF.
+QString randomEnd(QRandomGenerator& r)
+{
+    const int k = r.bounded(20);
+    return k == 0 ? QStringLiteral("\n") : k == 1 ? QStringLiteral("\r") : QStringLiteral("\r\n");
+}
+
+struct Loaded {
+    charts::SampleSeries series;
+    quotes::ChartSlot slot;
+    charts::HistorySeries history;
+    bool operator==(const Loaded& o) const
+    {
+        return series == o.series && history == o.history && slot.titleText == o.slot.titleText &&
+               slot.scaleLow == o.slot.scaleLow && slot.scaleHigh == o.slot.scaleHigh;
+    }
+};
+
+// The charts of one program, reading through one kind of source.
+struct Side {
+    template <typename Source>
+    Side(const platform::WorkFolder& folder, Source*)
+        : source(std::make_unique<Source>(folder)), folder(folder.directory()),
+          charts(controls, state, files, slots, this->folder, messenger, *source, *source)
+    {
+    }
+    Loaded load(const QString& key, int mode)
+    {
+        state.dataMode = mode;
+        // A restarted program has no title from before; neither side keeps one.
+        slots[0] = quotes::ChartSlot{key, {}, {}, 0, 0};
+        slots[10] = slots[0];
+        charts.LoadChartSamples(0);
+        charts.LoadHistorySeries();
+        return {charts.series, slots[0], charts.history};
+    }
+    std::unique_ptr<platform::LineSource> source;
+    platform::WorkFolder folder;
+    platform::ControlSet controls;
+    quotes::CaptureState state;
+    quotes::QuoteFiles files;
+    quotes::ChartSlotTable slots;
+    SilentMessenger messenger;
+    charts::Charts charts;
+};
+
+QByteArray latin1(const QString& s)
+{
+    return s.toLatin1();
+}
+
+} // namespace
+
+class TestLineSources : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void indexedGivesWhatTheRescanGives()
+    {
+        TempFolder t;
+        Side literal(t.folder, static_cast<platform::LiteralLineSource*>(nullptr));
+        const auto indexedSide = [&] {
+            return std::make_unique<Side>(t.folder,
+                                          static_cast<platform::IndexedLineSource*>(nullptr));
+        };
+        auto indexed = indexedSide();
+        QRandomGenerator r(20260309);
+        const QStringList files = {QStringLiteral("Divezu.txt"), QStringLiteral("divezu.dax")};
+        QHash<QString, QByteArray> content;
+        QStringList done;
+
+        for (int step = 0; step < 400; ++step) {
+            const QString file = files[r.bounded(2)];
+            const QString path = t.folder.path(file);
+            QByteArray& bytes = content[file];
+            const int op = r.bounded(100);
+            QString what;
+            if (op < 60) {
+                // Appends, sometimes cut inside a line or between CR and LF.
+                QString text;
+                for (int n = r.bounded(1, 30); n > 0; --n)
+                    text +=
+                        (file == files[0] ? randomTick(r) : randomHistoryLine(r)) + randomEnd(r);
+                QByteArray add = latin1(text);
+                if (r.bounded(3) == 0) add.chop(r.bounded(add.size()));
+                bytes += add;
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::Append));
+                f.write(add);
+                what = QStringLiteral("append");
+            } else if (op < 70 && !bytes.isEmpty()) {
+                // A record deletion writes the file anew without one line.
+                QList<QByteArray> lines = bytes.split('\n');
+                lines.removeAt(r.bounded(lines.size()));
+                bytes = lines.join('\n');
+                QVERIFY(t.folder.rewrite(file, QString::fromLatin1(bytes)));
+                what = QStringLiteral("delete a record");
+            } else if (op < 75) {
+                bytes.clear();
+                QVERIFY(t.folder.truncate(file));
+                what = QStringLiteral("empty");
+            } else if (op < 82 && !bytes.isEmpty()) {
+                // Replaced by a file of the same length.
+                for (char& c : bytes)
+                    if (c == 'E') c = 'A';
+                QVERIFY(t.folder.rewrite(file, QString::fromLatin1(bytes)));
+                what = QStringLiteral("replace");
+            } else if (op < 88 && bytes.size() > 2) {
+                // Edited in place near the end, same length, same file.
+                bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == '5' ? '6' : '5';
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.write(bytes);
+                what = QStringLiteral("edit in place");
+            } else if (op < 92) {
+                indexed = indexedSide();
+                what = QStringLiteral("restart");
+            } else if (op < 95) {
+                QFile::remove(path);
+                bytes.clear();
+                what = QStringLiteral("remove");
+            } else {
+                what = QStringLiteral("nothing");
+            }
+            done << what;
+            for (const QString& key : keys)
+                for (int mode : {0, 1}) {
+                    const Loaded a = literal.load(key, mode);
+                    const Loaded b = indexed->load(key, mode);
+                    if (!(a == b))
+                        QFAIL(qPrintable(
+                            QStringLiteral("step %1 (%2), key '%3': %4 samples or "
+                                           "%5 history points differ from %6, %7")
+                                .arg(step)
+                                .arg(done.mid(std::max<qsizetype>(0, done.size() - 5)).join(u','))
+                                .arg(key)
+                                .arg(b.series.sampleCount)
+                                .arg(b.history.pointCount())
+                                .arg(a.series.sampleCount)
+                                .arg(a.history.pointCount())));
+                }
+        }
+        // The run went through every kind of change.
+        for (const char* kind : {"append", "delete a record", "empty", "replace", "edit in place",
+                                 "restart", "remove"})
+            QVERIFY2(done.contains(QLatin1String(kind)), kind);
+    }
+
+    void appendsAreReadWithoutRebuilding()
+    {
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        const QString file = QStringLiteral("Divezu.txt");
+        QVERIFY(!indexed.select(file, {QStringLiteral("ENEL"), {}}));
+        QVERIFY(t.folder.append(file, QStringLiteral("ENEL 1\r\nENI 2\r\nENEL 3\r")));
+        QCOMPARE(indexed.select(file, {QStringLiteral("enel"), {}})->lines,
+                 (QStringList{"ENEL 1", "ENEL 3"}));
+        // The LF that completes the last line and a line after it.
+        QVERIFY(t.folder.append(file, QStringLiteral("\nENEL 4")));
+        // The unfinished last line is given but not settled.
+        const auto unfinished = indexed.select(file, {QStringLiteral("enel"), {}});
+        QCOMPARE(unfinished->lines, (QStringList{"ENEL 1", "ENEL 3", "ENEL 4"}));
+        QCOMPARE(unfinished->settled, 2);
+        QVERIFY(t.folder.append(file, QStringLiteral("0\r\n")));
+        const auto finished = indexed.select(file, {QStringLiteral("enel"), {}});
+        QCOMPARE(finished->lines, (QStringList{"ENEL 1", "ENEL 3", "ENEL 40"}));
+        QCOMPARE(finished->settled, 3);
+        QCOMPARE(finished->generation, unfinished->generation);
+        QCOMPARE(indexed.rebuildCount(file), 1);
+        QVERIFY(t.folder.rewrite(file, QStringLiteral("ENEL 9\r\n")));
+        const auto replaced = indexed.select(file, {QStringLiteral("enel"), {}});
+        QCOMPARE(replaced->lines, QStringList{"ENEL 9"});
+        QVERIFY(replaced->generation != finished->generation);
+        QCOMPARE(indexed.rebuildCount(file), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineSources)
+#include "test_line_sources.moc"

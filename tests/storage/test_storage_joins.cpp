@@ -1,0 +1,56 @@
+#include <TempFolder.h>
+
+#include <app/Kevro.h>
+#include <quotes/QuoteText.h>
+
+#include <QTest>
+
+// The storage tools inside the assembled program: the history listing the charts load is
+// the text a deletion is selected in, and the charts read the file the deletion wrote.
+class TestStorageJoins : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void historyRecordDeletedFromTheListing()
+    {
+        TempFolder temp;
+        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 30)));
+        platform::ScriptedDialogs dialogs;
+        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+        platform::InProcessDde dde;
+        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        const QString key = quotes::padRight(QStringLiteral("ALFA"), 16);
+        const QString alfa = key + QStringLiteral(" 19,352");
+        const QString beta =
+            quotes::padRight(QStringLiteral("BETA"), 16) + QStringLiteral("    1,5");
+        const QStringList before{QStringLiteral(">11/03/2024"), alfa, beta,
+                                 QStringLiteral(">12/03/2024"), alfa, beta,
+                                 QStringLiteral(">13/03/2024"), alfa, beta};
+        QVERIFY(kevro.folder.rewrite(QStringLiteral("divezu.dax"),
+                                     platform::WorkFolder::joinLines(before)));
+        kevro.chartSlots[quotes::mainChartSlot].securityKey = key;
+        kevro.charts.LoadHistorySeries();
+        const QString listing = kevro.charts.historyListing();
+        const QString line = QStringLiteral(" 12/03/2024  19,352");
+        QVERIFY2(listing.contains(line), qPrintable(listing));
+
+        kevro.pageWindow.pageViewState = views::PageWindow::HistoryListing;
+        kevro.controls.Text3.setText(listing);
+        kevro.controls.Text3.setSelection(static_cast<int>(listing.indexOf(line)),
+                                          static_cast<int>(line.size()));
+        kevro.deletion.SelectionAction();
+
+        QCOMPARE(dialogs.questions.size(), 2);
+        QCOMPARE(dialogs.questions.at(1),
+                 QStringLiteral("Sei proprio sicuro di voler cancellare il record: ") + alfa +
+                     QStringLiteral(" del 12/03/2024 ?"));
+        QStringList after = before;
+        after.removeAt(4);
+        QCOMPARE(*kevro.folder.readLines(QStringLiteral("divezu.dax")), after);
+        kevro.charts.LoadHistorySeries();
+        QVERIFY(!kevro.charts.historyListing().contains(line));
+        QVERIFY(kevro.charts.historyListing().contains(QStringLiteral(" 13/03/2024  19,352")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorageJoins)
+#include "test_storage_joins.moc"

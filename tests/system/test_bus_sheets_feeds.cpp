@@ -1,0 +1,228 @@
+#include "DemoSession.h"
+#include "RoutedDde.h"
+
+#include <Simulator.h>
+
+#include <TempFolder.h>
+#include <XlsxReadBack.h>
+#include <platform/DBusDdeClient.h>
+#include <quotes/QuoteLine.h>
+#include <quotes/QuoteText.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString sheetsBusName = QStringLiteral("org.kevro.dde.excel");
+const QString listBook = QStringLiteral("Divezu0.xls");
+const QString gridBook = QStringLiteral("dazorez.aza");
+// Bounded waits for the other process; they bound a hang, they are no speed goal.
+constexpr int waitMs = 10000;
+// A Wednesday, in the trading hours.
+const QDateTime start(QDate(2024, 3, 13), QTime(10, 0));
+
+// A printed message without the clock time and the kind in front.
+QString said(const QString& printed)
+{
+    return printed.section(QStringLiteral("] "), 1);
+}
+
+QString numberOf(const QString& field)
+{
+    QString t = field;
+    t.replace(u',', u'.');
+    return QStringLiteral("n:") + QString::number(quotes::NumericValue(t), 'g', 15);
+}
+
+} // namespace
+
+// The spreadsheet feeds of the program with kevro-sheets as a process of its own on the
+// session bus, the decoder in-process: the program's whole way from the pages to the
+// workbook files.
+class TestBusSheetsFeeds : public QObject {
+    Q_OBJECT
+
+    TempFolder temp;
+    QProcess sheetsProcess;
+    std::unique_ptr<platform::DBusDdeClient> bus;
+    std::unique_ptr<RoutedDde> route;
+    std::unique_ptr<DemoSession> run;
+    QString first, third; // the named entries 1 and 3 of portfolio 0
+
+    QString answer()
+    {
+        while (!sheetsProcess.canReadLine())
+            if (!sheetsProcess.waitForReadyRead(waitMs)) return QString();
+        return QString::fromLocal8Bit(sheetsProcess.readLine()).trimmed();
+    }
+
+    // The range as kevro-sheets holds it, asked over a conversation of the test's own.
+    QStringList sheetRows(const QString& workbook, const QString& range)
+    {
+        platform::DdeConversation probe(bus.get());
+        probe.setTopic(QStringLiteral("excel|") + workbook);
+        if (!probe.setLinkKind(platform::LinkKind::Cold)) return {};
+        probe.setItem(range);
+        if (!probe.request()) return {};
+        QStringList rows = probe.text().split(QStringLiteral("\r\n"));
+        rows.removeLast();
+        return rows;
+    }
+
+    // Runs the clock on to the end of the next capture cycle.
+    void nextCycle()
+    {
+        const int before = run->cycles;
+        while (run->cycles == before && run->clock.time() < QTime(11, 0))
+            run->runUntil(run->clock.time().addSecs(1), 1.0);
+        QVERIFY(run->cycles > before);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+                 "no session bus; run under dbus-run-session");
+        sheetsProcess.setProgram(QStringLiteral(SHEETS_PROGRAM));
+        sheetsProcess.setArguments({QStringLiteral("--folder"), temp.folder.path("sheets"),
+                                    QStringLiteral("--open"), listBook, QStringLiteral("--open"),
+                                    gridBook, QStringLiteral("--commands")});
+        sheetsProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sheetsProcess.start();
+        QVERIFY(sheetsProcess.waitForStarted(waitMs));
+        QVERIFY(answer().startsWith(QLatin1String("serving")));
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(sheetsBusName));
+
+        bus = std::make_unique<platform::DBusDdeClient>();
+        run = std::make_unique<DemoSession>(temp.dir.path(), start, teletext::TeletextOptions{},
+                                            [this](platform::InProcessDde& local) {
+                                                route = std::make_unique<RoutedDde>(
+                                                    &local, bus.get(),
+                                                    QStringList{QStringLiteral("excel")});
+                                                return route.get();
+                                            });
+        QVERIFY2(run->ready(), qPrintable(run->failure));
+        // The portfolio on show must exist for the list feed.
+        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), QString()));
+        run->open();
+        // Portfolio 0 names two securities of the market with an empty entry between them,
+        // as its names are loaded at start-up.
+        const QStringList names = teletext::Simulator(run->clock, 1).securityNames();
+        QStringList shortNames;
+        for (const QString& n : names)
+            if (n.size() <= 7 && !n.contains(u' ')) shortNames.append(n);
+        QVERIFY(shortNames.size() >= 2);
+        first = shortNames.at(0);
+        third = shortNames.at(1);
+        run->kevro->portfolio.set(1, quotes::PortfolioTable::linkedName, first);
+        run->kevro->portfolio.set(3, quotes::PortfolioTable::linkedName, third);
+        run->clickStartStop();
+        QVERIFY(run->kevro->state.linkActive);
+    }
+
+    void cleanupTestCase()
+    {
+        run.reset();
+        if (sheetsProcess.state() != QProcess::NotRunning) {
+            sheetsProcess.kill();
+            sheetsProcess.waitForFinished(waitMs);
+        }
+    }
+
+    void listFeedAfterACaptureCycle()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(said(run->printed.last()), QStringLiteral("Link Excel con Divezu0.xls attivato"));
+        nextCycle();
+
+        const QStringList rows = sheetRows(listBook, QStringLiteral("r1:r4c1:c9"));
+        QCOMPARE(rows.size(), 4);
+        QVERIFY2(rows.at(0).startsWith(QStringLiteral("   13/03/24")), qPrintable(rows.at(0)));
+        const QString line = k.portfolio.at(1, quotes::PortfolioTable::linkedLine);
+        QVERIFY(line.contains(first));
+        const QStringList cells = rows.at(1).split(u'\t');
+        QCOMPARE(cells.at(0), first);
+        QCOMPARE(QStringLiteral("n:") + cells.at(2), numberOf(line.mid(27, 8)));
+        QCOMPARE(cells.at(3), line.mid(36, 5));
+        QCOMPARE(rows.at(2), QString(8, u'\t'));
+        QCOMPARE(rows.at(3).section(u'\t', 0, 0), third);
+    }
+
+    void wholeGridFeedAfterCyclesThatSaved()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+        nextCycle();
+        QVERIFY(k.state.savedNormalCount > 0);
+        QVERIFY(run->printed.join(u'\n').contains(QStringLiteral("Dati Excel salvati ! ")));
+        const QStringList rows = sheetRows(gridBook, QStringLiteral("r1:r3c1:c10"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).section(u'\t', 0, 0), k.controls.Form1.caption());
+        QCOMPARE(rows.at(1),
+                 QStringLiteral("Num\tTitolo\tUltimo\t%\tApertura\tMin\tMax\tUff\tRifer\tOre"));
+        const QStringList cells = rows.at(2).split(u'\t');
+        QCOMPARE(cells.at(0), QStringLiteral("1"));
+        QCOMPARE(cells.at(1), quotes::trimBlanks(k.store.line(1).left(18)));
+        QCOMPARE(cells.at(9), k.store.line(1).mid(36, 5));
+    }
+
+    void closingTheWorkbookInMidFeedTurnsTheFeedOff()
+    {
+        app::Kevro& k = *run->kevro;
+        sheetsProcess.write("close dazorez.aza\n");
+        QCOMPARE(answer(), QStringLiteral("closed dazorez.aza"));
+        const int printedBefore = run->printed.size();
+        nextCycle();
+        QStringList messages;
+        for (const QString& p : run->printed.mid(printedBefore))
+            if (p.contains(QStringLiteral("dazorez"), Qt::CaseInsensitive))
+                messages.append(said(p));
+        QCOMPARE(messages, QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Command2.isBold());
+        QVERIFY(!k.controls.Label6.isVisible());
+    }
+
+    void theWorkbookFilesReadBackElsewhere()
+    {
+        run->clickStartStop();
+        sheetsProcess.closeWriteChannel();
+        QVERIFY(sheetsProcess.waitForFinished(waitMs));
+        QCOMPARE(sheetsProcess.exitCode(), 0);
+
+        QString error;
+        const auto list = readBackXlsx(temp.folder.path("sheets/Divezu0.xlsx"), &error);
+        QVERIFY2(list, qPrintable(error));
+        QVERIFY(list->value({1, 1}).startsWith(QStringLiteral("s:   13/03/24")));
+        QVERIFY(list->value({2, 1}).startsWith(QStringLiteral("s:")));
+        for (int c = 2; c <= 9; ++c) {
+            const QString v = list->value({2, c});
+            QVERIFY2(v.startsWith(c == 4 ? QStringLiteral("s:") : QStringLiteral("n:")),
+                     qPrintable(QString::number(c) + u' ' + v));
+        }
+        for (int c = 1; c <= 9; ++c)
+            QVERIFY(!list->contains({3, c})); // the empty entry
+        QVERIFY(!list->contains({2, 10}));    // the tenth cell lies outside the range
+
+        const auto grid = readBackXlsx(temp.folder.path("sheets/dazorez.aza.xlsx"), &error);
+        QVERIFY2(grid, qPrintable(error));
+        QCOMPARE(grid->value({2, 1}), QStringLiteral("s:Num"));
+        QCOMPARE(grid->value({3, 1}), QStringLiteral("n:1"));
+        QVERIFY(grid->value({3, 2}).startsWith(QStringLiteral("s:")));
+        for (int c = 3; c <= 9; ++c)
+            QVERIFY(grid->value({3, c}).startsWith(QStringLiteral("n:")));
+        QVERIFY(grid->value({3, 10}).startsWith(QStringLiteral("s:")));
+        QVERIFY(!grid->contains({2, 11}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBusSheetsFeeds)
+#include "test_bus_sheets_feeds.moc"
