@@ -2,7 +2,8 @@
 # Sourced by scripts/run and scripts/test.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
   libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-  pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev)
+  pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev
+  qt6-translations-l10n desktop-file-utils dpkg-dev)
 
 kevro_install_deps() {
   local missing=()
@@ -18,8 +19,13 @@ kevro_install_deps() {
   fi
 }
 
+# kevro_build BUILD_DIR [CMAKE OPTIONS...]; with the array kevro_targets set, builds only those.
 kevro_build() {
   local build_dir="$1"; shift
   cmake -S "$kevro_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$build_dir" -j"$(nproc)"
+  local targets=()
+  if [ -n "${kevro_targets+set}" ]; then
+    for t in "${kevro_targets[@]}"; do targets+=(--target "$t"); done
+  fi
+  cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
 }

@@ -27,6 +27,9 @@ struct FormActions {
     // Text2 was typed in; the text is already in the control.
     std::function<void(const QString& text)> text2Edited;
 
+    // A notice for the message panel; false while it cannot be shown yet (try again later).
+    std::function<bool(const QString& text)> notice;
+
     Handler firstActivation;
     // True keeps the window open.
     std::function<bool()> closeRequested;

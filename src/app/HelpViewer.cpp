@@ -175,6 +175,14 @@ HelpViewer::HelpViewer(platform::ControlSet& c, quotes::CaptureState& s, platfor
 {
 }
 
+bool HelpViewer::InstallHelpFiles(platform::WorkFolder& folder, const QString& sourceFolder)
+{
+    bool ok = true;
+    for (const QString& name : {helpFile, faqFile})
+        if (!folder.exists(name)) ok = folder.copyFrom(sourceFolder + u'/' + name, name) && ok;
+    return ok;
+}
+
 void HelpViewer::FillHelpTexts()
 {
     helpTexts.fill(QString());

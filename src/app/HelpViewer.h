@@ -28,6 +28,10 @@ public:
     HelpViewer(platform::ControlSet& controls, quotes::CaptureState& state,
                platform::WorkFolder& folder, platform::Messenger& messenger);
     void setHooks(Hooks h) { hooks = std::move(h); }
+
+    // Copies the help and FAQ files shipped with the program (from sourceFolder, a resource
+    // folder too) into a data folder; a file already there is kept. False when one failed.
+    static bool InstallHelpFiles(platform::WorkFolder& folder, const QString& sourceFolder);
     Hooks& hookTable() { return hooks; }
 
     // Number of the hover-help text to show.

@@ -173,6 +173,11 @@ void Kevro::bindActions(FormActions& actions)
         if (name == controls.Text3.name()) deletion.SelectionAction();
     };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
+    actions.notice = [this](const QString& text) {
+        if (messages.isWaiting()) return false;
+        messages.showMessage(text);
+        return true;
+    };
 
     for (int i = 0; i < charts::Charts::windowCount; ++i)
         actions.click.insert(controls.Picture1[static_cast<size_t>(i)]->name(),

@@ -4,9 +4,11 @@
 #include <platform/widgets/HelpLine.h>
 #include <platform/widgets/PaintBatcher.h>
 #include <platform/widgets/ScreenScale.h>
+#include <platform/widgets/VisiblePlace.h>
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -31,8 +34,11 @@ using platform::ScreenScale;
 constexpr double defaultPointSize = 8.25;
 constexpr double terminalPointSize = 9.0;
 constexpr double chartPointSize = 6.0;
-// Far beyond any screen; keeps a garbled saved size from asking for an absurd window.
-constexpr int largestWindowPixels = 16000;
+// The smallest main window that still shows the toolbar and a few grid lines (twips).
+constexpr int smallestFormWidth = 9700;
+constexpr int smallestFormHeight = 3000;
+const QString unseenPlaceText =
+    QStringLiteral("Le posizioni salvate non erano visibili: finestre riportate sullo schermo");
 
 int px(int twips)
 {
@@ -65,6 +71,34 @@ QString widgetTextOf(const QString& caption)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
+}
+
+// Laying out one line of megabytes takes a text window minutes; broken every few hundred
+// characters it looks the same (the window wraps long lines anyway) and takes milliseconds.
+constexpr qsizetype longestShownLine = 512;
+
+QString withShortLines(const QString& text)
+{
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (QChar ch : text) {
+        run = ch == u'\n' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    if (longest <= longestShownLine) return text;
+    QString out;
+    out.reserve(text.size() + text.size() / longestShownLine + 1);
+    run = 0;
+    for (QChar ch : text) {
+        if (ch == u'\n') {
+            run = 0;
+        } else if (++run > longestShownLine) {
+            out += u'\n';
+            run = 1;
+        }
+        out += ch;
+    }
+    return out;
 }
 
 // Characters of the text that the widget shows as its one character at text position i.
@@ -319,8 +353,7 @@ void MainWindow::apply(Entry& e)
 {
     const platform::Control& c = *e.control;
     QWidget* w = e.widget;
-    w->setGeometry(px(c.left()), px(c.top()), std::max(0, px(c.width())),
-                   std::max(0, px(c.height())));
+    w->setGeometry(placeOf(e));
     w->setEnabled(c.isEnabled());
 
     QPalette p = w->palette();
@@ -361,7 +394,11 @@ void MainWindow::apply(Entry& e)
         }
         case Kind::TextWindow:
             applyingText = true;
-            static_cast<QPlainTextEdit*>(w)->setPlainText(widgetTextOf(c.caption()));
+            // The report window shows files of any shape; the program's own texts keep their
+            // lines, so a selection in them maps back to the control's text.
+            static_cast<QPlainTextEdit*>(w)->setPlainText(
+                e.control == &controls.Text7 ? withShortLines(widgetTextOf(c.caption()))
+                                             : widgetTextOf(c.caption()));
             applyingText = false;
             break;
         case Kind::List: {
@@ -403,20 +440,75 @@ void MainWindow::applyForm()
         p.setColor(QPalette::Window, color(f.backColor()));
         setPalette(p);
     }
-    const QRect wanted(px(f.left()), px(f.top()), std::clamp(px(f.width()), 1, largestWindowPixels),
-                       std::clamp(px(f.height()), 1, largestWindowPixels));
-    if (pos() != wanted.topLeft() || size() != wanted.size()) {
+    // The window's own place, written back, is where the user put it.
+    if (writingBack) return;
+    const QRect wanted(px(f.left()), px(f.top()), px(f.width()), px(f.height()));
+    // The saved place stays in the control (and so in the settings file) until the user moves
+    // the window; the window itself goes where it can be seen.
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary->availableGeometry());
+    for (QScreen* other : QGuiApplication::screens())
+        if (other != QGuiApplication::primaryScreen()) screens.append(other->availableGeometry());
+    const QRect shown = platform::VisiblePlace::forWindow(
+        wanted, screens,
+        ScreenScale::pixels(QRect(0, 0, smallestFormWidth, smallestFormHeight)).size());
+    if (shown != wanted) tellUnseen();
+    placed = shown;
+    if (pos() != shown.topLeft() || size() != shown.size()) {
         applyingForm = true;
-        move(wanted.topLeft());
-        resize(wanted.size());
+        move(shown.topLeft());
+        resize(shown.size());
         applyingForm = false;
     }
 }
 
 void MainWindow::writeBackForm()
 {
-    if (applyingForm) return;
+    // Only a window the user moved or resized writes its place back.
+    if (applyingForm || QRect(pos(), size()) == placed) return;
+    placed = QRect(pos(), size());
+    writingBack = true;
     controls.Form1.setPlace(twips(x()), twips(y()), twips(width()), twips(height()));
+    writingBack = false;
+}
+
+void MainWindow::tellUnseen()
+{
+    if (toldUnseen) return;
+    toldUnseen = true;
+    // After the step that read the place is over, and once no other message is on show.
+    QTimer::singleShot(0, this, [this] { notifyUnseen(); });
+}
+
+void MainWindow::notifyUnseen()
+{
+    constexpr int retryMs = 200;
+    if (table.notice && !table.notice(unseenPlaceText))
+        QTimer::singleShot(retryMs, this, [this] { notifyUnseen(); });
+}
+
+bool MainWindow::movable(const Entry& e) const
+{
+    const platform::Control* c = e.control;
+    return c == &controls.Picture2 || c == &controls.Text3 || c == &controls.Text7 ||
+           std::find(controls.Picture1.begin(), controls.Picture1.end(), c) !=
+               controls.Picture1.end();
+}
+
+QRect MainWindow::placeOf(Entry& e)
+{
+    const platform::Control& c = *e.control;
+    const QRect wanted(px(c.left()), px(c.top()), std::max(0, px(c.width())),
+                       std::max(0, px(c.height())));
+    e.shownElsewhere = false;
+    if (!movable(e) || !e.widget->parentWidget()) return wanted;
+    const QRect shown = platform::VisiblePlace::forChild(wanted, e.widget->parentWidget()->size());
+    if (shown != wanted) {
+        e.shownElsewhere = true;
+        if (isVisible() && c.isVisible()) tellUnseen();
+    }
+    return shown;
 }
 
 QWidget* MainWindow::widgetFor(const QString& name) const
@@ -457,6 +549,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             if (enabled) pointer(name, table.mouseDown, at);
             break;
         case QEvent::MouseMove:
+            // A window shown away from its unseen place is dragged from where it is seen.
+            if (e->shownElsewhere && (mouse->buttons() & Qt::LeftButton)) {
+                const QRect seen = e->widget->geometry();
+                e->control->setPlace(twips(seen.x()), twips(seen.y()), e->control->width(),
+                                     e->control->height());
+            }
             pointer(name, table.mouseMove, at);
             break;
         case QEvent::MouseButtonRelease: {
@@ -524,6 +622,9 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     writeBackForm();
     if (table.resized) table.resized(twips(width()), twips(height()));
+    // A window kept inside the old size may be seen at its own place in the new one.
+    for (const auto& e : entries)
+        if (movable(*e) && e->widget->parentWidget() == this) e->widget->setGeometry(placeOf(*e));
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)

@@ -47,12 +47,19 @@ private:
         QString shownText;             // what the widget last got, so long texts are not set again
         bool afterDoubleClick = false; // the button is down for the second time
         bool swallowClick = false;     // the view's next click belongs to a double click
+        bool shownElsewhere = false;   // its own place cannot be seen: shown inside the window
     };
 
     QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);
     void apply(Entry& e);
     void applyForm();
     void writeBackForm();
+    // Says once that saved places no screen shows were replaced on the screen.
+    void tellUnseen();
+    void notifyUnseen();
+    // The windows the user can drag or the settings place: kept where they can be seen.
+    bool movable(const Entry& e) const;
+    QRect placeOf(Entry& e);
     // False (and forgotten) when the view's click ends a double click or a disabled press.
     static bool takeClick(Entry& e);
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
@@ -65,6 +72,9 @@ private:
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;
     bool applyingForm = false;
+    bool writingBack = false;
+    QRect placed; // where the window was put, in pixels: another place was the user's doing
+    bool toldUnseen = false;
     bool applyingText = false;
     bool activated = false;
 };

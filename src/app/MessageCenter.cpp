@@ -2,6 +2,8 @@
 
 #include <platform/Events.h>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -29,12 +31,16 @@ void MessageCenter::ShowMessageUntil()
     print(QStringLiteral("[msg] "), messageText);
     controls.Text5.setText(messageText);
     controls.Text5.show();
+    realDeadline = std::max(realDeadline, clock.realElapsed() + shortestShow);
     ++waitDepth;
     // A handler run inside the wait may show its own message and move the deadline on; every
     // wait then ends at the later deadline.
-    while (clock.elapsed() < messageDeadline) {
+    const auto due = [this] {
+        return clock.elapsed() >= messageDeadline && clock.realElapsed() >= realDeadline;
+    };
+    while (!due()) {
         platform::yieldEvents();
-        if (clock.elapsed() >= messageDeadline) break;
+        if (due()) break;
         clock.idle();
     }
     --waitDepth;

@@ -22,6 +22,9 @@ public:
 
     // A headless run gets every message, question and status line here, clock time in front.
     void setPrinter(Printer p) { printer = std::move(p); }
+    // With a window, the panel stays at least this many real seconds, so that a message can be
+    // read on a clock that runs fast.
+    void setShortestShow(double realSeconds) { shortestShow = realSeconds; }
 
     QString messageText;
     // Elapsed seconds at which the panel hides itself; shared by nested waits.
@@ -55,6 +58,8 @@ private:
     platform::Dialogs& dialogs;
     Printer printer;
     int waitDepth = 0;
+    double shortestShow = 0.0;
+    double realDeadline = 0.0; // real seconds; shared by nested waits like messageDeadline
 };
 
 } // namespace app

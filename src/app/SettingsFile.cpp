@@ -15,6 +15,7 @@ constexpr QChar placeMark = QLatin1Char('<');
 constexpr int firstChartLine = 2;
 constexpr int textWindowLine = 12;
 constexpr int mainWindowLine = 13;
+constexpr qint64 settingsHeadBytes = 64 * 1024;
 // Places beyond this many twips either way are not screen places; they are held at the limit.
 constexpr double placeLimit = 1.0e7;
 
@@ -110,7 +111,8 @@ bool SettingsFile::SaveSettings()
 int SettingsFile::LoadSettings()
 {
     if (!folder.exists(files.settingsFile())) return 0;
-    const auto lines = folder.readLines(files.settingsFile());
+    // Its lines are short: a file grown to megabytes is not read past its head.
+    const auto lines = folder.readFirstLines(files.settingsFile(), lineCount, settingsHeadBytes);
     if (!lines) return 0;
     return applySettings(*lines);
 }

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 
 namespace app {
 
+// A click on a named control at a clock time, for a run without a window.
+struct TimedClick {
+    QString control;
+    QTime at;
+    bool operator==(const TimedClick&) const = default;
+};
+
 // What the command line asks of a run.
 struct StartOptions {
-    QString dataDir;         // --data-dir DIR (default: the current folder)
+    QString dataDir; // --data-dir DIR (default: the current folder; for the demo, its own)
     bool demo = false;       // --demo: the simulated decoder hosted in-process
     quint64 seed = 1;        // --seed N
     QDate date;              // --date YYYY-MM-DD
@@ -20,6 +28,7 @@ struct StartOptions {
     bool headless = false;   // --headless
     bool start = false;      // --start
     QTime until;             // --until HH:MM:SS
+    QList<TimedClick> clicks; // --click NAME@HH:MM:SS, in the order given
     bool help = false;       // --help
     QString error;           // empty when the arguments were understood
 
@@ -34,6 +43,9 @@ struct StartOptions {
 // Reads the arguments after the program name; `today` and `now` fill what is not given.
 StartOptions parseStartOptions(const QStringList& arguments, const QDate& today, const QTime& now);
 QString startUsage();
+
+// The controls a --click can name: those whose click the window hands to a handler of its own.
+const QStringList& clickableControls();
 
 // The demo's default day: today, or the next weekday when today is on a weekend.
 QDate demoDate(const QDate& today);

@@ -1,4 +1,5 @@
 #include "DemoFolder.h"
+#include "HeadlessRun.h"
 #include "Kevro.h"
 #include "MainWindow.h"
 #include "StartOptions.h"
@@ -9,11 +10,13 @@
 #include <platform/DBusDdeClient.h>
 #include <platform/Dialogs.h>
 #include <platform/TextForms.h>
+#include <platform/widgets/ItalianTranslations.h>
 #include <platform/widgets/QtDialogs.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,39 +31,6 @@ void printLine(const QString& text)
     std::fputs(out.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-// A run without a window: Start at once, Stop and close at the given clock time.
-void scheduleHeadless(app::Kevro& kevro, const app::StartOptions& options, QCoreApplication& qapp)
-{
-    auto* busy = new bool(false);
-    if (options.start) {
-        QTimer::singleShot(0, &qapp, [&kevro, busy] {
-            *busy = true;
-            kevro.link.StartStopLink();
-            *busy = false;
-        });
-    }
-    if (!options.until.isValid()) return;
-    platform::ClockTimer* watch = kevro.clock.createTimer(&qapp);
-    const QString until = platform::clockText(options.until);
-    QObject::connect(watch, &platform::ClockTimer::timeout, &qapp,
-                     [&kevro, &qapp, busy, until, watch] {
-                         // Only between cycles, as a user could click: Stop is disabled during a
-                         // cycle.
-                         if (*busy || !kevro.state.captureIdle || kevro.messages.isWaiting())
-                             return;
-                         if (kevro.clock.clockText() < until) return;
-                         *busy = true;
-                         if (kevro.state.linkActive) kevro.link.StartStopLink();
-                         const bool keepOpen = kevro.program.CloseProgram();
-                         *busy = false;
-                         if (!keepOpen) {
-                             watch->setInterval(0);
-                             qapp.quit();
-                         }
-                     });
-    watch->setInterval(1000);
 }
 
 } // namespace
@@ -97,7 +67,16 @@ int main(int argc, char** argv)
         headless ? std::make_unique<QCoreApplication>(argc, argv)
                  : std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("kevro"));
+    if (!headless) {
+        platform::installItalianTranslations(*qapp);
+        QIcon icon(QStringLiteral(":/icons/kevro-32.png"));
+        icon.addFile(QStringLiteral(":/icons/kevro-64.png"));
+        QApplication::setWindowIcon(icon);
+        QGuiApplication::setDesktopFileName(QStringLiteral("kevro"));
+    }
 
+    // A data folder used for the first time gets the help texts.
+    const bool newFolder = platform::WorkFolder(options.dataDir).isEmpty();
     if (!QDir(options.dataDir).exists()) QDir().mkpath(options.dataDir);
 
     std::unique_ptr<platform::Clock> clock;
@@ -146,6 +125,7 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<platform::QtDialogs>(banner);
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
+    if (newFolder) app::HelpViewer::InstallHelpFiles(kevro.folder, QStringLiteral(":/help"));
     if (options.demo) {
         const teletext::Simulator market(*clock, options.seed);
         app::SeedDemoFolder(kevro,
@@ -158,10 +138,13 @@ int main(int argc, char** argv)
         kevro.messages.setPrinter(printLine);
         kevro.program.LoadWindow();
         kevro.program.InitialiseProgram();
-        scheduleHeadless(kevro, options, *qapp);
+        app::FormActions actions;
+        kevro.bindActions(actions);
+        app::HeadlessRun run(kevro, actions, options, [&qapp] { qapp->quit(); });
         return qapp->exec();
     }
 
+    kevro.messages.setShortestShow(1.0);
     app::MainWindow window(kevro.controls, kevro.store);
     static_cast<platform::QtDialogs*>(dialogs.get())->setParent(&window);
     app::FormActions actions;

@@ -120,6 +120,11 @@ double ScaledClock::elapsed() const
     return (monotonicMs() - startMs) * factor / 1000.0;
 }
 
+double ScaledClock::realElapsed() const
+{
+    return (monotonicMs() - startMs) / 1000.0;
+}
+
 void ScaledClock::idle()
 {
     QThread::msleep(2);

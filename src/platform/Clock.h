@@ -40,6 +40,9 @@ public:
     virtual qint64 epochMs() const = 0;
     // Monotonic seconds since some start: what waits are measured in.
     virtual double elapsed() const = 0;
+    // The same in seconds of the person watching: what they need to read a message is
+    // measured in these, however fast the clock runs.
+    virtual double realElapsed() const { return elapsed(); }
     // Wait a little while nothing else is to do: a real clock sleeps a few milliseconds,
     // a manual clock moves its time on by its idle step.
     virtual void idle() = 0;
@@ -83,6 +86,7 @@ public:
     ScaledClock(const QDateTime& start, double speed);
     qint64 epochMs() const override;
     double elapsed() const override;
+    double realElapsed() const override;
     void idle() override;
     ClockTimer* createTimer(QObject* parent) override;
     double speed() const { return factor; }
@@ -100,6 +104,7 @@ public:
     ~ManualClock() override;
     qint64 epochMs() const override { return currentMs; }
     double elapsed() const override { return elapsedSeconds; }
+    double realElapsed() const override { return elapsedSeconds / speedFactor; }
     void idle() override { advance(idleStep); }
     ClockTimer* createTimer(QObject* parent) override;
 
@@ -108,6 +113,8 @@ public:
     void setTime(const QTime& t);
     void setDateTime(const QDateTime& dt);
     void setIdleStep(double seconds) { idleStep = seconds; }
+    // Stands for a clock that runs this many times faster than the person watching it.
+    void setSpeed(double factor) { speedFactor = factor > 0 ? factor : 1.0; }
 
 protected:
     // The elapsed time at which the next timer falls due; infinity when none runs.
@@ -121,6 +128,7 @@ private:
     qint64 currentMs;
     double elapsedSeconds = 0.0;
     double idleStep = 0.05;
+    double speedFactor = 1.0;
     std::vector<class ManualClockTimer*> timers;
 };
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -80,7 +81,8 @@ std::optional<QStringList> WorkFolder::readLines(const QString& name) const
     return splitLines(*text);
 }
 
-std::optional<QStringList> WorkFolder::readFirstLines(const QString& name, int count) const
+std::optional<QStringList> WorkFolder::readFirstLines(const QString& name, int count,
+                                                      qint64 maxBytes) const
 {
     QFile file(path(name));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -89,11 +91,38 @@ std::optional<QStringList> WorkFolder::readFirstLines(const QString& name, int c
     }
     // Up to LF, so CR LF and LF lines come whole; a lone CR is split below like readLines.
     QString head;
-    for (int n = 0; n < count && !file.atEnd(); ++n)
-        head += QString::fromLatin1(file.readLine());
+    const bool bounded = maxBytes >= 0;
+    qint64 left = maxBytes;
+    for (int n = 0; n < count && (!bounded || left > 0) && !file.atEnd(); ++n) {
+        const QByteArray line = file.readLine(bounded ? left + 1 : 0);
+        left -= line.size();
+        head += QString::fromLatin1(line);
+    }
     QStringList lines = splitLines(head);
     if (lines.size() > count) lines.resize(count);
     return lines;
+}
+
+bool WorkFolder::isEmpty() const
+{
+    return QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+bool WorkFolder::copyFrom(const QString& sourcePath, const QString& name)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return false;
+    }
+    QDir().mkpath(dir);
+    return rewriteBytes(name, source.readAll());
+}
+
+QString WorkFolder::userDataFolder(const QString& name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/kevro/") + name;
 }
 
 QStringList WorkFolder::splitLines(const QString& text)
@@ -229,12 +258,16 @@ int WorkFolder::removeStaleRewrites(const QStringList& names)
 
 bool WorkFolder::rewrite(const QString& name, const QString& text)
 {
+    return rewriteBytes(name, text.toLatin1());
+}
+
+bool WorkFolder::rewriteBytes(const QString& name, const QByteArray& bytes)
+{
     QSaveFile file(path(name));
     if (!file.open(QIODevice::WriteOnly)) {
         note(file);
         return false;
     }
-    const QByteArray bytes = text.toLatin1();
     if (file.write(bytes) != bytes.size()) {
         note(file);
         file.cancelWriting();

@@ -36,8 +36,10 @@ public:
     // Lines without their ends; CR LF, a lone CR and a lone LF all end a line.
     std::optional<QStringList> readLines(const QString& name) const;
     std::optional<QString> readAll(const QString& name) const;
-    // The first `count` lines (fewer when the file is shorter), without reading the rest.
-    std::optional<QStringList> readFirstLines(const QString& name, int count) const;
+    // The first `count` lines (fewer when the file is shorter), without reading the rest; with
+    // `maxBytes`, from no more than that many bytes at the head of the file.
+    std::optional<QStringList> readFirstLines(const QString& name, int count,
+                                              qint64 maxBytes = -1) const;
 
     // Appends the text as is (the caller puts the line ends in) and syncs the file's data to
     // the disk. A failed append (a full disk among others) cuts the file back to the length it
@@ -56,6 +58,15 @@ public:
     bool truncate(const QString& name);
     bool remove(const QString& name);
 
+    // True when the folder does not exist yet or holds nothing: a folder never used.
+    bool isEmpty() const;
+    // Puts a copy of the file at sourcePath (a resource too) into the folder, atomically.
+    bool copyFrom(const QString& sourcePath, const QString& name);
+
+    // A folder of this program's own under the user's data directory
+    // (~/.local/share/kevro/NAME); not created here.
+    static QString userDataFolder(const QString& name);
+
     static QStringList splitLines(const QString& text);
     static QString joinLines(const QStringList& lines);
 
@@ -71,6 +82,7 @@ public:
 
 private:
     void noteWrite(const QString& name);
+    bool rewriteBytes(const QString& name, const QByteArray& bytes);
 
     struct WriteStamp {
         QDateTime onDisk; // the file's modification time right after the write

@@ -62,11 +62,14 @@ private Q_SLOTS:
     void settingsDamagedFile_data();
     void settingsDamagedFile();
     void settingsRandomBytesLetStartupGoOn();
+    void settingsReadOnlyAtTheHead();
     void settingsCommandAsksFirst();
     void restoreArrangement();
 
     // Message panel and dialogs.
     void messageStaysOneSecond();
+    void messageStaysARealSecond_data();
+    void messageStaysARealSecond();
     void messagesOneAfterAnother();
     void messageInsideAnothersWait();
     void messageJustBeforeMidnight();
@@ -77,6 +80,7 @@ private Q_SLOTS:
     void helpTextsFilled();
     void helpViewerCycle_data();
     void helpViewerCycle();
+    void helpFilesInstalledIntoNewFolder();
     void hoverHelpWrittenOnceAndPendingStatus();
     void hoverHelpNumbers_data();
     void hoverHelpNumbers();
@@ -281,6 +285,21 @@ void TestAppFrame::settingsRandomBytesLetStartupGoOn()
     }
 }
 
+// The thirteen lines are read; what follows them, or a first line of megabytes, is not.
+void TestAppFrame::settingsReadOnlyAtTheHead()
+{
+    FrameFixture f;
+    QByteArray file = f.settings.settingsText().toLatin1();
+    file.append(QByteArray(8'000'000, 'x'));
+    f.write(QStringLiteral("Divezu.cfg"), file);
+    QCOMPARE(f.settings.LoadSettings(), 13);
+
+    f.write(QStringLiteral("Divezu.cfg"), "#" + QByteArray(8'000'000, 'c') + "\r\n>A, 1, 2\r\n");
+    QCOMPARE(f.settings.LoadSettings(), 1);
+    QVERIFY(f.controls.Text2.text().size() < 100'000);
+    QVERIFY(f.controls.Text2.text().startsWith(QStringLiteral("ccc")));
+}
+
 void TestAppFrame::settingsCommandAsksFirst()
 {
     FrameFixture f;
@@ -339,6 +358,35 @@ void TestAppFrame::messageStaysOneSecond()
     QCOMPARE(log.events[0].text, QStringLiteral("uno"));
     QVERIFY(!log.events[1].visible);
     QVERIFY(qAbs(log.events[1].at - start - 1.0) <= tolerance);
+}
+
+void TestAppFrame::messageStaysARealSecond_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<double>("shortestShow"); // real seconds; none without a window
+    QTest::addColumn<double>("clockSeconds"); // how long the panel shows, on the clock
+    QTest::newRow("no window, fast clock") << 20.0 << 0.0 << 1.0;
+    QTest::newRow("window, real time") << 1.0 << 1.0 << 1.0;
+    QTest::newRow("window, speed 20") << 20.0 << 1.0 << 20.0;
+    QTest::newRow("window, slow clock") << 0.5 << 1.0 << 1.0;
+}
+
+// Messages are there to be read: with a window, a clock that runs fast does not shorten them.
+void TestAppFrame::messageStaysARealSecond()
+{
+    QFETCH(double, speed);
+    QFETCH(double, shortestShow);
+    QFETCH(double, clockSeconds);
+    FrameFixture f;
+    f.clock.setSpeed(speed);
+    f.messages.setShortestShow(shortestShow);
+    PanelLog log(f.controls.Text5, f.clock);
+    const double start = f.clock.elapsed();
+    f.messages.showMessage(QStringLiteral("uno"));
+    QCOMPARE(log.events.size(), 2);
+    QVERIFY(!log.events[1].visible);
+    QVERIFY2(qAbs(log.events[1].at - start - clockSeconds) <= tolerance,
+             qPrintable(QString::number(log.events[1].at - start)));
 }
 
 void TestAppFrame::messagesOneAfterAnother()
@@ -490,6 +538,33 @@ void TestAppFrame::helpViewerCycle()
     } else {
         QVERIFY(log.events.isEmpty());
     }
+}
+
+// The help and FAQ texts shipped with the program reach a new folder; a user's own stay.
+void TestAppFrame::helpFilesInstalledIntoNewFolder()
+{
+    FrameFixture f;
+    f.write(QStringLiteral("kevrrfaq.txt"), "mine");
+    QVERIFY(app::HelpViewer::InstallHelpFiles(f.folder, QStringLiteral(KEVRO_HELP_DIR)));
+    QCOMPARE(f.folder.readAll(QStringLiteral("kevrrfaq.txt")), QStringLiteral("mine"));
+    const QString help = f.folder.readAll(QStringLiteral("zaveza1.txt")).value_or(QString());
+    QVERIFY(help.contains(QStringLiteral("Start/Stop")));
+    QVERIFY(help.contains(QStringLiteral("kevro-teletext")));
+    // 8-bit text with CR LF line ends, like every file of the program.
+    QVERIFY(!help.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
+    for (QChar c : help)
+        QVERIFY(c.unicode() < 256);
+
+    f.actions.click.value(QStringLiteral("Command9"))();
+    QVERIFY(f.controls.Text7.isVisible());
+    QCOMPARE(f.controls.Text7.text(), help);
+
+    // Nothing to copy from: the failure is told and no folder is made.
+    platform::WorkFolder nowhere(f.temp.dir.path() + QStringLiteral("/missing/deeper"));
+    QVERIFY(nowhere.isEmpty());
+    QVERIFY(
+        !app::HelpViewer::InstallHelpFiles(nowhere, f.temp.dir.path() + QStringLiteral("/none")));
+    QVERIFY(!QFileInfo::exists(nowhere.directory()));
 }
 
 void TestAppFrame::hoverHelpWrittenOnceAndPendingStatus()

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include <app/MainWindow.h>
+#include <platform/TextForms.h>
 #include <platform/widgets/ScreenScale.h>
 #include <quotes/SpecialPages.h>
 
@@ -9,10 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTextDocument>
 #include <QtTest>
 
 // The window built offscreen: widgets at their places, following their controls.
@@ -24,6 +28,9 @@ private Q_SLOTS:
     void actionsReachHandlers();
     void gridShowsWholeLines_data();
     void gridShowsWholeLines();
+    void unseenPlacesAreShownOnScreen_data();
+    void unseenPlacesAreShownOnScreen();
+    void longHelpFileShownWhole();
 };
 
 void TestAppWindow::widgetsFollowControls()
@@ -167,6 +174,103 @@ void TestAppWindow::gridShowsWholeLines()
                 2 * style->pixelMetric(QStyle::PM_HeaderMargin));
     // The chart windows stand beside the grid, not over it.
     QVERIFY(window.widgetFor(QStringLiteral("Picture1(0)"))->x() > grid->geometry().right());
+}
+
+void TestAppWindow::unseenPlacesAreShownOnScreen_data()
+{
+    QTest::addColumn<QString>("formLine");  // height, left, top, width of the main window
+    QTest::addColumn<QString>("chartLine"); // security, top, left of chart window 0
+    QTest::addColumn<bool>("seen");         // the window can be seen where the file says
+
+    QTest::newRow("far right and below") << "< 5000000, 9000000, 9000000, 5000000"
+                                         << ">ENI, 9000000, 9000000" << false;
+    QTest::newRow("far left and above") << "< 7515,-9000000,-9000000, 9795"
+                                        << ">ENI,-9000000,-9000000" << false;
+    QTest::newRow("negative sizes") << "<-7515, 3060, 1695,-9795"
+                                    << ">ENI, 2280, 6840" << false;
+    QTest::newRow("zero sizes") << "< 0, 0, 0, 0"
+                                << ">ENI, 0, 0" << false;
+    QTest::newRow("partly beyond the left and top edges") << "< 7515,-1500,-300, 9795"
+                                                          << ">ENI, 2280,-1000" << true;
+}
+
+// A settings file with places no screen shows opens a window on the screen, of a usable size,
+// and says so once; the values of the file stay until the user moves the window.
+void TestAppWindow::unseenPlacesAreShownOnScreen()
+{
+    QFETCH(QString, formLine);
+    QFETCH(QString, chartLine);
+    QFETCH(bool, seen);
+
+    FrameFixture f;
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    QStringList notices;
+    window.actions().notice = [&](const QString& text) {
+        notices << text;
+        return true;
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStringList lines = f.settings.settingsText().split(QStringLiteral("\r\n"));
+    lines[1] = chartLine;
+    lines[12] = formLine;
+    const QString file = lines.join(QStringLiteral("\r\n"));
+    f.write(QStringLiteral("Divezu.cfg"), file.toLatin1());
+    QCOMPARE(f.settings.LoadSettings(), 13);
+    QCoreApplication::processEvents();
+
+    const QRect screen = window.screen()->availableGeometry();
+    using platform::ScreenScale;
+    const QSize smallest = ScreenScale::pixels(QRect(0, 0, 9700, 3000)).size();
+    QWidget* chart = window.widgetFor(QStringLiteral("Picture1(0)"));
+    if (seen) {
+        QCOMPARE(window.pos(), ScreenScale::pixels(QPoint(-1500, -300)));
+        QCOMPARE(chart->pos(), ScreenScale::pixels(QPoint(-1000, 2280)));
+        QVERIFY(notices.isEmpty());
+    } else {
+        QVERIFY(screen.contains(QRect(window.pos(), window.size())));
+        QVERIFY(window.width() >= smallest.width() && window.height() >= smallest.height());
+        // Enough of the chart window lies inside to take hold of it.
+        const QRect part = window.rect().intersected(chart->geometry());
+        QVERIFY(part.width() >= 100 && part.height() >= 40);
+        QCOMPARE(notices.size(), 1);
+    }
+    // The file's values are what a save writes.
+    QCOMPARE(f.settings.settingsText(), file);
+
+    // A window the user moves is saved where it is.
+    window.move(window.pos() + QPoint(20, 10));
+    QCoreApplication::processEvents();
+    const QString moved = f.settings.settingsText().split(QStringLiteral("\r\n"))[12];
+    QCOMPARE(moved, QStringLiteral("<%1,%2,%3,%4")
+                        .arg(platform::numberText(ScreenScale::twips(window.height())),
+                             platform::numberText(ScreenScale::twips(window.x())),
+                             platform::numberText(ScreenScale::twips(window.y())),
+                             platform::numberText(ScreenScale::twips(window.width()))));
+    QCOMPARE(notices.size(), seen ? 0 : 1);
+}
+
+// A help file of megabytes without a line break shows whole, in lines short enough to lay out.
+void TestAppWindow::longHelpFileShownWhole()
+{
+    FrameFixture f;
+    QByteArray text(3 * 1024 * 1024, 'x');
+    for (qsizetype i = 7; i < text.size(); i += 8)
+        text[i] = ' ';
+    f.write(QStringLiteral("zaveza1.txt"), text);
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    f.actions.click.value(QStringLiteral("Command9"))();
+    auto* report = qobject_cast<QPlainTextEdit*>(window.widgetFor(QStringLiteral("Text7")));
+    QVERIFY(report->isVisible());
+    QString shown = report->toPlainText();
+    QVERIFY(report->document()->blockCount() > 1000);
+    shown.remove(u'\n');
+    QCOMPARE(shown, QString::fromLatin1(text));
 }
 
 QTEST_MAIN(TestAppWindow)

@@ -1,6 +1,8 @@
 #include "TempFolder.h"
 
+#include <app/HeadlessRun.h>
 #include <app/Kevro.h>
+#include <platform/Events.h>
 
 #include <QTest>
 
@@ -48,6 +50,52 @@ private Q_SLOTS:
         QVERIFY(dialogs.questions.last().startsWith(
             QStringLiteral("Sei sicuro di voler creare uno script ?")));
         QVERIFY(!t.folder.exists(QStringLiteral("Divezu.vts")));
+    }
+
+    // A run without a window clicks at the clock times it was given, through the handlers a
+    // mouse click reaches, in time order, then closes at the end time.
+    void headlessRunClicksOnTime()
+    {
+        TempFolder t;
+        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+        platform::ScriptedDialogs dialogs;
+        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+        platform::InProcessDde dde; // no decoder serves
+        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+        app::FormActions actions;
+        kevro.bindActions(actions);
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+        QStringList shown;
+        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
+
+        QStringList reached;
+        actions.click[QStringLiteral("Command1")] = [&] {
+            reached << QStringLiteral("Command1 ") + clock.clockText();
+        };
+        app::StartOptions options;
+        options.headless = true;
+        options.clicks = {{QStringLiteral("Command8"), QTime(10, 0, 30)},
+                          {QStringLiteral("Command1"), QTime(10, 0, 10)},
+                          {QStringLiteral("Command1"), QTime(10, 0, 20)}};
+        options.until = QTime(10, 1);
+        bool quit = false;
+        app::HeadlessRun run(kevro, actions, options, [&] { quit = true; });
+
+        while (!quit && clock.time() < QTime(10, 5)) {
+            clock.advance(0.5);
+            platform::yieldEvents();
+        }
+        QCOMPARE(reached, QStringList({QStringLiteral("Command1 10:00:10"),
+                                       QStringLiteral("Command1 10:00:20")}));
+        // Command8 asked its question, got Yes and wrote the script.
+        QVERIFY(dialogs.questions.first().startsWith(
+            QStringLiteral("Sei sicuro di voler creare uno script ?")));
+        QVERIFY(t.folder.exists(QStringLiteral("Divezu.vts")));
+        QCOMPARE(run.pendingClicks(), 0);
+        QVERIFY(quit);
+        QVERIFY(clock.time() >= QTime(10, 1));
+        QVERIFY(shown.join(u'\n').contains(QStringLiteral("Chiusura programma in corso")));
     }
 };
 

@@ -1,5 +1,7 @@
 #include <app/StartOptions.h>
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 
 class TestStartOptions : public QObject {
@@ -83,6 +85,50 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--record"), QStringLiteral("/tmp/r")};
         QTest::newRow("until without headless")
             << QStringList{QStringLiteral("--until"), QStringLiteral("10:00:00")};
+        const QString headless = QStringLiteral("--headless");
+        const QString click = QStringLiteral("--click");
+        QTest::newRow("click without headless")
+            << QStringList{click, QStringLiteral("Command14@18:10:00")};
+        QTest::newRow("click on no control")
+            << QStringList{headless, click, QStringLiteral("Command99@18:10:00")};
+        QTest::newRow("click on a control without a click")
+            << QStringList{headless, click, QStringLiteral("Text4@18:10:00")};
+        QTest::newRow("click without time")
+            << QStringList{headless, click, QStringLiteral("Label3")};
+        QTest::newRow("click at no time")
+            << QStringList{headless, click, QStringLiteral("Label3@25:00:00")};
+        QTest::newRow("click without value") << QStringList{headless, click};
+    }
+
+    void timedClicks()
+    {
+        const app::StartOptions o =
+            app::parseStartOptions({QStringLiteral("--headless"), QStringLiteral("--click"),
+                                    QStringLiteral("Command14@18:10:00"), QStringLiteral("--click"),
+                                    QStringLiteral("Picture1(3)@09:30:00"),
+                                    QStringLiteral("--click"), QStringLiteral("Label3@18:05:00")},
+                                   QDate(2026, 12, 22), QTime(14, 0));
+        QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
+        QCOMPARE(o.clicks, QList<app::TimedClick>({{QStringLiteral("Command14"), QTime(18, 10)},
+                                                   {QStringLiteral("Picture1(3)"), QTime(9, 30)},
+                                                   {QStringLiteral("Label3"), QTime(18, 5)}}));
+    }
+
+    // The demo writes into a folder of its own, never into the folder it was started from.
+    void dataFolders()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QDate day(2026, 12, 22);
+        const QTime now(14, 0);
+        const app::StartOptions demo = app::parseStartOptions({QStringLiteral("--demo")}, day, now);
+        QVERIFY(demo.dataDir.endsWith(QStringLiteral("/kevro/demo")));
+        QVERIFY(demo.dataDir.startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+        const app::StartOptions given = app::parseStartOptions(
+            {QStringLiteral("--data-dir"), QStringLiteral("/tmp/x"), QStringLiteral("--demo")}, day,
+            now);
+        QCOMPARE(given.dataDir, QStringLiteral("/tmp/x"));
+        QCOMPARE(app::parseStartOptions({}, day, now).dataDir, QDir::currentPath());
     }
     void refusedArguments()
     {
