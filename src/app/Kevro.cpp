@@ -22,6 +22,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       charts(controls, state, files, chartSlots, folder, messages, tickLines, historyLines),
       grid(store, state, files, chartSlots, movers, rowCapture, controls, folder, charts),
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
+      portfolioView(portfolio, store, state, files, chartSlots, charts, grid, controls, folder,
+                    messages, clock, layout.portfolioLeft, layout.portfolioHeight),
       history(store, files, link, controls, messages, clock, folder),
       reset(store, state, files, controls, messages, clock, folder),
       securities(controls, messages, folder),
@@ -34,16 +36,28 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
 {
     parser.versionBanner = program.versionBanner;
     folder.setClock(&clock);
+    // The page walk sits below the views: it reaches the portfolio through its hook.
+    parser.afterWalk = [this] { portfolioView.AfterWalk(); };
+    link.hookTable().portfolioInsertMode = [this] { return portfolioView.insertMode; };
+    grid.attachPortfolio(portfolioView);
 
     ProgramHooks& hooks = program.hookTable();
-    hooks.setStartValues = [this] { pageWindow.ResetView(); };
+    hooks.setStartValues = [this] {
+        pageWindow.ResetView();
+        portfolioView.ResetPortfolio();
+    };
     hooks.readForeignList = [this] { securities.LoadSecurityList(); };
     hooks.setChartColours = [this] { charts.SetChartColours(); };
-    hooks.resetSharedState = [this] { charts.ResetChartState(); };
+    hooks.resetSharedState = [this] {
+        charts.ResetChartState();
+        portfolioView.insertMode = false;
+    };
     hooks.drawChartWindows = [this] { charts.RefreshCharts(); };
     hooks.clearChartReadout = [this] { charts.ClearChartReadout(); };
     hooks.clearMoverLists = [this] { movers.clear(); };
     hooks.setupGrid = [this] { grid.SetupGrid(); };
+    hooks.setupPortfolio = [this] { portfolioView.SetupPortfolio(); };
+    hooks.portfolioButtonClick = [this] { portfolioView.PortfolioButtonClick(); };
     hooks.restoreGridList = [this] { return grid.RestoreGridList(); };
     hooks.runCaptureCycle = [this] { cycle.RunCaptureCycle(); };
     hooks.buildMoverReports = [this] { movers.buildReports(); };
@@ -195,6 +209,10 @@ void Kevro::bindActions(FormActions& actions)
         if (name == controls.Picture2.name()) charts.MainChartReadout(x, y);
     };
     actions.click.insert(QStringLiteral("Command4"), [this] { pageWindow.NextView(); });
+    actions.click.insert(QStringLiteral("Command12"),
+                         [this] { portfolioView.PortfolioButtonClick(); });
+    actions.grid2Click = [this](int row, int column) { portfolioView.Grid2Click(row, column); };
+    actions.grid2KeyPress = [this](int key) { portfolioView.Grid2KeyPress(key); };
     actions.click.insert(QStringLiteral("Label2"), [this] { pageWindow.NextPage(); });
     actions.click.insert(QStringLiteral("Text3"), [this] { pageWindow.Text3Click(); });
     actions.doubleClick.insert(QStringLiteral("Text3"), [this] { pageWindow.CloseWindow(); });

@@ -33,6 +33,7 @@
 #include <storage/RecordDeletion.h>
 #include <storage/SecurityList.h>
 #include <views/PageWindow.h>
+#include <views/Portfolio.h>
 #include <views/QuoteGrid.h>
 
 #include <memory>
@@ -76,6 +77,7 @@ public:
     charts::Charts charts;
     views::QuoteGrid grid;
     views::PageWindow pageWindow;
+    views::Portfolio portfolioView;
     storage::HistorySave history;
     storage::DataReset reset;
     storage::SecurityList securities;

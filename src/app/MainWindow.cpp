@@ -5,6 +5,7 @@
 #include <platform/widgets/PaintBatcher.h>
 #include <platform/widgets/ScreenScale.h>
 #include <platform/widgets/VisiblePlace.h>
+#include <views/PortfolioGrid.h>
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -131,7 +133,19 @@ QFont MainWindow::fixedFont(double pointSize, bool bold)
 }
 
 MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, QWidget* parent)
-    : QWidget(parent), controls(c), store(s)
+    : MainWindow(c, s, nullptr, parent)
+{
+}
+
+MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::PortfolioGrid& p,
+                       QWidget* parent)
+    : MainWindow(c, s, &p, parent)
+{
+}
+
+MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::PortfolioGrid* p,
+                       QWidget* parent)
+    : QWidget(parent), controls(c), store(s), portfolioGrid(p)
 {
     QFont base = font();
     base.setPointSizeF(defaultPointSize);
@@ -278,8 +292,10 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             new platform::PaintBatcher(view->viewport(), &store);
             grid = view;
             w = view;
+        } else if (portfolioGrid) {
+            w = makePortfolioView(parent);
         } else {
-            // The portfolio grid fills itself later; until then an empty table stands in.
+            // Without a portfolio an empty table stands in.
             auto* view = new QTableWidget(parent);
             view->verticalHeader()->hide();
             view->setFont(fixedFont(terminalPointSize));
@@ -511,6 +527,63 @@ QRect MainWindow::placeOf(Entry& e)
     return shown;
 }
 
+QWidget* MainWindow::makePortfolioView(QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(portfolioGrid);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setDefaultSectionSize(
+        QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setFixedHeight(px(views::PortfolioGrid::headingRowHeight));
+    view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
+    // The set widths, or wider where this machine's fixed-pitch font needs it for the widest
+    // text a column shows (a name, an amount in the hundred thousands).
+    const QFontMetrics metrics(fixedFont(terminalPointSize, true));
+    for (int c = 0; c < views::PortfolioGrid::gridColumns; ++c) {
+        const int chars = c == 0 ? 3 : c == 1 ? 16 : c <= 6 ? 10 : 8;
+        view->setColumnWidth(c, std::max(px(views::PortfolioGrid::columnWidth(c)),
+                                         metrics.horizontalAdvance(QString(chars, u'0')) + 6));
+    }
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->viewport()->setMouseTracking(true);
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (table.grid2Click) table.grid2Click(index.row() + 1, index.column());
+    });
+    // The current cell goes both ways: the keys move it in the table, the program in the model.
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    portfolioGrid->setCurrentCell(current.row() + 1, current.column());
+            });
+    connect(portfolioGrid, &views::PortfolioGrid::currentCellChanged, view,
+            [this, view](int row, int column) {
+                const QModelIndex wanted = portfolioGrid->index(row - 1, column);
+                if (view->currentIndex() != wanted) view->setCurrentIndex(wanted);
+            });
+    connect(portfolioGrid, &views::PortfolioGrid::lookChanged, this,
+            [this] { applyPortfolioLook(); });
+    connect(portfolioGrid, &views::PortfolioGrid::scrollRequested, view, [view] {
+        view->scrollToTop();
+        view->horizontalScrollBar()->setValue(0);
+    });
+    portfolioView = view;
+    applyPortfolioLook();
+    return view;
+}
+
+void MainWindow::applyPortfolioLook()
+{
+    if (!portfolioView) return;
+    portfolioView->setFont(fixedFont(terminalPointSize, portfolioGrid->isBold()));
+    QPalette p = portfolioView->palette();
+    p.setColor(QPalette::Text, color(portfolioGrid->foreColor()));
+    portfolioView->setPalette(p);
+}
+
 QWidget* MainWindow::widgetFor(const QString& name) const
 {
     const Entry* e = entriesByName.value(name);
@@ -579,8 +652,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::KeyPress:
-        if (e->control == &controls.Grid2 && table.grid2KeyPress)
-            table.grid2KeyPress(static_cast<QKeyEvent*>(event)->key());
+        if (e->control == &controls.Grid2 && table.grid2KeyPress) {
+            // The grid gets the typed character's code, Backspace as 8 and Esc as 27; the
+            // arrow keys stay with the table to move the current cell.
+            auto* key = static_cast<QKeyEvent*>(event);
+            int code = 0;
+            if (key->key() == Qt::Key_Backspace)
+                code = 8;
+            else if (key->key() == Qt::Key_Escape)
+                code = 27;
+            else if (key->text().size() == 1 && key->text().at(0).unicode() >= 32 &&
+                     key->text().at(0).unicode() < 256)
+                code = key->text().at(0).unicode();
+            if (code != 0) {
+                table.grid2KeyPress(code);
+                return true;
+            }
+        }
         break;
     default:
         break;

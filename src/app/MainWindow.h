@@ -10,6 +10,10 @@
 
 class QTableView;
 
+namespace views {
+class PortfolioGrid;
+}
+
 namespace app {
 
 // The window Form1: one widget per named control, placed at its twips place, following the
@@ -19,6 +23,9 @@ class MainWindow : public QWidget {
 public:
     MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
                QWidget* parent = nullptr);
+    // With the portfolio grid that Grid2 shows.
+    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+               views::PortfolioGrid& portfolioGrid, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void setActions(FormActions a) { table = std::move(a); }
@@ -26,6 +33,7 @@ public:
 
     QWidget* widgetFor(const QString& controlName) const;
     QTableView* grid1() const { return grid; }
+    QTableView* grid2() const { return portfolioView; }
 
     // The font the fixed-pitch "Terminal" stands for on this machine.
     static QFont fixedFont(double pointSize, bool bold = false);
@@ -39,6 +47,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+               views::PortfolioGrid* portfolioGrid, QWidget* parent);
+
     enum class Kind { Label, Button, LineEdit, HelpLine, Panel, TextWindow, Grid, Picture, List };
     struct Entry {
         platform::Control* control;
@@ -63,11 +74,15 @@ private:
     // False (and forgotten) when the view's click ends a double click or a disabled press.
     static bool takeClick(Entry& e);
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
+    QWidget* makePortfolioView(QWidget* parent);
+    void applyPortfolioLook();
 
     platform::ControlSet& controls;
     quotes::QuoteStore& store;
     FormActions table;
     QTableView* grid = nullptr;
+    views::PortfolioGrid* portfolioGrid = nullptr;
+    QTableView* portfolioView = nullptr;
     QHash<QString, Entry*> entriesByName;
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;

@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     }
 
     kevro.messages.setShortestShow(1.0);
-    app::MainWindow window(kevro.controls, kevro.store);
+    app::MainWindow window(kevro.controls, kevro.store, kevro.portfolioView.Grid2);
     static_cast<platform::QtDialogs*>(dialogs.get())->setParent(&window);
     app::FormActions actions;
     kevro.bindActions(actions);

@@ -23,7 +23,8 @@ constexpr int pickSlot = 11;
 using ChartSlotTable = std::array<ChartSlot, chartSlotCount>;
 
 // The portfolio table: rows 0..251, fields 0..25, rows 1..250 the holdings of the open
-// portfolio. Only the fields the capture touches are named here.
+// portfolio, row 0 the totals. Every field is a text; a computed field holds its number as
+// text, and an empty field counts as 0 but shows as a blank.
 class PortfolioTable {
 public:
     static constexpr int rowCount = 252;
@@ -33,12 +34,33 @@ public:
 
     enum FieldIndex {
         holdingName = 1,
+        initialCapital = 2,
+        capitalToday = 3,
+        totalGain = 4,
+        todayGain = 5,
+        totalGainPct = 6,
+        purchasePrice = 7,
+        sharesBought = 8,
+        bonusShares = 9,
         holdingChange = 10,
+        purchaseValue = 12,
+        totalShares = 13,
+        lastValue = 14,
+        referenceValue = 15,
         holdingLast = 16,
         holdingReference = 17,
         holdingTime = 19,
         linkedName = 24,
         linkedLine = 25,
+    };
+    // The totals entry: its fields 1..5 sum the holdings' fields 2..5 and give the percent.
+    static constexpr int totalsEntry = 0;
+    enum TotalsField {
+        totalInitialCapital = 1,
+        totalCapitalToday = 2,
+        totalTotalGain = 3,
+        totalTodayGain = 4,
+        totalPercent = 5,
     };
 
     PortfolioTable() : cells(rowCount, QStringList(fieldCount)) {}

@@ -112,6 +112,18 @@ constexpr Field clock{32, 36};
 constexpr int colon = 34;
 } // namespace preopen
 
+// Portfolio-total record: 54 characters laid out like a tick record, so a portfolio's gain
+// of the day can be charted like a security named by the portfolio file.
+namespace portfolioTotal {
+constexpr int length = 54;
+constexpr Field name{1, 16};
+constexpr Field gain{17, 22}; // where a tick record has its price
+constexpr Field gap{23, 31};
+constexpr Field clock{32, 36};
+constexpr Field tail{37, 54};
+constexpr Field compared{1, 30}; // a record is new when these differ from the last one
+} // namespace portfolioTotal
+
 // Page geometry: 24 rows of 40 characters, each followed by CR LF.
 namespace page {
 constexpr int rows = 24;

@@ -184,12 +184,29 @@ QString MakePreOpeningRecord(QStringView l, const QTime& clock)
     return record;
 }
 
-QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total, const QTime& clock)
+QString GainFieldText(double gain, bool* clipped)
 {
-    const QString amount = platform::numberText(total).right(22);
-    const int nameWidth = 22 - static_cast<int>(amount.size());
-    const QString head = padRight(portfolioFileName.left(nameWidth), nameWidth) + amount;
-    return head + QString(9, u' ') + platform::hourMinuteText(clock) + QString(18, u' ');
+    const int width = portfolioTotal::gain.width();
+    if (clipped) *clipped = false;
+    if (std::isfinite(gain)) {
+        for (int decimals = 2; decimals >= 0; --decimals) {
+            // QString::number is locale-free: always a point, never a thousands separator.
+            const QString text = QString::number(gain, 'f', decimals);
+            if (text.size() <= width) return text;
+        }
+    }
+    if (clipped) *clipped = true;
+    return gain < 0 ? QStringLiteral("-") + QString(width - 1, u'9') : QString(width, u'9');
+}
+
+QString MakePortfolioTotalRecord(const QString& portfolioFileName, double gain, const QTime& clock,
+                                 bool* clipped)
+{
+    using namespace portfolioTotal;
+    return padRight(portfolioFileName.left(name.width()), name.width()) +
+           rightAligned(GainFieldText(gain, clipped), portfolioTotal::gain.width()) +
+           QString(gap.width(), u' ') + platform::hourMinuteText(clock) +
+           QString(tail.width(), u' ');
 }
 
 } // namespace quotes

@@ -32,8 +32,12 @@ bool IsBlankLine(QStringView line);
 // Records (without their CR LF).
 QString MakeTickRecord(QStringView line);
 QString MakePreOpeningRecord(QStringView line, const QTime& clock);
-QString MakePortfolioTotalRecord(const QString& portfolioFileName, double total,
-                                 const QTime& clock);
+// The gain as the price field of a portfolio-total record holds it: a plain number with a
+// decimal point, two decimals while they fit in six characters, then one, then none; a gain
+// too large for six characters is written as the largest that fits and `clipped` is set.
+QString GainFieldText(double gain, bool* clipped = nullptr);
+QString MakePortfolioTotalRecord(const QString& portfolioFileName, double gain, const QTime& clock,
+                                 bool* clipped = nullptr);
 
 // The text with every control character (CR and LF among them) turned into a blank: page
 // texts come from outside, and a line break inside a line or record would split it in two

@@ -1,5 +1,7 @@
 #include "QuoteGrid.h"
 
+#include "Portfolio.h"
+
 #include <quotes/QuoteLine.h>
 #include <quotes/QuoteText.h>
 #include <quotes/RowCapture.h>
@@ -52,8 +54,8 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
     if (line.size() < shortestSelectableLine) return;
     controls.Label9.setCaption(QString());
     if (state.dataFileLength == 0) return;
-    if (controls.Grid2.isVisible() && hooks.portfolioInsertMode && hooks.portfolioInsertMode()) {
-        if (hooks.insertIntoPortfolio) hooks.insertIntoPortfolio(line);
+    if (controls.Grid2.isVisible() && portfolio && portfolio->insertMode) {
+        portfolio->InsertIntoPortfolio(line);
         return;
     }
     QString pointLine = line;

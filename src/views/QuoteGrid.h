@@ -16,6 +16,8 @@ class RowCapture;
 
 namespace views {
 
+class Portfolio;
+
 // The main quote grid: its layout, the row click, the cutting of a line into chart fields
 // and the grid list file that carries the rows from one run to the next.
 class QuoteGrid {
@@ -28,12 +30,12 @@ public:
               platform::ControlSet& controls, platform::WorkFolder& folder, charts::Charts& charts);
 
     struct Hooks {
-        std::function<bool()> portfolioInsertMode;
-        std::function<void(const QString&)> insertIntoPortfolio;
         std::function<bool()> chartTransferOn;
     };
     void setHooks(Hooks h) { hooks = std::move(h); }
     Hooks& hookTable() { return hooks; }
+    // The portfolio that takes a clicked line while its insert mode is on.
+    void attachPortfolio(Portfolio& p) { portfolio = &p; }
 
     // The chart window a pick replaces while the main chart is hidden.
     int selectedWindow() const { return charts.selectedWindow; }
@@ -57,6 +59,7 @@ private:
     platform::WorkFolder& folder;
     charts::Charts& charts;
     Hooks hooks;
+    Portfolio* portfolio = nullptr;
 };
 
 } // namespace views

@@ -2,10 +2,12 @@
 
 #include <app/Kevro.h>
 #include <app/MainWindow.h>
+#include <platform/widgets/ScreenScale.h>
 #include <quotes/QuoteText.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -20,17 +22,31 @@ QString line(const QString& name, const QString& change)
 
 // The assembled program in its window, offscreen, on a manual clock with no decoder.
 struct WindowFixture {
-    WindowFixture()
+    // Portfolio 1 is written into the folder before start-up.
+    explicit WindowFixture(const QString& portfolioOne = QString())
     {
+        if (!portfolioOne.isEmpty()) t.folder.rewrite(QStringLiteral("Divezu1.cfg"), portfolioOne);
         kevro.bindActions(actions);
         actions.firstActivation = {};
         window.setActions(actions);
+        kevro.messages.setPrinter([this](const QString& text) { printed << text; });
         kevro.program.LoadWindow();
         kevro.program.InitialiseProgram();
         window.show();
     }
 
     QWidget* widget(const char* name) { return window.widgetFor(QString::fromLatin1(name)); }
+    QString shown(int gridRow, int column) const
+    {
+        return window.grid2()->model()->index(gridRow - 1, column).data().toString();
+    }
+    void clickCell(int gridRow, int column)
+    {
+        QTableView* view = window.grid2();
+        const QModelIndex at = view->model()->index(gridRow - 1, column);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+    }
     void click(const char* name) { QTest::mouseClick(widget(name), Qt::LeftButton); }
 
     TempFolder t;
@@ -38,8 +54,9 @@ struct WindowFixture {
     platform::ScriptedDialogs dialogs;
     platform::InProcessDde dde;
     app::Kevro kevro{clock, dialogs, &dde, t.dir.path()};
-    app::MainWindow window{kevro.controls, kevro.store};
+    app::MainWindow window{kevro.controls, kevro.store, kevro.portfolioView.Grid2};
     app::FormActions actions;
+    QStringList printed;
 };
 
 } // namespace
@@ -83,6 +100,64 @@ private Q_SLOTS:
         QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, caret.center());
         QVERIFY(!text->isVisible());
         QCOMPARE(button->text(), QStringLiteral("indici"));
+    }
+
+    void portfolioGridShowsTheWorkedExampleAndTakesTyping()
+    {
+        // 100 shares bought at 10.5 and 10 bonus shares.
+        WindowFixture f(QStringLiteral(">3728\r\nENEL******10.5*100*10*********\r\n"));
+        f.kevro.store.setLine(1,
+                              line(QStringLiteral("ENEL"), QStringLiteral("+9,09"))
+                                  .replace(QStringLiteral("  6,120"), QStringLiteral(" 12,000"))
+                                  .replace(QStringLiteral("  6,000"), QStringLiteral(" 11,000")));
+        QTableView* view = f.window.grid2();
+        QVERIFY(view);
+        QVERIFY(!view->isVisible());
+        f.click("Command12");
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->geometry().left(), platform::ScreenScale::pixels(6800));
+        // At least the set width, and wide enough for an amount in the hundred thousands.
+        QVERIFY(view->columnWidth(2) >= platform::ScreenScale::pixels(860));
+        QVERIFY(view->columnWidth(2) >
+                QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("123,456.78")));
+        QCOMPARE(view->model()->headerData(4, Qt::Horizontal).toString(),
+                 QStringLiteral("Guadagno  totale"));
+        QStringList row;
+        for (int c = 2; c <= 6; ++c)
+            row << f.shown(2, c);
+        QCOMPARE(row, (QStringList{"1,050.00", "1,320.00", "270.00", "110.00", "25.71"}));
+        QCOMPARE(f.shown(1, 1), QStringLiteral("[Divezu1.cfg]"));
+
+        // Typing needs insert mode.
+        f.clickCell(2, 8);
+        QTest::keyClicks(view, QStringLiteral("5"));
+        QVERIFY(f.printed.join(u'\n').contains(QStringLiteral("Prima click insert !")));
+        f.clickCell(3, 13);
+        QCOMPARE(f.kevro.portfolioView.Grid2.currentColumn(), 15);
+        QVERIFY(f.kevro.portfolioView.insertMode);
+        QCOMPARE(view->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+        f.clickCell(2, 8);
+        QTest::keyClicks(view, QStringLiteral("2a,"));
+        QCOMPARE(f.shown(2, 8), QStringLiteral("1002"));
+        QVERIFY(f.printed.join(u'\n').contains(QStringLiteral("Usa il punto NON la virgola !")));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(f.shown(2, 8), QStringLiteral("10"));
+        QCOMPARE(f.kevro.portfolio.at(1, quotes::PortfolioTable::sharesBought),
+                 QStringLiteral("10"));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(f.shown(2, 8).isEmpty());
+        // The arrow keys move the current cell, as in any table.
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(f.kevro.portfolioView.Grid2.currentColumn(), 9);
+        QTest::keyClicks(view, QStringLiteral("7"));
+        QCOMPARE(f.shown(2, 9), QStringLiteral("107"));
+
+        f.clickCell(2, 13);
+        QVERIFY(f.printed.join(u'\n').contains(QStringLiteral("Dati salvati !")));
+        QCOMPARE(f.t.folder.readLines(QStringLiteral("Divezu1.cfg"))->value(1),
+                 QStringLiteral("ENEL******10.5**107**********"));
     }
 };
 

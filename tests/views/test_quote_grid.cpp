@@ -1,8 +1,10 @@
 #include "GridParts.h"
 #include "QuoteLines.h"
+#include "RecordingMessenger.h"
 
 #include <quotes/QuoteText.h>
 #include <quotes/RowCapture.h>
+#include <views/Portfolio.h>
 #include <views/QuoteGrid.h>
 
 #include <QTest>
@@ -158,18 +160,28 @@ private Q_SLOTS:
     void insertModeSendsTheLineToThePortfolio()
     {
         GridFixture f;
-        QString inserted;
-        views::QuoteGrid::Hooks hooks;
-        hooks.portfolioInsertMode = [] { return true; };
-        hooks.insertIntoPortfolio = [&](const QString& l) { inserted = l; };
-        f.grid.setHooks(hooks);
+        RecordingMessenger messenger;
+        int left = 6800;
+        int height = 3728;
+        views::Portfolio portfolio(f.portfolio, f.store, f.state, f.files, f.slots, f.charts,
+                                   f.grid, f.controls, f.t.folder, messenger, f.clock, left,
+                                   height);
+        f.grid.attachPortfolio(portfolio);
+        portfolio.insertMode = true;
+        portfolio.Grid2.setCurrentCell(2, 1);
         f.controls.Grid2.show();
         f.state.dataFileLength = 100;
         const QString line = pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
                                         QStringLiteral("6,123"), QStringLiteral("11:02"));
         f.grid.SelectSecurityFromLine(line);
-        QCOMPARE(inserted, line);
+        QCOMPARE(f.portfolio.at(1, quotes::PortfolioTable::holdingName),
+                 QStringLiteral("ENEL            "));
         QVERIFY(f.slots[10].securityKey.isEmpty());
+
+        // Insert mode off: the click charts the security.
+        portfolio.insertMode = false;
+        f.grid.SelectSecurityFromLine(line);
+        QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));
     }
 };
 
