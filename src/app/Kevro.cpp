@@ -63,6 +63,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.buildMoverReports = [this] { movers.buildReports(); };
     hooks.slot1Linked = [this] { return link.slotLinked(1); };
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
+    hooks.saveHeldBackRecords = [this] { return cycle.SaveHeldBackRecords(); };
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
@@ -141,8 +142,10 @@ void Kevro::wireSpreadsheet()
     reset.setHooks({[this] { return chartTransfer.chartTransferOn; },
                     [this] { chartTransfer.ToggleChartTransfer(); },
                     [this] { chartTransfer.nextChartRow = 1; }});
-    // The list sheet follows every grid refresh.
-    chain(parser.afterWalk, [this] { sheets.BuildListSheet(); });
+    // The list sheet follows every portfolio refresh, and names the portfolio on show.
+    portfolioView.hookTable().portfolioLinkOn = [this] { return sheets.listLinkOn; };
+    portfolioView.hookTable().transferPortfolio = [this] { sheets.BuildListSheet(); };
+    sheets.currentPortfolioFile = [this] { return portfolioView.currentFileName(); };
     grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     charts::Charts::Hooks& chartHooks = charts.hookTable();

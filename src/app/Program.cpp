@@ -207,6 +207,17 @@ bool Program::CloseProgram()
         return true;
     state.linkActive = false;
 
+    // Records a full disk held back would be lost with the program: they get one more try,
+    // and the user the choice to keep the program open while making room.
+    int unsaved = 0;
+    if (hooks.saveHeldBackRecords) attempt([&] { unsaved = hooks.saveHeldBackRecords(); });
+    if (unsaved > 0 &&
+        messages.askYesNo(QStringLiteral("ATTENZIONE !") + platform::numberText(unsaved) +
+                          QStringLiteral(" dati NON sono stati salvati !") + quotes::lineBreak +
+                          QStringLiteral("Vuoi chiudere lo stesso ? (Meglio NO, libera spazio "
+                                         "sul disco e riprova)")) != platform::Dialogs::Yes)
+        return true;
+
     const auto slot1Linked = [&] { return hooks.slot1Linked && hooks.slot1Linked(); };
     if (clock.clockText() > historyCheckTime && slot1Linked()) {
         messages.showMessage(QStringLiteral("Controllo dati storici"));
@@ -224,8 +235,12 @@ bool Program::CloseProgram()
             quotes::lineBreak +
             QStringLiteral("per evitare ripetizioni al riavvio, vuoi farlo prima di chiudere ? "
                            "(meglio SI)"));
+        bool saved = true;
         if (answer == platform::Dialogs::Yes && hooks.saveGridList)
-            attempt([&] { hooks.saveGridList(); });
+            attempt([&] { saved = hooks.saveGridList(); });
+        if (!saved)
+            messages.informUser(QStringLiteral("Impossibile salvare la griglia su ") +
+                                files.gridListFile() + QStringLiteral(" !"));
     }
 
     run(hooks.closeEveryLink);

@@ -86,6 +86,15 @@ std::optional<qsizetype> CaptureCycle::appendRecords(const QString& fileName, QS
     return std::nullopt;
 }
 
+int CaptureCycle::SaveHeldBackRecords()
+{
+    if (!unsavedTicks.isEmpty()) appendRecords(files.tickFile(), unsavedTicks, QString());
+    if (!unsavedPreOpening.isEmpty())
+        appendRecords(files.preOpeningTickFile(), unsavedPreOpening, QString());
+    return static_cast<int>(unsavedTicks.size() / tickLineLength +
+                            unsavedPreOpening.size() / preOpeningLineLength);
+}
+
 void CaptureCycle::RunCaptureCycle()
 {
     using namespace texts;

@@ -32,6 +32,9 @@ public:
 
     void CaptureTick();
     void RunCaptureCycle();
+    // Tries once more to append the records failed appends held back; returns how many are
+    // still not written.
+    int SaveHeldBackRecords();
 
 private:
     // The characters written, or nothing when the append failed.

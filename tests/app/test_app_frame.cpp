@@ -65,6 +65,9 @@ private Q_SLOTS:
     void settingsReadOnlyAtTheHead();
     void settingsCommandAsksFirst();
     void restoreArrangement();
+    void closingWithRecordsStillUnsaved_data();
+    void closingWithRecordsStillUnsaved();
+    void closingReportsAFailedGridListSave();
 
     // Message panel and dialogs.
     void messageStaysOneSecond();
@@ -965,5 +968,49 @@ void TestAppFrame::mainChartToggle()
     QVERIFY(!f.controls.Picture2.isVisible());
 }
 
+void TestAppFrame::closingWithRecordsStillUnsaved_data()
+{
+    QTest::addColumn<int>("stillUnsaved");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("keptOpen");
+    QTest::newRow("all written at the last try") << 0 << int(Dialogs::No) << false;
+    QTest::newRow("still unsaved, No keeps it open") << 12 << int(Dialogs::No) << true;
+    QTest::newRow("still unsaved, Yes closes anyway") << 12 << int(Dialogs::Yes) << false;
+}
+
+void TestAppFrame::closingWithRecordsStillUnsaved()
+{
+    QFETCH(int, stillUnsaved);
+    QFETCH(int, answer);
+    QFETCH(bool, keptOpen);
+    FrameFixture f;
+    int tries = 0;
+    f.program.hookTable().saveHeldBackRecords = [&] {
+        ++tries;
+        return stillUnsaved;
+    };
+    f.dialogs.queueAnswers({Dialogs::Yes, answer});
+    QCOMPARE(f.program.CloseProgram(), keptOpen);
+    QCOMPARE(tries, 1);
+    QCOMPARE(f.dialogs.questions.size(), stillUnsaved > 0 ? 2 : 1);
+    if (stillUnsaved > 0)
+        QCOMPARE(f.dialogs.questions.last(),
+                 QStringLiteral("ATTENZIONE ! 12 dati NON sono stati salvati !\r\nVuoi chiudere lo "
+                                "stesso ? (Meglio NO, libera spazio sul disco e riprova)"));
+}
+
+void TestAppFrame::closingReportsAFailedGridListSave()
+{
+    FrameFixture f;
+    app::ProgramHooks& hooks = f.program.hookTable();
+    hooks.slot1Linked = [] { return true; };
+    hooks.saveGridList = [] { return false; };
+    f.state.lastRow = 300;
+    f.state.pageDate = f.state.todayText = QStringLiteral("04-03");
+    f.dialogs.setDefaultAnswer(Dialogs::Yes);
+    QVERIFY(!f.program.CloseProgram());
+    QCOMPARE(f.dialogs.informations,
+             QStringList{QStringLiteral("Impossibile salvare la griglia su Divezu.lst !")});
+}
 QTEST_GUILESS_MAIN(TestAppFrame)
 #include "test_app_frame.moc"

@@ -1,5 +1,6 @@
 #include "../system/DemoSession.h"
 
+#include <SheetsServer.h>
 #include <TempFolder.h>
 
 #include <storage/ExportText.h>
@@ -19,6 +20,13 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool anyPrinted(const QStringList& lines, const QString& text)
+{
+    for (const QString& l : lines)
+        if (l.contains(text)) return true;
+    return false;
 }
 
 int count(const QStringList& lines, const QString& text)
@@ -42,6 +50,9 @@ private Q_SLOTS:
         DemoSession run(temp.dir.path(), QDateTime(marketDay, QTime(17, 30)));
         QVERIFY2(run.ready(), qPrintable(run.failure));
         app::Kevro& kevro = *run.kevro;
+        sheets::SheetsServer server(temp.dir.path(), run.clock);
+        run.dde.registerServer(&server);
+        QVERIFY(server.openWorkbook(QStringLiteral("kevrorv.xls")));
         run.open();
         run.clickStartStop();
         QVERIFY(kevro.state.linkActive);
@@ -67,6 +78,18 @@ private Q_SLOTS:
         const QStringList exportLines = *temp.folder.readLines(exportName);
         QCOMPARE(exportLines.size(), exportedRows.size());
         QVERIFY(exportLines.size() > 300);
+        // The workbook got the same values, as numbers with their decimals.
+        const sheets::Workbook* book = server.workbook(QStringLiteral("kevrorv.xls"));
+        QVERIFY(book);
+        QCOMPARE(sheets::fieldFromCell(book->cell(1, 9)), QStringLiteral("Vol eu"));
+        const QStringList first = exportLines.first().split(u',');
+        QCOMPARE(sheets::fieldFromCell(book->cell(2, 2)).replace(u' ', u'.'), first.at(0));
+        for (int c : {4, 5, 6, 8})
+            QCOMPARE(book->cell(2, c).kind, sheets::Cell::Kind::Number);
+        QCOMPARE(book->cell(2, 5).number, first.at(3).toDouble());
+        QCOMPARE(book->cell(2, 8).number, first.at(5).toDouble());
+        QVERIFY(anyPrinted(run.printed, QStringLiteral("Dati Excel salvati ! ")));
+
         const QString copy = qEnvironmentVariable("KEVRO_EXPORT_COPY");
         if (!copy.isEmpty()) {
             QFile::remove(copy);

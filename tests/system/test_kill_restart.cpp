@@ -14,6 +14,7 @@ namespace {
 // Bounds a hang of the program, no speed goal.
 constexpr int runWaitMs = 60000;
 constexpr int kills = 20;
+constexpr int pollMs = 5;
 
 QString readLatin1(const QString& path)
 {
@@ -69,15 +70,18 @@ private Q_SLOTS:
             QProcess kevro;
             kevro.setProgram(QStringLiteral(KEVRO_PROGRAM));
             kevro.setArguments(arguments(folder, clock));
-            kevro.setStandardOutputFile(out);
+            kevro.setStandardOutputFile(out, QIODevice::Append);
             kevro.setStandardErrorFile(QProcess::nullDevice());
             lengthsAtRestart << temp.folder.length(QStringLiteral("Divezu.txt"));
             kevro.start();
             QVERIFY(kevro.waitForStarted());
             if (run < kills) {
-                // A random moment of the run: it is killed as a crash would end it.
-                const int ms = 150 + static_cast<int>(rng.bounded(500));
-                if (kevro.waitForFinished(ms)) QFAIL("the program ended before its kill");
+                // A random moment of the run, counted in the lines it printed so that a busy
+                // machine does not move it: it is killed as a crash would end it.
+                const qsizetype target =
+                    readLatin1(out).count(u'\n') + 5 + static_cast<int>(rng.bounded(60));
+                while (readLatin1(out).count(u'\n') < target)
+                    if (kevro.waitForFinished(pollMs)) QFAIL("the program ended before its kill");
                 kevro.kill();
                 QVERIFY(kevro.waitForFinished(runWaitMs));
                 clock = lastPrintedTime(readLatin1(out), clock);
@@ -87,7 +91,7 @@ private Q_SLOTS:
                 QCOMPARE(kevro.exitCode(), 0);
             }
         }
-        QVERIFY2(clock > QStringLiteral("10:00:00"), qPrintable(clock));
+        QVERIFY2(clock > QStringLiteral("09:10:00"), qPrintable(clock));
 
         QStringList ticks;
         QStringList preOpening;
