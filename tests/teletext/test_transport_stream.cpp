@@ -226,6 +226,47 @@ private Q_SLOTS:
         QCOMPARE(rx.decoder.pageText(100).mid(3 * 42, accents.size()), accents);
     }
 
+    void controlAndMosaicCodesShowAsBlanks_data()
+    {
+        // A row as broadcast (7-bit codes from column 1 on) and as it is served.
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("colour codes between words")
+            << QStringLiteral("\u0003ENI\u0006+1,25\u0007END") << QStringLiteral(" ENI +1,25 END");
+        QTest::newRow("mosaic blocks in graphics mode")
+            << QStringLiteral("\u0012\u007F\u0035\u0023\u002C\u0007X") << QStringLiteral("      X");
+        QTest::newRow("capitals blast through graphics mode")
+            << QStringLiteral("\u0011AB\u007F\u0007C") << QStringLiteral(" AB  C");
+        QTest::newRow("box, flash, size, background and hold codes")
+            << QStringLiteral("\u000B\u0008\u0009\u000CX\u001C\u001D\u001E\u001FY")
+            << QStringLiteral("    X    Y");
+    }
+
+    void controlAndMosaicCodesShowAsBlanks()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QString, shown);
+        constexpr int row = 5;
+        std::vector<TeletextPacket> lines =
+            TeletextEncoder::subpage(100, 0, labelledPage(100, 1, QStringLiteral("X")));
+        TeletextPacket& p = lines.at(row);
+        for (int c = 0; c < 40; ++c)
+            p[static_cast<size_t>(2 + c)] =
+                TeletextEncoder::oddParity(c < codes.size() ? codes.at(c).unicode() : 0x20u);
+        lines.push_back(TeletextEncoder::filler(1));
+        TsMultiplexer mux;
+        mux.addFrame(lines, 90000);
+        Receiver rx(TsMultiplexer::defaultPid);
+        rx.decoder.watch(100);
+        rx.receive(mux.takeOutput());
+        const QString text = rx.decoder.pageText(100);
+        QCOMPARE(text.size(), 1008);
+        QCOMPARE(text.mid(row * 42, 40), shown.leftJustified(40, u' '));
+        // The rows around it are untouched.
+        QCOMPARE(text.mid((row + 1) * 42, 42),
+                 labelledSubpage(100, 1, 1, QStringLiteral("X")).mid((row + 1) * 42, 42));
+    }
+
     void transportDamage_data()
     {
         QTest::addColumn<Damage>("how");
