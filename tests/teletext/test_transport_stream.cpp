@@ -317,14 +317,25 @@ private Q_SLOTS:
             QVERIFY(text.mid(k * 1008, 1008).remove(QStringLiteral("\r\n")).trimmed().isEmpty());
     }
 
+    void fewerSubpagesDropTheOnesBeyond_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("four subpages, then two") << labelledPage(303, 2, QStringLiteral("NEW"));
+        // A single page has subcode 0 and shows no " 1/n".
+        QString single = labelledSubpage(303, 1, 1, QStringLiteral("NEW"));
+        single.replace(42, 40, QString(40, u' '));
+        QTest::newRow("four subpages, then a single page") << single;
+    }
+
     void fewerSubpagesDropTheOnesBeyond()
     {
+        QFETCH(QString, after);
         Receiver rx;
         rx.receive(carouselOf({{303, labelledPage(303, 4)}}, 1.0));
         QCOMPARE(rx.decoder.pageText(303).size(), 4 * 1008);
-        rx.receive(carouselOf({{303, labelledPage(303, 2, QStringLiteral("NEW"))}}, 1.0));
+        rx.receive(carouselOf({{303, after}}, 1.0));
         QCOMPARE(streamfixture::withoutAddresses(rx.decoder.pageText(303)),
-                 streamfixture::withoutAddresses(labelledPage(303, 2, QStringLiteral("NEW"))));
+                 streamfixture::withoutAddresses(after));
     }
 
     void streamPlaysAtItsOwnPace()
