@@ -91,6 +91,18 @@ QByteArray carouselOf(const QMap<int, QString>& pages, double seconds)
     return mux.takeOutput();
 }
 
+// Page 334 on air saying FIRST, then as long saying SECOND.
+QByteArray firstThenSecond(double seconds)
+{
+    TsMultiplexer mux;
+    CarouselEncoder carousel(mux);
+    carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
+    carousel.run(seconds);
+    carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
+    carousel.run(seconds);
+    return mux.takeOutput();
+}
+
 bool writeFile(const QString& path, const QByteArray& data)
 {
     QFile f(path);
@@ -342,13 +354,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("day.ts"));
-        TsMultiplexer mux;
-        CarouselEncoder carousel(mux);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
-        carousel.run(10.0);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
-        carousel.run(10.0);
-        QVERIFY(writeFile(path, mux.takeOutput()));
+        QVERIFY(writeFile(path, firstThenSecond(10.0)));
 
         platform::ManualClock c(at(11, 0));
         TsSource source(path, -1, c);
@@ -381,13 +387,7 @@ private Q_SLOTS:
         // The tuner's end, open before the decoder's so that neither waits.
         const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
         QVERIFY(writer >= 0);
-        TsMultiplexer mux;
-        CarouselEncoder carousel(mux);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
-        carousel.run(15.0);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
-        carousel.run(15.0);
-        const QByteArray ts = mux.takeOutput();
+        const QByteArray ts = firstThenSecond(15.0);
 
         platform::ManualClock c(at(11, 0));
         TsSource source(QString::fromLocal8Bit(fifo), -1, c);
