@@ -457,17 +457,70 @@ private Q_SLOTS:
                  streamfixture::withoutAddresses(labelledPage(100, 1)));
     }
 
+    void unreadableInputIsReported_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/stream.ts")
+                                      << QStringLiteral("cannot open /nonexistent/stream.ts");
+        QTest::newRow("a folder") << QStringLiteral("/") << QStringLiteral("cannot read /: ");
+    }
+
     void unreadableInputIsReported()
     {
+        QFETCH(QString, input);
+        QFETCH(QString, error);
         platform::ManualClock c(at(11, 0));
-        TsSource source(QStringLiteral("/nonexistent/stream.ts"), -1, c);
-        QVERIFY(!source.isOpen());
-        QVERIFY(source.errorString().contains(QStringLiteral("/nonexistent/stream.ts")));
         TeletextOptions options;
-        options.tsInput = QStringLiteral("/nonexistent/stream.ts");
+        options.tsInput = input;
+        QString why;
+        QVERIFY(!TeletextService::create(options, c, &why));
+        QVERIFY2(why.startsWith(error), qPrintable(why));
+    }
+
+    void inputEndIsTold_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("a file shorter than what is read ahead") << false << 1.0;
+        QTest::newRow("a file read to its end on the clock") << false << 6.0;
+        QTest::newRow("a pipe whose writer went away") << true << 1.0;
+    }
+
+    void inputEndIsTold()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(double, seconds);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stream"));
+        const QByteArray ts = carouselOf({{334, labelledPage(334, 1)}}, seconds);
+        int writer = -1;
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(writer >= 0);
+            QCOMPARE(::write(writer, ts.constData(), static_cast<size_t>(ts.size())),
+                     ssize_t(ts.size()));
+        } else {
+            QVERIFY(writeFile(path, ts));
+        }
+        platform::ManualClock c(at(11, 0));
+        TeletextOptions options;
+        options.tsInput = path;
         QString error;
-        QVERIFY(!TeletextService::create(options, c, &error));
-        QVERIFY(error.startsWith(QStringLiteral("cannot open")));
+        auto service = TeletextService::create(options, c, &error);
+        QVERIFY2(service, qPrintable(error));
+        QSignalSpy notices(service.get(), &TeletextService::notice);
+        runFor(c, 2.0);
+        QVERIFY(notices.isEmpty() || !pipe);
+        if (pipe) ::close(writer);
+        runFor(c, seconds + 2.0);
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 QStringLiteral("the stream %1 ended; the pages last received are still served")
+                     .arg(path));
+        // What came before the end is served on.
+        QVERIFY(service->pages()->pageText(334).contains(QStringLiteral("PAGE 334 SUB 1")));
     }
 
     void lostPacketsNeverMixPages()

@@ -36,6 +36,10 @@ std::unique_ptr<TeletextService> TeletextService::create(const TeletextOptions& 
     } else if (!options.tsInput.isEmpty()) {
         auto* stream = new TsSource(options.tsInput, options.tsPid, clock, s.get());
         if (!stream->isOpen()) return fail(stream->errorString());
+        // An input that opens but cannot be read (a folder, say) fails at once.
+        if (stream->atEnd() && !stream->errorString().isEmpty())
+            return fail(
+                QStringLiteral("cannot read %1: %2").arg(options.tsInput, stream->errorString()));
         s->stream = stream;
         source = stream;
     } else {
@@ -52,6 +56,20 @@ std::unique_ptr<TeletextService> TeletextService::create(const TeletextOptions& 
     s->served = source;
     s->ddeServer = new TeletextServer(source, options.channel, s.get());
     TeletextService* self = s.get();
+    if (s->stream) {
+        const auto tellEnd = [self] {
+            const QString input = self->opts.tsInput;
+            const QString why = self->stream->errorString();
+            const QString what =
+                why.isEmpty() ? QStringLiteral("the stream %1 ended").arg(input)
+                              : QStringLiteral("reading the stream %1 failed: %2").arg(input, why);
+            Q_EMIT self->notice(what +
+                                QStringLiteral("; the pages last received are still served"));
+        };
+        connect(s->stream, &TsSource::inputEnded, self, tellEnd);
+        // A stream shorter than what is read ahead ended before anyone could listen.
+        if (s->stream->atEnd()) QMetaObject::invokeMethod(self, tellEnd, Qt::QueuedConnection);
+    }
     connect(source, &PageSource::pageChanged, self,
             [self](int page) { Q_EMIT self->pageServed(page, self->served->versionTime(page)); });
     if (options.quitAt.isValid()) {

@@ -41,6 +41,8 @@ Q_SIGNALS:
     void quitRequested();
     // A page has a new version (what --verbose prints).
     void pageServed(int page, const QDateTime& version);
+    // Something the user of the decoder is to be told (the transport stream ended).
+    void notice(const QString& text);
 
 private:
     TeletextService(const TeletextOptions& options, platform::Clock& clock);
