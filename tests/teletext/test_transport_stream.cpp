@@ -523,6 +523,56 @@ private Q_SLOTS:
         QVERIFY(service->pages()->pageText(334).contains(QStringLiteral("PAGE 334 SUB 1")));
     }
 
+    void streamWithoutTeletextIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<QString>("hint");
+        const QByteArray broadcast = carouselOf({{334, labelledPage(334, 1)}}, 20.0);
+        QTest::newRow("teletext found") << broadcast << int(TsDemux::noPid) << QString();
+        QByteArray noise(200000, '\0');
+        std::mt19937 random(3);
+        for (char& c : noise)
+            c = static_cast<char>(random());
+        QTest::newRow("no program tables")
+            << noise << int(TsDemux::noPid)
+            << QStringLiteral("no teletext stream in the program tables of %1");
+        QTest::newRow("a PID without teletext")
+            << broadcast << 0x300 << QStringLiteral("no teletext on PID 768 of %1");
+    }
+
+    void streamWithoutTeletextIsTold()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, pid);
+        QFETCH(QString, hint);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stream.ts"));
+        QVERIFY(writeFile(path, stream));
+        platform::ManualClock c(at(11, 0));
+        TeletextOptions options;
+        options.tsInput = path;
+        options.tsPid = pid;
+        QString error;
+        auto service = TeletextService::create(options, c, &error);
+        QVERIFY2(service, qPrintable(error));
+        QSignalSpy notices(service.get(), &TeletextService::notice);
+        runFor(c, TeletextService::streamCheckSeconds + 1.0);
+        QStringList told;
+        for (const QList<QVariant>& n : notices)
+            if (!n.first().toString().contains(QStringLiteral(" ended;")))
+                told << n.first().toString();
+        if (hint.isEmpty()) {
+            QCOMPARE(told, QStringList());
+        } else {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(hint.arg(path)), qPrintable(told.first()));
+        }
+        // Told once only.
+        runFor(c, TeletextService::streamCheckSeconds);
+        QCOMPARE(notices.count(), told.size() + (service->transportStream()->atEnd() ? 1 : 0));
+    }
+
     void lostPacketsNeverMixPages()
     {
         Simulator sim(clock, 7);
