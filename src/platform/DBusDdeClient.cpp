@@ -83,11 +83,6 @@ std::optional<QDBusMessage> DBusDdeClient::call(ConversationId id, const QString
     return reply;
 }
 
-namespace {
-// How long a server that let a call time out counts as hung.
-constexpr qint64 hungForMs = 5000;
-} // namespace
-
 bool DBusDdeClient::isHung(const QString& server) const
 {
     const auto it = hungUntilMs.constFind(server);

@@ -27,6 +27,8 @@ public:
 
     void setTimeout(int ms) { timeoutMs = ms; }
     int timeout() const { return timeoutMs; }
+    // How long a server that let a call time out counts as hung (see isHung).
+    void setHungFor(int ms) { hungForMs = ms; }
 
     std::optional<ConversationId> connectTopic(const QString& service,
                                                const QString& topic) override;
@@ -65,6 +67,7 @@ private:
 
     QDBusConnection bus;
     int timeoutMs = 1000;
+    int hungForMs = 5000;
     QDBusServiceWatcher* serverWatcher = nullptr;
     QHash<ConversationId, Conversation> conversations;
     ConversationId nextId = 1;
