@@ -126,7 +126,8 @@ int main(int argc, char** argv)
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
     if (newFolder) app::HelpViewer::InstallHelpFiles(kevro.folder, QStringLiteral(":/help"));
-    if (options.demo) {
+    if (options.demo && !(kevro.folder.exists(kevro.files.settingsFile()) &&
+                          kevro.folder.exists(kevro.charts.historyInUse))) {
         const teletext::Simulator market(*clock, options.seed);
         app::SeedDemoFolder(kevro,
                             {market.securityNames(),

@@ -155,7 +155,10 @@ void Charts::LoadChartSamples(int s)
 {
     quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
     const QString file = tickFileRead();
-    const auto records = tickLines.select(file, platform::LineQuery{slot.securityKey, {}});
+    // A slot without a security has no records: an empty key would take every line.
+    const auto records = slot.securityKey.isEmpty()
+                             ? std::optional<platform::LineSelection>()
+                             : tickLines.select(file, platform::LineQuery{slot.securityKey, {}});
     const int mode = state.dataMode;
     const auto finish = [&](const SampleReader& r) {
         r.finish(slot, series);
@@ -211,8 +214,9 @@ void Charts::LoadHistorySeries()
     // A chosen start is a one-off: read from the top, keep nothing.
     const QString keptKey =
         historyStartDate.isEmpty() ? historyInUse + u'|' + slot.securityKey : QString();
+    const platform::LineSelection none;
     readLines(
-        keptHistory, keptKey, *lines,
+        keptHistory, keptKey, slot.securityKey.isEmpty() ? none : *lines,
         [&] { return HistoryReader(slot.securityKey, historyStartDate); },
         [&](const HistoryReader& r) { history = r.finish(); });
     slot.scaleLow = history.scaleLow;

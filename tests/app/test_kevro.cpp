@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include <app/DemoFolder.h>
 #include <app/HeadlessRun.h>
 #include <app/Kevro.h>
 #include <platform/Events.h>
@@ -50,6 +51,50 @@ private Q_SLOTS:
         QVERIFY(dialogs.questions.last().startsWith(
             QStringLiteral("Sei sicuro di voler creare uno script ?")));
         QVERIFY(!t.folder.exists(QStringLiteral("Divezu.vts")));
+    }
+
+    void freshDemoFolderGetsChartsAndHistory()
+    {
+        TempFolder t;
+        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(8, 5)));
+        platform::ScriptedDialogs dialogs;
+        platform::InProcessDde dde;
+        app::DemoMarket market;
+        for (int i = 0; i < 20; ++i)
+            market.names << QStringLiteral("TITOLO %1").arg(i, 2, 10, QLatin1Char('0'));
+        int asked = 0;
+        market.closingOn = [&](const QDate& day) {
+            ++asked;
+            QStringList prices;
+            for (int i = 0; i < 20; ++i)
+                prices << QStringLiteral("%1,%2").arg(i + 1).arg(day.day(), 2, 10,
+                                                                 QLatin1Char('0'));
+            return prices;
+        };
+        {
+            app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+            app::SeedDemoFolder(kevro, market, clock.date(), 5);
+        }
+        const QStringList settings = *t.folder.readLines(QStringLiteral("Divezu.cfg"));
+        QCOMPARE(settings.size(), 13);
+        QVERIFY(settings[1].startsWith(QStringLiteral(">TITOLO 00       ,")));
+        QVERIFY(settings[10].startsWith(QStringLiteral(">TITOLO 18       ,")));
+        // The five market days before a Monday, oldest first, one record per security.
+        const QStringList history = *t.folder.readLines(QStringLiteral("divezu.dax"));
+        QCOMPARE(history.size(), 5 * 21);
+        QCOMPARE(history[0], QStringLiteral(">02/03/2026"));
+        QCOMPARE(history[1], QStringLiteral("TITOLO 00          1,02"));
+        QCOMPARE(history[4 * 21], QStringLiteral(">06/03/2026"));
+        QCOMPARE(asked, 5);
+
+        // The settings are the program's own: a restart reads them; a seeded folder stays.
+        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+        QCOMPARE(kevro.chartSlots[9].securityKey, QStringLiteral("TITOLO 18       "));
+        QCOMPARE(kevro.chartSlots[10].securityKey, kevro.chartSlots[0].securityKey);
+        app::SeedDemoFolder(kevro, market, clock.date(), 5);
+        QCOMPARE(asked, 5);
     }
 
     // A run without a window clicks at the clock times it was given, through the handlers a
