@@ -19,6 +19,7 @@ kevro_install_deps() {
   fi
 }
 
+# KEVRO_JOBS sets the parallel jobs of the build and the tests (default: every core).
 # kevro_build BUILD_DIR [CMAKE OPTIONS...]; with the array kevro_targets set, builds only those.
 kevro_build() {
   local build_dir="$1"; shift
@@ -27,5 +28,5 @@ kevro_build() {
   if [ -n "${kevro_targets+set}" ]; then
     for t in "${kevro_targets[@]}"; do targets+=(--target "$t"); done
   fi
-  cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
+  cmake --build "$build_dir" -j"${KEVRO_JOBS:-$(nproc)}" "${targets[@]}"
 }
