@@ -1,3 +1,5 @@
+#include "LiteralCut.h"
+
 #include <TempFolder.h>
 #include <app/Kevro.h>
 #include <platform/Clock.h>
@@ -9,7 +11,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 
@@ -240,6 +244,66 @@ private Q_SLOTS:
             QCOMPARE(link.slotItem(k), QStringLiteral("1,") + QString::number(subpages));
         }
         noRepeatsBetweenCycles(run.cycles);
+    }
+
+    void soakOfRestarts()
+    {
+        // Twenty kills of the decoder at random moments of a morning, each followed by a
+        // restart a little later; the seed fixes the moments.
+        constexpr int restarts = 20;
+        BusRun run(QTime(9, 10));
+        QVERIFY(run.startDecoder());
+        run.open();
+        QRandomGenerator rng(1310);
+        QTime moment = run.clock.time();
+        qsizetype lengthAtLastRestart = 0;
+        for (int n = 0; n < restarts; ++n) {
+            moment = moment.addSecs(60 + static_cast<int>(rng.bounded(120)));
+            run.runUntil(moment);
+            run.killDecoder();
+            moment = moment.addSecs(20 + static_cast<int>(rng.bounded(60)));
+            run.runUntil(moment);
+            QVERIFY(run.startDecoder());
+            lengthAtLastRestart = run.seenLength;
+        }
+        const QTime lastRestart = run.clock.time();
+        run.runUntil(lastRestart.addSecs(8 * 60));
+        QVERIFY(run.kevro->link.allPagesLinked());
+        QCOMPARE(run.printedCount(QStringLiteral("Perso il collegamento con VTplus !")), restarts);
+        QCOMPARE(run.printedCount(QStringLiteral("VTplus di nuovo collegato !")), restarts);
+
+        // The record checks of an undisturbed day: whole records, none quoted before 09:10,
+        // every append in the file, none twice in a cycle or from one cycle to the next, and
+        // none identical to the one before it of its security.
+        const QString ticks = readLatin1(run.temp.folder.path(run.kevro->files.tickFile()));
+        QStringList records;
+        QVERIFY2(literal::splitRecords(ticks, 54, &records), "torn tick record");
+        QString journal;
+        for (const CycleSeen& c : std::as_const(run.cycles)) {
+            journal += c.appended;
+            QStringList inCycle;
+            QVERIFY(literal::splitRecords(c.appended, 54, &inCycle));
+            QCOMPARE(QSet<QString>(inCycle.cbegin(), inCycle.cend()).size(), inCycle.size());
+        }
+        QCOMPARE(journal, ticks);
+        noRepeatsBetweenCycles(run.cycles);
+        QHash<QString, QString> last;
+        QSet<QString> names;
+        QSet<QString> namesAfterRestart;
+        qsizetype at = 0;
+        for (const QString& r : std::as_const(records)) {
+            const QString time = r.mid(31, 5);
+            QVERIFY2(time.at(2) == u':' && time >= QStringLiteral("09:10"), qPrintable(r));
+            QVERIFY2(last.value(r.left(16)) != r, qPrintable(r));
+            last.insert(r.left(16), r);
+            names.insert(r.left(16));
+            if (at >= lengthAtLastRestart) namesAfterRestart.insert(r.left(16));
+            at += 56;
+        }
+        // Every security of the morning captured again after the last restart.
+        QVERIFY2(namesAfterRestart == names, qPrintable(QStringLiteral("%1 of %2")
+                                                            .arg(namesAfterRestart.size())
+                                                            .arg(names.size())));
     }
 };
 
