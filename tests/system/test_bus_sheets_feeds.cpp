@@ -72,6 +72,15 @@ class TestBusSheetsFeeds : public QObject {
         return rows;
     }
 
+    // What the program said since `from` printed lines, about `about` when it is given.
+    QStringList saidSince(int from, const QString& about = {}) const
+    {
+        QStringList messages;
+        for (const QString& p : run->printed.mid(from))
+            if (p.contains(about, Qt::CaseInsensitive)) messages.append(said(p));
+        return messages;
+    }
+
     // Runs the clock on to the end of the next capture cycle.
     void nextCycle()
     {
@@ -184,11 +193,8 @@ private Q_SLOTS:
         QCOMPARE(answer(), QStringLiteral("closed dazorez.aza"));
         const int printedBefore = run->printed.size();
         nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(QStringLiteral("dazorez"), Qt::CaseInsensitive))
-                messages.append(said(p));
-        QCOMPARE(messages, QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("dazorez")),
+                 QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
@@ -199,11 +205,9 @@ private Q_SLOTS:
         const int before = run->printed.size();
         for (int click = 0; click < 3; ++click)
             k.sheets.CycleSpreadsheetLink();
-        QStringList clicks;
-        for (const QString& p : run->printed.mid(before))
-            clicks.append(said(p));
-        QCOMPARE(clicks, QStringList({"Link Excel con Divezu0.xls attivato",
-                                      "Non ho trovato dazorez.aza", "DDE Disattivato !"}));
+        QCOMPARE(saidSince(before),
+                 QStringList({"Link Excel con Divezu0.xls attivato", "Non ho trovato dazorez.aza",
+                              "DDE Disattivato !"}));
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
@@ -218,11 +222,8 @@ private Q_SLOTS:
         QCOMPARE(answer(), QStringLiteral("closed Divezu0.xls"));
         const int printedBefore = run->printed.size();
         nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(QStringLiteral("Divezu0"), Qt::CaseInsensitive))
-                messages.append(said(p));
-        QCOMPARE(messages, QStringList{"Errore link con Divezu0.xls"});
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("Divezu0")),
+                 QStringList{"Errore link con Divezu0.xls"});
         QVERIFY(!k.sheets.listLinkOn);
         QVERIFY(!k.controls.Command2.isBold());
         QVERIFY(!k.controls.Label6.isVisible());
@@ -231,10 +232,8 @@ private Q_SLOTS:
         const int before = run->printed.size();
         k.sheets.CycleSpreadsheetLink();
         k.sheets.CycleSpreadsheetLink();
-        QStringList clicks;
-        for (const QString& p : run->printed.mid(before))
-            clicks.append(said(p));
-        QCOMPARE(clicks, QStringList({"Non ho trovato dazorez.aza", "DDE Disattivato !"}));
+        QCOMPARE(saidSince(before),
+                 QStringList({"Non ho trovato dazorez.aza", "DDE Disattivato !"}));
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
