@@ -72,6 +72,14 @@ struct Writer {
     void runKilledAfter(qint64 delayUs) const
     {
         QProcess p;
+        // A kill can fall inside the leak check of a sanitized writer's exit, whose helper then
+        // reports the process it lost; the whole runs check the writer's leaks.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        const QString noLeakCheck = QStringLiteral("detect_leaks=0");
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan.isEmpty() ? noLeakCheck : asan + u':' + noLeakCheck);
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(HISTORY_WRITER), arguments());
         p.waitForStarted();
         QThread::usleep(static_cast<unsigned long>(delayUs));
