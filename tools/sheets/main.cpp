@@ -1,6 +1,7 @@
 // kevro-sheets: the spreadsheet program stand-in, serving open workbooks as DDE service
 // "excel" on the session bus and writing each of them as a real .xlsx file.
 
+#include "CalcServer.h"
 #include "SheetsOptions.h"
 #include "SheetsServer.h"
 
@@ -84,6 +85,45 @@ void readCommands(QCoreApplication& app, sheets::SheetsServer& server, QTextStre
     });
 }
 
+// --calc: the documents of a running LibreOffice answer instead of workbooks of our own.
+int serveCalc(QCoreApplication& app, const sheets::SheetsOptions& options, QTextStream& out,
+              QTextStream& err)
+{
+    const QString script = sheets::CalcBridge::findScript();
+    if (script.isEmpty()) {
+        err << "cannot find calc_bridge.py beside kevro-sheets\n";
+        return 1;
+    }
+    sheets::CalcServer server(script, options.connect);
+    QObject::connect(&server, &sheets::CalcServer::failed, &app,
+                     [&err](const QString& book, const QString& why) {
+                         err << "cannot fill " << book << ": " << why << "\n";
+                         err.flush();
+                     });
+    if (options.verbose)
+        QObject::connect(&server, &sheets::CalcServer::poked, &app,
+                         [&out](const QString& book, const QString& range, int cells) {
+                             out << "poke " << book << " " << range << " " << cells << "\n";
+                             out.flush();
+                         });
+    // Connecting now spares the first probe the start of the bridge.
+    if (!server.reach()) {
+        err << "LibreOffice does not answer yet at " << options.connect << ": "
+            << server.lastError() << "\n";
+        err.flush();
+    }
+    platform::DBusDdeHost host(&server);
+    QString error;
+    if (!host.registerOnBus(&error)) {
+        err << "cannot serve on the session bus: " << error << "\n";
+        return 1;
+    }
+    quitOnSignals(app);
+    out << "serving LibreOffice at " << options.connect << "\n";
+    out.flush();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,6 +140,7 @@ int main(int argc, char** argv)
         err << options.error << "\n" << sheets::sheetsUsage();
         return 2;
     }
+    if (options.calc) return serveCalc(app, options, out, err);
     if (!QDir().mkpath(options.folder)) {
         err << "cannot create folder: " << options.folder << "\n";
         return 1;

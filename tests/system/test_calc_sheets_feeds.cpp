@@ -1,0 +1,312 @@
+#include "CalcOffice.h"
+#include "DemoSession.h"
+#include "RoutedDde.h"
+
+#include <Simulator.h>
+
+#include <TempFolder.h>
+#include <platform/DBusDdeClient.h>
+#include <quotes/QuoteLine.h>
+#include <quotes/QuoteText.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString sheetsBusName = QStringLiteral("org.kevro.dde.excel");
+// The list feed's workbook is kept as an .ods of the same stem: it answers for Divezu0.xls.
+const QString listFile = QStringLiteral("Divezu0.ods");
+const QString gridFile = QStringLiteral("dazorez.aza");
+// The chart transfer's day sheet, kept as a real .xls.
+const QString dayFile = QStringLiteral("Divezu.xls");
+constexpr int waitMs = CalcOffice::waitMs;
+// A Wednesday, in the trading hours.
+const QDateTime start(QDate(2024, 3, 13), QTime(10, 0));
+
+QString said(const QString& printed)
+{
+    return printed.section(QStringLiteral("] "), 1);
+}
+
+QString numberOf(const QString& field)
+{
+    QString t = field;
+    t.replace(u',', u'.');
+    return QStringLiteral("n:") + QString::number(quotes::NumericValue(t), 'g', 15);
+}
+
+QString readLatin1(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromLatin1(f.readAll());
+}
+
+// The records of the security in a quote file, in file order.
+QStringList recordsOf(const QString& path, const QString& key)
+{
+    QStringList out;
+    for (const QString& r : readLatin1(path).split(QStringLiteral("\r\n")))
+        if (!r.isEmpty() && r.contains(key, Qt::CaseInsensitive)) out.append(r);
+    return out;
+}
+
+// A day-sheet row as LibreOffice holds it: the time as text, the price as a number.
+QStringList dayRowOf(const QString& record)
+{
+    return {QStringLiteral("s:") + quotes::cut(record, quotes::sheet::recordTime),
+            numberOf(quotes::cut(record, quotes::sheet::recordPrice))};
+}
+
+} // namespace
+
+// The program's list and whole-grid feeds into documents open in a real, headless
+// LibreOffice, through kevro-sheets --calc on the session bus; every cell is read back
+// through LibreOffice with its type.
+class TestCalcSheetsFeeds : public QObject {
+    Q_OBJECT
+
+    TempFolder temp;
+    CalcOffice office;
+    QProcess sheetsProcess;
+    std::unique_ptr<platform::DBusDdeClient> bus;
+    std::unique_ptr<RoutedDde> route;
+    std::unique_ptr<DemoSession> run;
+    QString first, third; // the named entries 1 and 3 of portfolio 0
+
+    bool answers(const QString& topic)
+    {
+        platform::DdeConversation probe(bus.get());
+        probe.setTopic(QStringLiteral("excel|") + topic);
+        return probe.setLinkKind(platform::LinkKind::Cold);
+    }
+
+    void nextCycle()
+    {
+        const int before = run->cycles;
+        while (run->cycles == before && run->clock.time() < QTime(11, 0))
+            run->runUntil(run->clock.time().addSecs(1), 1.0);
+        QVERIFY(run->cycles > before);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+                 "no session bus; run under dbus-run-session");
+        QVERIFY2(office.start(), "LibreOffice did not start");
+        QVERIFY(office.create(listFile));
+        QVERIFY(office.create(gridFile));
+
+        sheetsProcess.setProgram(QStringLiteral(SHEETS_PROGRAM));
+        sheetsProcess.setArguments(
+            {QStringLiteral("--calc"), QStringLiteral("--connect"), office.connect});
+        sheetsProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sheetsProcess.start();
+        QVERIFY(sheetsProcess.waitForStarted(waitMs));
+        QVERIFY(sheetsProcess.waitForReadyRead(waitMs));
+        QVERIFY(sheetsProcess.readLine().startsWith("serving LibreOffice"));
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(sheetsBusName));
+
+        bus = std::make_unique<platform::DBusDdeClient>();
+        run = std::make_unique<DemoSession>(temp.dir.path(), start, teletext::TeletextOptions{},
+                                            [this](platform::InProcessDde& local) {
+                                                route = std::make_unique<RoutedDde>(
+                                                    &local, bus.get(),
+                                                    QStringList{QStringLiteral("excel")});
+                                                return route.get();
+                                            });
+        QVERIFY2(run->ready(), qPrintable(run->failure));
+        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), QString()));
+        run->open();
+        const QStringList names = teletext::Simulator(run->clock, 1).securityNames();
+        QStringList shortNames;
+        for (const QString& n : names)
+            if (n.size() <= 7 && !n.contains(u' ')) shortNames.append(n);
+        QVERIFY(shortNames.size() >= 2);
+        first = shortNames.at(0);
+        third = shortNames.at(1);
+        run->kevro->portfolio.set(1, quotes::PortfolioTable::linkedName, first);
+        run->kevro->portfolio.set(3, quotes::PortfolioTable::linkedName, third);
+        run->clickStartStop();
+        QVERIFY(run->kevro->state.linkActive);
+    }
+
+    void cleanupTestCase()
+    {
+        run.reset();
+        if (sheetsProcess.state() != QProcess::NotRunning) {
+            sheetsProcess.terminate();
+            if (!sheetsProcess.waitForFinished(waitMs)) sheetsProcess.kill();
+        }
+        office.stop();
+    }
+
+    void topicsAnswerForOpenDocuments_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("same stem, .ods open") << QStringLiteral("Divezu0.xls") << true;
+        QTest::newRow("letter case ignored") << QStringLiteral("DAZOREZ.AZA") << true;
+        QTest::newRow("not open") << QStringLiteral("Divezus.xls") << false;
+        QTest::newRow("other name, same stem") << QStringLiteral("dazorez.xls") << false;
+        QTest::newRow("a path") << QStringLiteral("../Divezu0.xls") << false;
+    }
+
+    void topicsAnswerForOpenDocuments()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, answers);
+        QCOMPARE(this->answers(topic), answers);
+    }
+
+    void listFeedOverCaptureCycles()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(said(run->printed.last()), QStringLiteral("Link Excel con Divezu0.xls attivato"));
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            nextCycle();
+            const QList<QStringList> rows = office.read(listFile, 1, 1, 4, 10);
+            QCOMPARE(rows.size(), 4);
+            QVERIFY2(rows[0][0].startsWith(QStringLiteral("s:   13/03/24")),
+                     qPrintable(rows[0][0]));
+            const QString line = k.portfolio.at(1, quotes::PortfolioTable::linkedLine);
+            QCOMPARE(rows[1][0], QStringLiteral("s:") + first);
+            QCOMPARE(rows[1][2], numberOf(line.mid(27, 8)));
+            QCOMPARE(rows[1][3], QStringLiteral("s:") + line.mid(36, 5));
+            for (int c = 2; c <= 9; ++c)
+                QVERIFY2(rows[1][c - 1].startsWith(c == 4 ? u"s:" : u"n:"),
+                         qPrintable(QString::number(c) + u' ' + rows[1][c - 1]));
+            QVERIFY(rows[1][9].isEmpty());                 // the tenth cell lies outside the range
+            QCOMPARE(rows[2], QStringList(10, QString())); // the empty entry
+            QCOMPARE(rows[3][0], QStringLiteral("s:") + third);
+        }
+    }
+
+    void wholeGridFeedOverCyclesThatSaved()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.wholeGridLinkOn);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            nextCycle();
+            QVERIFY(k.state.savedNormalCount > 0);
+            const QList<QStringList> rows = office.read(gridFile, 1, 1, 3, 11);
+            QCOMPARE(rows.size(), 3);
+            QCOMPARE(rows[0][0], QStringLiteral("s:") + k.controls.Form1.caption());
+            QCOMPARE(rows[1].mid(0, 3),
+                     (QStringList{QStringLiteral("s:Num"), QStringLiteral("s:Titolo"),
+                                  QStringLiteral("s:Ultimo")}));
+            QCOMPARE(rows[2][0], QStringLiteral("n:1"));
+            QCOMPARE(rows[2][1],
+                     QStringLiteral("s:") + quotes::trimBlanks(k.store.line(1).left(18)));
+            for (int c = 3; c <= 9; ++c)
+                QVERIFY2(rows[2][c - 1].startsWith(u"n:"), qPrintable(rows[2][c - 1]));
+            QCOMPARE(rows[2][9], QStringLiteral("s:") + k.store.line(1).mid(36, 5));
+            QVERIFY(rows[1][10].isEmpty());
+        }
+        QVERIFY(run->printed.join(u'\n').contains(QStringLiteral("Dati Excel salvati ! ")));
+    }
+
+    void closingTheGridDocumentInMidFeedTurnsTheFeedsOff()
+    {
+        app::Kevro& k = *run->kevro;
+        QVERIFY(office.close(gridFile));
+        const int printedBefore = int(run->printed.size());
+        nextCycle();
+        QStringList messages;
+        for (const QString& p : run->printed.mid(printedBefore))
+            if (p.contains(QStringLiteral("dazorez"), Qt::CaseInsensitive))
+                messages.append(said(p));
+        QCOMPARE(messages, QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Label6.isVisible());
+    }
+
+    void closingTheListDocumentInMidFeedTurnsTheListFeedOff()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.listLinkOn);
+        nextCycle();
+        QVERIFY(office.close(listFile));
+        const int printedBefore = int(run->printed.size());
+        nextCycle();
+        QStringList messages;
+        for (const QString& p : run->printed.mid(printedBefore))
+            if (p.contains(QStringLiteral("Divezu0"), Qt::CaseInsensitive))
+                messages.append(said(p));
+        QCOMPARE(messages, QStringList{"Errore link con Divezu0.xls"});
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Command2.isBold());
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));
+        run->clickStartStop();
+        QVERIFY(!k.state.linkActive);
+    }
+
+    // The chart transfer into an open Divezu.xls: the prepared day sheet, then one more row
+    // for every new record of the security, cycle after cycle.
+    void chartTransferGrowsTheDaySheet()
+    {
+        app::Kevro& k = *run->kevro;
+        QVERIFY(office.create(dayFile));
+        const QString key = quotes::cut(k.store.line(1), quotes::line::name);
+        k.chartSlots[0].securityKey = key;
+        k.chartTransfer.ToggleChartTransfer();
+        k.charts.ChartWindowClick(0);
+        QVERIFY(k.chartTransfer.chartTransferOn);
+        QCOMPARE(k.chartTransfer.chartWorkbook, QStringLiteral("Divezu.xls"));
+
+        const QString tickFile = temp.folder.path(k.files.tickFile());
+        QStringList records = recordsOf(tickFile, key);
+        QVERIFY(!records.isEmpty());
+        const QList<QStringList> heading = office.read(dayFile, 2, 2, 4, 5);
+        QVERIFY2(heading[0][0].startsWith(QStringLiteral("s:Titolo: ") + key),
+                 qPrintable(heading[0][0]));
+        QCOMPARE(heading[1], QStringList(4, QString()));
+        QCOMPARE(heading[2], (QStringList{QString(), QStringLiteral("s:Flash"),
+                                          QStringLiteral("s:Min"), QStringLiteral("s:Max")}));
+        auto checkRows = [&](const QStringList& recs) {
+            const QList<QStringList> rows = office.read(dayFile, 5, 2, 5 + int(recs.size()), 5);
+            for (qsizetype i = 0; i < recs.size(); ++i) {
+                QCOMPARE(rows[i].mid(0, 2), dayRowOf(recs[i]));
+                QVERIFY2(rows[i][2].startsWith(u"n:") && rows[i][3].startsWith(u"n:"),
+                         qPrintable(rows[i].join(u' ')));
+            }
+            QCOMPARE(rows.last(), QStringList(4, QString())); // nothing beyond the records
+        };
+        checkRows(records);
+
+        run->clickStartStop();
+        QCOMPARE(k.controls.Label4.caption(), QStringLiteral("Excel --> ") + key.trimmed());
+        const qsizetype prepared = records.size();
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            nextCycle();
+            records = recordsOf(tickFile, key);
+            checkRows(records);
+        }
+        qInfo("%d records of %s in the day sheet, %d of them live", int(records.size()),
+              qPrintable(key.trimmed()), int(records.size() - prepared));
+        QVERIFY(records.size() > prepared);
+        run->clickStartStop();
+    }
+
+    void aRestartedLibreOfficeIsFoundAgain()
+    {
+        office.stop();
+        QVERIFY(!answers(QStringLiteral("Divezu0.xls")));
+        QVERIFY(office.start());
+        QVERIFY(office.create(listFile));
+        QVERIFY(answers(QStringLiteral("Divezu0.xls")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalcSheetsFeeds)
+#include "test_calc_sheets_feeds.moc"
