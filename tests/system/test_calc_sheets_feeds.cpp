@@ -210,7 +210,8 @@ private Q_SLOTS:
             QCOMPARE(rows[2][9], QStringLiteral("s:") + k.store.line(1).mid(36, 5));
             QVERIFY(rows[1][10].isEmpty());
         }
-        QVERIFY(run->printed.join(u'\n').contains(QStringLiteral("Dati Excel salvati ! ")));
+        QVERIFY2(run->printed.join(u'\n').contains(QStringLiteral("Dati Excel salvati ! ")),
+                 qPrintable(run->printed.join(u'\n')));
     }
 
     void closingTheGridDocumentInMidFeedTurnsTheFeedsOff()

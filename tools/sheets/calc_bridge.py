@@ -62,24 +62,31 @@ class Calc:
                 return doc
         return None
 
-    def first_sheet(self, name):
+    def document(self, name):
         doc = self.find(name)
         if doc is None:
             raise LookupError("not open: " + name)
-        return doc.getSheets().getByIndex(0)
+        return doc
+
+    def first_sheet(self, name):
+        return self.document(name).getSheets().getByIndex(0)
 
     def poke(self, name, row, column, rows):
-        sheet = self.first_sheet(name)
-        width = max((len(r) for r in rows), default=0)
-        if width == 0:
-            return
-        if all(len(r) == width for r in rows):
-            self._fill(sheet, row, column, rows)
-        else:
-            # Cells a short row does not reach keep what they hold: one call per row then.
-            for i, r in enumerate(rows):
-                if r:
-                    self._fill(sheet, row + i, column, [r])
+        doc = self.document(name)
+        sheet = doc.getSheets().getByIndex(0)
+        # Cells a short row does not reach keep what they hold, so the block goes in as
+        # rectangles: one setDataArray for each run of rows of the same width (the whole
+        # grid is two: its title line and the rest). Charts on the sheet redraw once.
+        doc.lockControllers()
+        try:
+            first = 0
+            for i in range(1, len(rows) + 1):
+                if i == len(rows) or len(rows[i]) != len(rows[first]):
+                    if rows[first]:
+                        self._fill(sheet, row + first, column, rows[first:i])
+                    first = i
+        finally:
+            doc.unlockControllers()
 
     @staticmethod
     def _fill(sheet, row, column, rows):
