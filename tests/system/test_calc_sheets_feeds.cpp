@@ -238,6 +238,8 @@ private Q_SLOTS:
         QVERIFY(k.sheets.listLinkOn);
         nextCycle();
         QVERIFY(office.close(listFile));
+        // An unchanged list is not sent again: a name put into the empty entry changes it.
+        k.portfolio.set(2, quotes::PortfolioTable::linkedName, first);
         const int printedBefore = int(run->printed.size());
         nextCycle();
         QStringList messages;
