@@ -1,13 +1,9 @@
+#include "BusFeedRun.h"
 #include "CalcOffice.h"
-#include "DemoSession.h"
-#include "RoutedDde.h"
-
-#include <Simulator.h>
+#include "FeedText.h"
 
 #include <TempFolder.h>
-#include <platform/DBusDdeClient.h>
 #include <quotes/QuoteLine.h>
-#include <quotes/QuoteText.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -27,34 +23,6 @@ constexpr int waitMs = CalcOffice::waitMs;
 // A Wednesday, in the trading hours.
 const QDateTime start(QDate(2024, 3, 13), QTime(10, 0));
 
-QString said(const QString& printed)
-{
-    return printed.section(QStringLiteral("] "), 1);
-}
-
-QString numberOf(const QString& field)
-{
-    QString t = field;
-    t.replace(u',', u'.');
-    return QStringLiteral("n:") + QString::number(quotes::NumericValue(t), 'g', 15);
-}
-
-QString readLatin1(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromLatin1(f.readAll());
-}
-
-// The records of the security in a quote file, in file order.
-QStringList recordsOf(const QString& path, const QString& key)
-{
-    QStringList out;
-    for (const QString& r : readLatin1(path).split(QStringLiteral("\r\n")))
-        if (!r.isEmpty() && r.contains(key, Qt::CaseInsensitive)) out.append(r);
-    return out;
-}
-
 // A day-sheet row as LibreOffice holds it: the time as text, the price as a number.
 QStringList dayRowOf(const QString& record)
 {
@@ -67,16 +35,12 @@ QStringList dayRowOf(const QString& record)
 // The program's list and whole-grid feeds into documents open in a real, headless
 // LibreOffice, through kevro-sheets --calc on the session bus; every cell is read back
 // through LibreOffice with its type.
-class TestCalcSheetsFeeds : public QObject {
+class TestCalcSheetsFeeds : public QObject, BusFeedRun {
     Q_OBJECT
 
     TempFolder temp;
     CalcOffice office;
     QProcess sheetsProcess;
-    std::unique_ptr<platform::DBusDdeClient> bus;
-    std::unique_ptr<RoutedDde> route;
-    std::unique_ptr<DemoSession> run;
-    QString first, third; // the named entries 1 and 3 of portfolio 0
 
     bool answers(const QString& topic)
     {
@@ -85,12 +49,15 @@ class TestCalcSheetsFeeds : public QObject {
         return probe.setLinkKind(platform::LinkKind::Cold);
     }
 
-    void nextCycle()
+    // What the next capture cycle shows about a workbook.
+    QStringList nextCycleSays(const QString& workbook)
     {
-        const int before = run->cycles;
-        while (run->cycles == before && run->clock.time() < QTime(11, 0))
-            run->runUntil(run->clock.time().addSecs(1), 1.0);
-        QVERIFY(run->cycles > before);
+        const qsizetype printedBefore = run->printed.size();
+        nextCycle();
+        QStringList messages;
+        for (const QString& p : run->printed.mid(printedBefore))
+            if (p.contains(workbook, Qt::CaseInsensitive)) messages.append(said(p));
+        return messages;
     }
 
 private Q_SLOTS:
@@ -112,28 +79,8 @@ private Q_SLOTS:
         QVERIFY(sheetsProcess.readLine().startsWith("serving LibreOffice"));
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(sheetsBusName));
 
-        bus = std::make_unique<platform::DBusDdeClient>();
-        run = std::make_unique<DemoSession>(temp.dir.path(), start, teletext::TeletextOptions{},
-                                            [this](platform::InProcessDde& local) {
-                                                route = std::make_unique<RoutedDde>(
-                                                    &local, bus.get(),
-                                                    QStringList{QStringLiteral("excel")});
-                                                return route.get();
-                                            });
-        QVERIFY2(run->ready(), qPrintable(run->failure));
-        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), QString()));
-        run->open();
-        const QStringList names = teletext::Simulator(run->clock, 1).securityNames();
-        QStringList shortNames;
-        for (const QString& n : names)
-            if (n.size() <= 7 && !n.contains(u' ')) shortNames.append(n);
-        QVERIFY(shortNames.size() >= 2);
-        first = shortNames.at(0);
-        third = shortNames.at(1);
-        run->kevro->portfolio.set(1, quotes::PortfolioTable::linkedName, first);
-        run->kevro->portfolio.set(3, quotes::PortfolioTable::linkedName, third);
-        run->clickStartStop();
-        QVERIFY(run->kevro->state.linkActive);
+        const QString failure = begin(temp, start);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void cleanupTestCase()
@@ -218,13 +165,7 @@ private Q_SLOTS:
     {
         app::Kevro& k = *run->kevro;
         QVERIFY(office.close(gridFile));
-        const int printedBefore = int(run->printed.size());
-        nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(QStringLiteral("dazorez"), Qt::CaseInsensitive))
-                messages.append(said(p));
-        QCOMPARE(messages, QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(nextCycleSays(QStringLiteral("dazorez")), QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
@@ -240,13 +181,7 @@ private Q_SLOTS:
         QVERIFY(office.close(listFile));
         // An unchanged list is not sent again: a name put into the empty entry changes it.
         k.portfolio.set(2, quotes::PortfolioTable::linkedName, first);
-        const int printedBefore = int(run->printed.size());
-        nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(QStringLiteral("Divezu0"), Qt::CaseInsensitive))
-                messages.append(said(p));
-        QCOMPARE(messages, QStringList{"Errore link con Divezu0.xls"});
+        QCOMPARE(nextCycleSays(QStringLiteral("Divezu0")), QStringList{"Errore link con Divezu0.xls"});
         QVERIFY(!k.sheets.listLinkOn);
         QVERIFY(!k.controls.Command2.isBold());
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));

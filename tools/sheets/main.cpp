@@ -40,6 +40,30 @@ void quitOnSignals(QCoreApplication& app)
         ::sigaction(s, &sa, nullptr);
 }
 
+// --verbose: every poke on standard output.
+template <class Server>
+void printPokes(QCoreApplication& app, Server& server, QTextStream& out)
+{
+    QObject::connect(&server, &Server::poked, &app,
+                     [&out](const QString& book, const QString& range, int cells) {
+                         out << "poke " << book << " " << range << " " << cells << "\n";
+                         out.flush();
+                     });
+}
+
+// Takes the service's name on the session bus and ends the program at a signal; false, with
+// the reason on `err`, when the bus refuses it.
+bool serveOnBus(QCoreApplication& app, platform::DBusDdeHost& host, QTextStream& err)
+{
+    QString error;
+    if (!host.registerOnBus(&error)) {
+        err << "cannot serve on the session bus: " << error << "\n";
+        return false;
+    }
+    quitOnSignals(app);
+    return true;
+}
+
 // One command line of --commands; answers on standard output so a script can wait for it.
 void runCommand(const QString& line, sheets::SheetsServer& server, QTextStream& out)
 {
@@ -100,12 +124,7 @@ int serveCalc(QCoreApplication& app, const sheets::SheetsOptions& options, QText
                          err << "cannot fill " << book << ": " << why << "\n";
                          err.flush();
                      });
-    if (options.verbose)
-        QObject::connect(&server, &sheets::CalcServer::poked, &app,
-                         [&out](const QString& book, const QString& range, int cells) {
-                             out << "poke " << book << " " << range << " " << cells << "\n";
-                             out.flush();
-                         });
+    if (options.verbose) printPokes(app, server, out);
     // Connecting now spares the first probe the start of the bridge.
     if (!server.reach()) {
         err << "LibreOffice does not answer yet at " << options.connect << ": "
@@ -113,12 +132,7 @@ int serveCalc(QCoreApplication& app, const sheets::SheetsOptions& options, QText
         err.flush();
     }
     platform::DBusDdeHost host(&server);
-    QString error;
-    if (!host.registerOnBus(&error)) {
-        err << "cannot serve on the session bus: " << error << "\n";
-        return 1;
-    }
-    quitOnSignals(app);
+    if (!serveOnBus(app, host, err)) return 1;
     out << "serving LibreOffice at " << options.connect << "\n";
     out.flush();
     return app.exec();
@@ -156,11 +170,7 @@ int main(int argc, char** argv)
                          err.flush();
                      });
     if (options.verbose) {
-        QObject::connect(&server, &sheets::SheetsServer::poked, &app,
-                         [&out](const QString& book, const QString& range, int cells) {
-                             out << "poke " << book << " " << range << " " << cells << "\n";
-                             out.flush();
-                         });
+        printPokes(app, server, out);
         QObject::connect(&server, &sheets::SheetsServer::saved, &app,
                          [&out](const QString&, const QString& path) {
                              out << "saved " << path << "\n";
@@ -169,12 +179,7 @@ int main(int argc, char** argv)
     }
 
     platform::DBusDdeHost host(&server);
-    QString error;
-    if (!host.registerOnBus(&error)) {
-        err << "cannot serve on the session bus: " << error << "\n";
-        return 1;
-    }
-    quitOnSignals(app);
+    if (!serveOnBus(app, host, err)) return 1;
     if (options.commands) readCommands(app, server, out);
     out << "serving " << server.openWorkbooks().join(u' ') << " in " << server.folder() << "\n";
     out.flush();
