@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoSession.h"
+#include "FeedText.h"
 #include "RoutedDde.h"
 
 #include <Simulator.h>
@@ -33,21 +34,38 @@ struct BusFeedRun {
                                                 return route.get();
                                             });
         if (!run->ready()) return run->failure;
-        // The portfolio on show must exist for the list feed.
-        if (!temp.folder.rewrite(run->kevro->files.portfolioFile(1), QString()))
-            return QStringLiteral("cannot write the portfolio file");
-        run->open();
         QStringList shortNames;
         for (const QString& n : teletext::Simulator(run->clock, 1).securityNames())
             if (n.size() <= 7 && !n.contains(u' ')) shortNames.append(n);
         if (shortNames.size() < 2) return QStringLiteral("the market has too few short names");
         first = shortNames.at(0);
         third = shortNames.at(1);
-        run->kevro->portfolio.set(1, quotes::PortfolioTable::linkedName, first);
-        run->kevro->portfolio.set(3, quotes::PortfolioTable::linkedName, third);
+        // The portfolio on show must exist for the list feed; portfolio 0 is loaded with its
+        // names at start-up.
+        const QString emptyEntry(18, u'*');
+        const QString nameTail(17, u'*');
+        const QString portfolio0 = QStringList{QStringLiteral(">3728"), first + u'*' + nameTail,
+                                               emptyEntry, third + u'*' + nameTail}
+                                       .join(quotes::lineBreak) +
+                                   quotes::lineBreak;
+        if (!temp.folder.rewrite(run->kevro->files.portfolioFile(0), portfolio0) ||
+            !temp.folder.rewrite(run->kevro->files.portfolioFile(1), portfolio0))
+            return QStringLiteral("cannot write the portfolio files");
+        run->open();
+        if (run->kevro->portfolio.at(3, quotes::PortfolioTable::linkedName) != third)
+            return QStringLiteral("portfolio 0 was not loaded");
         run->clickStartStop();
         if (!run->kevro->state.linkActive) return QStringLiteral("the link did not start");
         return QString();
+    }
+
+    // What the program said since `from` printed lines, about `about` when it is given.
+    QStringList saidSince(qsizetype from, const QString& about = {}) const
+    {
+        QStringList messages;
+        for (const QString& p : run->printed.mid(from))
+            if (p.contains(about, Qt::CaseInsensitive)) messages.append(said(p));
+        return messages;
     }
 
     // Runs the clock on to the end of the next capture cycle.

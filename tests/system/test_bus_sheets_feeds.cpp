@@ -126,16 +126,50 @@ private Q_SLOTS:
         QCOMPARE(answer(), QStringLiteral("closed dazorez.aza"));
         const int printedBefore = run->printed.size();
         nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(QStringLiteral("dazorez"), Qt::CaseInsensitive))
-                messages.append(said(p));
-        QCOMPARE(messages, QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("dazorez")),
+                 QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
         QVERIFY(!k.controls.Command2.isBold());
         QVERIFY(!k.controls.Label6.isVisible());
+
+        // Three clicks come back to "dde" with both feeds off, whatever answered.
+        const int before = run->printed.size();
+        for (int click = 0; click < 3; ++click)
+            k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(saidSince(before),
+                 QStringList({"Link Excel con Divezu0.xls attivato", "Non ho trovato dazorez.aza",
+                              "DDE Disattivato !"}));
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+    }
+
+    void closingTheListWorkbookInMidFeedTurnsItsFeedOff()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.listLinkOn);
+        sheetsProcess.write("close Divezu0.xls\n");
+        QCOMPARE(answer(), QStringLiteral("closed Divezu0.xls"));
+        const int printedBefore = run->printed.size();
+        nextCycle();
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("Divezu0")),
+                 QStringList{"Errore link con Divezu0.xls"});
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Command2.isBold());
+        QVERIFY(!k.controls.Label6.isVisible());
+        // The caption stays where it was: two more clicks bring it back to "dde".
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));
+        const int before = run->printed.size();
+        k.sheets.CycleSpreadsheetLink();
+        k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(saidSince(before),
+                 QStringList({"Non ho trovato dazorez.aza", "DDE Disattivato !"}));
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
     }
 
     void theWorkbookFilesReadBackElsewhere()

@@ -52,12 +52,9 @@ class TestCalcSheetsFeeds : public QObject, BusFeedRun {
     // What the next capture cycle shows about a workbook.
     QStringList nextCycleSays(const QString& workbook)
     {
-        const qsizetype printedBefore = run->printed.size();
+        const qsizetype before = run->printed.size();
         nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(workbook, Qt::CaseInsensitive)) messages.append(said(p));
-        return messages;
+        return saidSince(before, workbook);
     }
 
 private Q_SLOTS:
