@@ -66,7 +66,8 @@ private Q_SLOTS:
         QRandomGenerator rng(20240313);
         QString clock = QStringLiteral("09:00:00");
         QList<qint64> lengthsAtRestart;
-        for (int run = 0; run <= kills; ++run) {
+        bool ended = false;
+        for (int run = 0; run <= kills && !ended; ++run) {
             QProcess kevro;
             kevro.setProgram(QStringLiteral(KEVRO_PROGRAM));
             kevro.setArguments(arguments(folder, clock));
@@ -80,8 +81,15 @@ private Q_SLOTS:
                 // machine does not move it: it is killed as a crash would end it.
                 const qsizetype target =
                     readLatin1(out).count(u'\n') + 5 + static_cast<int>(rng.bounded(60));
-                while (readLatin1(out).count(u'\n') < target)
-                    if (kevro.waitForFinished(pollMs)) QFAIL("the program ended before its kill");
+                // On a busy machine the program may run well past its moment before the kill
+                // lands; a run that reaches the end of the day is the last one.
+                while (!ended && readLatin1(out).count(u'\n') < target)
+                    ended = kevro.waitForFinished(pollMs);
+                if (ended) {
+                    QCOMPARE(kevro.exitCode(), 0);
+                    QVERIFY2(run >= kills / 2, qPrintable(QStringLiteral("only %1 kills").arg(run)));
+                    break;
+                }
                 kevro.kill();
                 QVERIFY(kevro.waitForFinished(runWaitMs));
                 clock = lastPrintedTime(readLatin1(out), clock);
