@@ -15,6 +15,8 @@ namespace {
 constexpr int runWaitMs = 60000;
 constexpr int kills = 20;
 constexpr int pollMs = 5;
+// What the program prints when it closes at the end of the day.
+const QString closing = QStringLiteral("Chiusura programma in corso");
 
 QString readLatin1(const QString& path)
 {
@@ -79,15 +81,20 @@ private Q_SLOTS:
             if (run < kills) {
                 // A random moment of the run, counted in the lines it printed so that a busy
                 // machine does not move it: it is killed as a crash would end it.
+                const QString before = readLatin1(out);
                 const qsizetype target =
-                    readLatin1(out).count(u'\n') + 5 + static_cast<int>(rng.bounded(60));
+                    before.count(u'\n') + 5 + static_cast<int>(rng.bounded(60));
                 // On a busy machine the program may run well past its moment before the kill
-                // lands; a run that reaches the end of the day is the last one.
+                // lands; a run that reaches the end of the day is the last one, and one that
+                // is closing already is let finish.
                 while (!ended && readLatin1(out).count(u'\n') < target)
                     ended = kevro.waitForFinished(pollMs);
+                if (!ended && readLatin1(out).mid(before.size()).contains(closing))
+                    ended = kevro.waitForFinished(runWaitMs);
                 if (ended) {
                     QCOMPARE(kevro.exitCode(), 0);
-                    QVERIFY2(run >= kills / 2, qPrintable(QStringLiteral("only %1 kills").arg(run)));
+                    QVERIFY2(run >= kills / 2,
+                             qPrintable(QStringLiteral("only %1 kills").arg(run)));
                     break;
                 }
                 kevro.kill();
