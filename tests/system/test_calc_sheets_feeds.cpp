@@ -221,15 +221,37 @@ private Q_SLOTS:
 
         run->clickStartStop();
         QCOMPARE(k.controls.Label4.caption(), QStringLiteral("Excel --> ") + key.trimmed());
+        // Cycle after cycle, until a few records came in live (the security does not trade
+        // in every cycle).
         const qsizetype prepared = records.size();
-        for (int cycle = 0; cycle < 4; ++cycle) {
+        for (int cycle = 0; cycle < 20 && records.size() < prepared + 3; ++cycle) {
             nextCycle();
             records = recordsOf(tickFile, key);
             checkRows(records);
         }
         qInfo("%d records of %s in the day sheet, %d of them live", int(records.size()),
               qPrintable(key.trimmed()), int(records.size() - prepared));
-        QVERIFY(records.size() > prepared);
+        QVERIFY(records.size() >= prepared + 3);
+    }
+
+    // The day sheet's document closed while the transfer runs: the next live row finds it
+    // gone, and the transfer ends without a word.
+    void closingTheDaySheetEndsTheTransfer()
+    {
+        app::Kevro& k = *run->kevro;
+        const QString key = k.chartSlots[0].securityKey;
+        const QString tickFile = temp.folder.path(k.files.tickFile());
+        QVERIFY(k.chartTransfer.chartTransferOn);
+        QVERIFY(office.close(dayFile));
+        const qsizetype before = recordsOf(tickFile, key).size();
+        const qsizetype printedBefore = run->printed.size();
+        for (int cycle = 0; cycle < 20 && recordsOf(tickFile, key).size() == before; ++cycle)
+            nextCycle();
+        QVERIFY(recordsOf(tickFile, key).size() > before);
+        QVERIFY(!k.chartTransfer.chartTransferOn);
+        QVERIFY(!k.controls.Label4.isVisible());
+        QVERIFY(!k.controls.Command10.isBold());
+        QCOMPARE(saidSince(printedBefore, dayFile), QStringList());
         run->clickStartStop();
     }
 
