@@ -14,8 +14,10 @@
 namespace {
 
 const QString sheetsBusName = QStringLiteral("org.kevro.dde.excel");
-// The list feed's workbook is kept as an .ods of the same stem: it answers for Divezu0.xls.
-const QString listFile = QStringLiteral("Divezu0.ods");
+const QString listFile = QStringLiteral("Divezu0.xls");
+// Workbooks the program names NAME.xls, kept by the user in the other formats of the same stem.
+const QString historyFile = QStringLiteral("Divezus.ods");
+const QString preOpeningFile = QStringLiteral("Divezua.xlsx");
 const QString gridFile = QStringLiteral("dazorez.aza");
 // The chart transfer's day sheet, kept as a real .xls.
 const QString dayFile = QStringLiteral("Divezu.xls");
@@ -63,8 +65,8 @@ private Q_SLOTS:
         QVERIFY2(QDBusConnection::sessionBus().isConnected(),
                  "no session bus; run under dbus-run-session");
         QVERIFY2(office.start(), "LibreOffice did not start");
-        QVERIFY(office.create(listFile));
-        QVERIFY(office.create(gridFile));
+        for (const QString& file : {listFile, gridFile, historyFile, preOpeningFile})
+            QVERIFY(office.create(file));
 
         sheetsProcess.setProgram(QStringLiteral(SHEETS_PROGRAM));
         sheetsProcess.setArguments(
@@ -94,9 +96,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("topic");
         QTest::addColumn<bool>("answers");
-        QTest::newRow("same stem, .ods open") << QStringLiteral("Divezu0.xls") << true;
+        QTest::newRow(".xls open") << QStringLiteral("Divezu0.xls") << true;
+        QTest::newRow("same stem, .ods open") << QStringLiteral("Divezus.xls") << true;
+        QTest::newRow("same stem, .xlsx open") << QStringLiteral("divezua.XLS") << true;
         QTest::newRow("letter case ignored") << QStringLiteral("DAZOREZ.AZA") << true;
-        QTest::newRow("not open") << QStringLiteral("Divezus.xls") << false;
+        QTest::newRow("not open") << QStringLiteral("Divezu1.xls") << false;
+        QTest::newRow(".ods asked by its own name") << QStringLiteral("Divezus.ods") << true;
+        QTest::newRow("no stem match from .ods") << QStringLiteral("Divezu0.ods") << false;
         QTest::newRow("other name, same stem") << QStringLiteral("dazorez.xls") << false;
         QTest::newRow("a path") << QStringLiteral("../Divezu0.xls") << false;
     }
