@@ -192,16 +192,34 @@ private Q_SLOTS:
         QVERIFY(!k.state.linkActive);
     }
 
-    // The chart transfer into an open Divezu.xls: the prepared day sheet, then one more row
-    // for every new record of the security, cycle after cycle.
+    // The chart transfer into an open Divezu.xls: the history sheet and the prepared day
+    // sheet, then one more row for every new record of the security, cycle after cycle.
     void chartTransferGrowsTheDaySheet()
     {
         app::Kevro& k = *run->kevro;
         QVERIFY(office.create(dayFile));
         const QString key = quotes::cut(k.store.line(1), quotes::line::name);
         k.chartSlots[0].securityKey = key;
+        // Two past days of the security: the history sheet goes first, to the .ods the user
+        // keeps for Divezus.xls.
+        QVERIFY(temp.folder.rewrite(k.files.historyFile(),
+                                    QStringList{QStringLiteral(">11/03/2024"), key + QStringLiteral(" 4,900"),
+                                                QStringLiteral(">12/03/2024"), key + QStringLiteral(" 5,100")}
+                                            .join(quotes::lineBreak) +
+                                        quotes::lineBreak));
+        const qsizetype printedBefore = run->printed.size();
         k.chartTransfer.ToggleChartTransfer();
         k.charts.ChartWindowClick(0);
+        QVERIFY(saidSince(printedBefore).contains(QStringLiteral("Storico su excel ok !")));
+        const QList<QStringList> history = office.read(historyFile, 2, 2, 7, 3);
+        QVERIFY2(history[0][0].startsWith(QStringLiteral("s:Storico titolo: ") + key),
+                 qPrintable(history[0][0]));
+        QCOMPARE(history.mid(1),
+                 (QList<QStringList>{{QString(), QString()},
+                                     {QString(), QStringLiteral("s:Quotaz")},
+                                     {QStringLiteral("s:11/03/2024"), QStringLiteral("n:4.9")},
+                                     {QStringLiteral("s:12/03/2024"), QStringLiteral("n:5.1")},
+                                     {QString(), QString()}}));
         QVERIFY(k.chartTransfer.chartTransferOn);
         QCOMPARE(k.chartTransfer.chartWorkbook, QStringLiteral("Divezu.xls"));
 
