@@ -90,9 +90,9 @@ private Q_SLOTS:
             at += 56;
         }
         // Every security of the day captured again after the last restart.
-        QVERIFY2(namesAfterRestart == names, qPrintable(QStringLiteral("%1 of %2")
-                                                            .arg(namesAfterRestart.size())
-                                                            .arg(names.size())));
+        QVERIFY2(
+            namesAfterRestart == names,
+            qPrintable(QStringLiteral("%1 of %2").arg(namesAfterRestart.size()).arg(names.size())));
     }
 };
 

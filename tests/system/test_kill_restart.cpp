@@ -129,12 +129,15 @@ private Q_SLOTS:
                 // Restarted where the decoder's day has got to.
                 clock = decoder.clock();
                 if (run == kills)
-                    lastRunUntil = QTime::fromString(clock, Qt::ISODate)
-                                       .addSecs(5 * 60)
-                                       .toString(Qt::ISODate);
+                    lastRunUntil =
+                        QTime::fromString(clock, Qt::ISODate).addSecs(5 * 60).toString(Qt::ISODate);
                 arguments << "--speed" << QString::number(busSpeed);
             } else {
-                arguments << "--demo" << "--seed" << "5" << "--speed" << "max";
+                arguments << "--demo"
+                          << "--seed"
+                          << "5"
+                          << "--speed"
+                          << "max";
             }
             arguments << "--clock" << clock;
             if (run == kills) arguments << "--until" << lastRunUntil;
@@ -149,8 +152,8 @@ private Q_SLOTS:
             if (run < kills) {
                 // A random moment of the run, counted in the lines it printed so that a busy
                 // machine does not move it: it is killed as a crash would end it.
-                const qsizetype target = readLatin1(out).count(u'\n') + 2 +
-                                         static_cast<int>(rng.bounded(linesPerRun));
+                const qsizetype target =
+                    readLatin1(out).count(u'\n') + 2 + static_cast<int>(rng.bounded(linesPerRun));
                 while (readLatin1(out).count(u'\n') < target)
                     if (kevro.waitForFinished(pollMs)) QFAIL("the program ended before its kill");
                 kevro.kill();
