@@ -110,8 +110,11 @@ void Program::LoadWindow()
 void Program::RemoveStaleRewrites()
 {
     // A rewrite cut short by a crash leaves its temporary file beside the real one.
-    QStringList names{files.settingsFile(), files.gridListFile(), files.scriptFile(),
-                      QStringLiteral("divezu.dax"), QStringLiteral("kevro.tlx")};
+    // The day's quote files are written anew by the record deletion and by kill.
+    QStringList names{files.settingsFile(),       files.gridListFile(),
+                      files.scriptFile(),         files.tickFile(),
+                      files.preOpeningTickFile(), QStringLiteral("divezu.dax"),
+                      QStringLiteral("kevro.tlx")};
     for (int n = 1; n <= maxPortfolioFiles; ++n)
         names << files.portfolioFile(n);
     folder.removeStaleRewrites(names);

@@ -51,8 +51,9 @@ void DataReset::EmptyDataFiles()
 
 void DataReset::StartOfDayWarning()
 {
-    const QString current = state.dataMode == 0 ? files.tickFile() : files.preOpeningTickFile();
-    const auto changed = folder.lastModified(current);
+    // The day's quote file, in either mode: in pre-opening mode the start-up measured the
+    // pre-opening file, and a day's file that is not there warns as well.
+    const auto changed = folder.lastModified(files.tickFile());
     if (changed &&
         platform::dateSlashText(changed->date()) == platform::dateSlashText(clock.date()))
         return;

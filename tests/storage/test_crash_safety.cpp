@@ -1,5 +1,6 @@
 #include "StorageFixture.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -121,6 +122,7 @@ private Q_SLOTS:
         constexpr int rounds = 40;
         int old = 0;
         int fresh = 0;
+        int torn = 0;
         auto* random = QRandomGenerator::global();
         for (int round = 0; round < rounds; ++round) {
             QVERIFY(writeBytes(file, before));
@@ -128,6 +130,12 @@ private Q_SLOTS:
             // part, where the file is read and written, and some after its end.
             writer.runKilledAfter(whole * 4 / 10 + random->bounded(whole * 7 / 10 + 1));
             const QByteArray now = readBytes(file);
+            // A kill inside the write leaves the unfinished new text beside the file.
+            const QStringList leftovers =
+                QDir(t.dir.path()).entryList({history + QStringLiteral(".??????")}, QDir::Files);
+            if (!leftovers.isEmpty()) ++torn;
+            for (const QString& l : leftovers)
+                QFile::remove(t.folder.path(l));
             if (now == before)
                 ++old;
             else if (now == after)
@@ -138,8 +146,8 @@ private Q_SLOTS:
                                      .arg(round)
                                      .arg(now.size())));
         }
-        qInfo("%s: %d old, %d new, a whole run %lld us", qPrintable(op), old, fresh,
-              static_cast<long long>(whole));
+        qInfo("%s: %d old, %d new, %d killed inside the write, a whole run %lld us", qPrintable(op),
+              old, fresh, torn, static_cast<long long>(whole));
     }
 };
 

@@ -340,6 +340,20 @@ private Q_SLOTS:
         f.reset.StartOfDayWarning(); // written yesterday
         QCOMPARE(f.messenger.dialogs.informations.size(), 2);
     }
+
+    // In pre-opening mode the start-up measures the pre-opening file, but the warning is about
+    // the day's quote file: one written today is no warning, a missing one is.
+    void startOfDayWarningInPreOpeningMode()
+    {
+        ToolsFixture f(QDateTime::currentDateTime());
+        f.state.dataMode = 1;
+        QVERIFY(f.folder.rewrite(f.files.preOpeningTickFile(), QStringLiteral("x\r\n")));
+        f.reset.StartOfDayWarning();
+        QCOMPARE(f.messenger.dialogs.informations.size(), 1);
+        QVERIFY(f.folder.rewrite(f.files.tickFile(), QStringLiteral("x\r\n")));
+        f.reset.StartOfDayWarning();
+        QCOMPARE(f.messenger.dialogs.informations.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataTools)

@@ -189,6 +189,19 @@ private Q_SLOTS:
         QVERIFY(f.messenger.dialogs.questions.at(1).contains(QStringLiteral(" 3 Titoli su 5 ?")));
     }
 
+    // A save on 2 January of the closing of 30 December files it under last year's date.
+    void saveAcrossTheYearEnd()
+    {
+        SaveFixture f;
+        f.clock.setDateTime(QDateTime(QDate(2025, 1, 2), QTime(18, 15)));
+        f.store.setCell(0, 1, closingHeading(QStringLiteral("02-01"), QStringLiteral("30-12")));
+        f.messenger.dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+        f.save.SaveDayHistory();
+        const QStringList lines = *f.folder.readLines(history);
+        QCOMPARE(lines.at(0), QStringLiteral(">30/12/2024"));
+        QCOMPARE(lines.at(4), QStringLiteral(">02/01/2025"));
+    }
+
     // A file that lacks its last line end gets one before the new block, so the header stays
     // a line of its own.
     void blockStartsOnALineOfItsOwn()

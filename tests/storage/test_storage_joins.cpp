@@ -50,6 +50,28 @@ private Q_SLOTS:
         QVERIFY(!kevro.charts.historyListing().contains(line));
         QVERIFY(kevro.charts.historyListing().contains(QStringLiteral(" 13/03/2024  19,352")));
     }
+
+    // A rewrite cut short by a crash leaves its new text beside the file it was to replace:
+    // the next start removes those leftovers and leaves the files themselves as they are.
+    void crashLeftoversRemovedAtStart()
+    {
+        TempFolder temp;
+        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(8, 0)));
+        platform::ScriptedDialogs dialogs;
+        platform::InProcessDde dde;
+        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        const QStringList kept{QStringLiteral("divezu.dax"), QStringLiteral("Divezu.txt"),
+                               QStringLiteral("Divezua.txt"), QStringLiteral("kevro.tlx")};
+        for (const QString& name : kept)
+            QVERIFY(kevro.folder.rewrite(name, name + QStringLiteral("\r\n")));
+        for (const QString& name : kept)
+            QVERIFY(kevro.folder.rewrite(name + QStringLiteral(".aB3xY9"), QStringLiteral("half")));
+        kevro.program.LoadWindow();
+        for (const QString& name : kept) {
+            QVERIFY2(!kevro.folder.exists(name + QStringLiteral(".aB3xY9")), qPrintable(name));
+            QCOMPARE(*kevro.folder.readAll(name), name + QStringLiteral("\r\n"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStorageJoins)
