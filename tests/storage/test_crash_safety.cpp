@@ -10,11 +10,19 @@
 
 namespace {
 
-const QString history = QStringLiteral("divezu.dax");
-
 QString rec(const QString& name, const QString& price, int nameWidth)
 {
     return quotes::padRight(name, nameWidth) + quotes::rightAligned(price, 7);
+}
+
+// A 54-character tick record.
+QString tickLine(const QString& name, const QString& price, const QTime& time)
+{
+    return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) +
+           quotes::rightAligned(QStringLiteral("+1,25"), 8) +
+           quotes::rightAligned(time.toString(QStringLiteral("hh:mm")), 6) +
+           QStringLiteral("   ") + quotes::rightAligned(QStringLiteral("1,010"), 7) +
+           QStringLiteral(" ") + quotes::rightAligned(QStringLiteral("1,480"), 7);
 }
 
 // A history file of `days` blocks of `securities` records, old (15-character names) or
@@ -80,9 +88,42 @@ struct Writer {
     }
 };
 
+// A day's quote file of `count` tick records, ten a minute over the day's securities.
+QByteArray tickText(int count)
+{
+    QString text;
+    for (int n = 0; n < count; ++n) {
+        const QTime t = QTime(9, 10).addSecs(60 * (n / 10));
+        text += tickLine(QStringLiteral("TITOLO %1").arg(n % 340, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("%1,%2").arg(1 + n % 90).arg(n % 1000, 3, 10,
+                                                                      QLatin1Char('0')),
+                         t) +
+                QStringLiteral("\r\n");
+    }
+    return text.toLatin1();
+}
+
+// An earlier export of the day, in the same layout.
+QByteArray exportText(int rows)
+{
+    QString text;
+    for (int n = 0; n < rows; ++n)
+        text += QStringLiteral("TITOLO.%1,20240312,1.5,1.6,1.4,1.55,1000\r\n")
+                    .arg(n, 5, 10, QLatin1Char('0'));
+    return text.toLatin1();
+}
+
+QByteArray listText(int entries)
+{
+    QString text;
+    for (int n = 0; n < entries; ++n)
+        text += QStringLiteral("  ESTERO %1\r\n").arg(n, 6, 10, QLatin1Char('0'));
+    return text.toLatin1();
+}
+
 } // namespace
 
-// Whatever moment the writer dies at, the history file is the old one or the new one, byte
+// Whatever moment the writer dies at, the file it writes is the old one or the new one, byte
 // for byte.
 class TestCrashSafety : public QObject {
     Q_OBJECT
@@ -90,34 +131,55 @@ private Q_SLOTS:
     void killedWriter_data()
     {
         QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("before");
-        QTest::newRow("upgrade") << QStringLiteral("upgrade") << historyText(600, 340, 15);
-        QTest::newRow("save") << QStringLiteral("save") << historyText(600, 340, 16);
-        QTest::newRow("delete") << QStringLiteral("delete") << historyText(600, 340, 16);
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("gridRows");
+        const QString history = QStringLiteral("divezu.dax");
+        // The record of the second security on the first day.
+        const QStringList historyRecord{
+            rec(QStringLiteral("TITOLO 0001"), QStringLiteral("2,000"), 16),
+            QStringLiteral("04/01/1999")};
+        QTest::newRow("history upgrade") << QStringLiteral("upgrade") << history
+                                         << historyText(600, 340, 15) << QStringList() << 0;
+        QTest::newRow("history save") << QStringLiteral("save") << history
+                                      << historyText(600, 340, 16) << QStringList() << 340;
+        QTest::newRow("history record deletion") << QStringLiteral("delete") << history
+                                                 << historyText(600, 340, 16) << historyRecord
+                                                 << 0;
+        QTest::newRow("tick record deletion")
+            << QStringLiteral("ticks") << QStringLiteral("Divezu.txt") << tickText(100000)
+            << QStringList{tickLine(QStringLiteral("TITOLO 0001"), QStringLiteral("2,001"),
+                                    QTime(9, 10))}
+            << 0;
+        QTest::newRow("day export") << QStringLiteral("export") << QStringLiteral("12032024.txt")
+                                    << exportText(20000) << QStringList() << 20000;
+        QTest::newRow("foreign list") << QStringLiteral("list") << QStringLiteral("kevro.tlx")
+                                      << listText(50000) << QStringList() << 0;
     }
     void killedWriter()
     {
         QFETCH(QString, op);
+        QFETCH(QString, file);
         QFETCH(QByteArray, before);
+        QFETCH(QStringList, extra);
+        QFETCH(int, gridRows);
         TempFolder t;
-        const QString file = t.folder.path(history);
-        // The record of the second security on the first day.
-        const Writer writer{op,
-                            t.dir.path(),
-                            {rec(QStringLiteral("TITOLO 0001"), QStringLiteral("2,000"), 16),
-                             QStringLiteral("04/01/1999")}};
+        const QString path = t.folder.path(file);
+        const Writer writer{op, t.dir.path(), extra};
 
         QStringList grid{closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03"))};
-        for (int s = 0; s < 340; ++s)
-            grid << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 4, 10, QLatin1Char('0'))}.line();
+        for (int s = 0; s < gridRows; ++s)
+            grid << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 5, 10, QLatin1Char('0'))}.line();
         QVERIFY(
             t.folder.rewrite(QStringLiteral("grid.txt"), platform::WorkFolder::joinLines(grid)));
 
-        QVERIFY(writeBytes(file, before));
+        QVERIFY(writeBytes(path, before));
         const qint64 whole = writer.runWhole();
         QVERIFY(whole > 0);
-        const QByteArray after = readBytes(file);
+        const QByteArray after = readBytes(path);
         QVERIFY(after != before);
+        QVERIFY(!after.isEmpty());
 
         constexpr int rounds = 40;
         int old = 0;
@@ -125,14 +187,14 @@ private Q_SLOTS:
         int torn = 0;
         auto* random = QRandomGenerator::global();
         for (int round = 0; round < rounds; ++round) {
-            QVERIFY(writeBytes(file, before));
+            QVERIFY(writeBytes(path, before));
             // Most of a run is the start of the process: the kills fall mostly on its later
             // part, where the file is read and written, and some after its end.
             writer.runKilledAfter(whole * 4 / 10 + random->bounded(whole * 7 / 10 + 1));
-            const QByteArray now = readBytes(file);
+            const QByteArray now = readBytes(path);
             // A kill inside the write leaves the unfinished new text beside the file.
             const QStringList leftovers =
-                QDir(t.dir.path()).entryList({history + QStringLiteral(".??????")}, QDir::Files);
+                QDir(t.dir.path()).entryList({file + QStringLiteral(".??????")}, QDir::Files);
             if (!leftovers.isEmpty()) ++torn;
             for (const QString& l : leftovers)
                 QFile::remove(t.folder.path(l));

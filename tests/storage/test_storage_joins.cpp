@@ -51,6 +51,52 @@ private Q_SLOTS:
         QVERIFY(kevro.charts.historyListing().contains(QStringLiteral(" 13/03/2024  19,352")));
     }
 
+    // The samples table the page window shows for a chart window is the text a tick record
+    // is selected in; after the deletion the window's chart and the table lose the record.
+    void tickRecordDeletedFromTheSamplesTable()
+    {
+        TempFolder temp;
+        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 30)));
+        platform::ScriptedDialogs dialogs;
+        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+        platform::InProcessDde dde;
+        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        const QString key = quotes::padRight(QStringLiteral("ALFA"), 16);
+        const auto tick = [](const QString& name, const QString& price, const QString& time) {
+            return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) +
+                   QStringLiteral("   +1,25") + quotes::rightAligned(time, 6) +
+                   QStringLiteral("    19,010  19,480");
+        };
+        const QString wrong = tick(QStringLiteral("ALFA"), QStringLiteral("91,352"),
+                                   QStringLiteral("10:15"));
+        const QString right = tick(QStringLiteral("ALFA"), QStringLiteral("19,400"),
+                                   QStringLiteral("10:16"));
+        const QString beta = tick(QStringLiteral("BETA"), QStringLiteral("1,5"),
+                                  QStringLiteral("10:16"));
+        QCOMPARE(wrong.size(), 54);
+        QVERIFY(kevro.folder.rewrite(kevro.files.tickFile(),
+                                     platform::WorkFolder::joinLines({wrong, right, beta, wrong})));
+        kevro.state.dataFileLength = kevro.folder.length(kevro.files.tickFile());
+        kevro.chartSlots[0].securityKey = key;
+        kevro.controls.Picture2.hide();
+        kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
+        kevro.charts.RedrawSlot(0);
+        QCOMPARE(kevro.charts.series.sampleCount, 3);
+        const QString table = kevro.controls.Text3.text();
+        QVERIFY2(table.contains(wrong + QStringLiteral("\r\n") + right), qPrintable(table));
+
+        kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(wrong)),
+                                          static_cast<int>(wrong.size()));
+        kevro.deletion.SelectionAction();
+
+        QCOMPARE(dialogs.questions.size(), 2);
+        QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()), QStringList({right, beta}));
+        QCOMPARE(kevro.charts.series.sampleCount, 1);
+        QCOMPARE(kevro.charts.series.samplePrices, std::vector<double>{19.4});
+        QVERIFY(!kevro.controls.Text3.text().contains(wrong));
+        QVERIFY(kevro.controls.Text3.text().contains(right));
+    }
+
     // A rewrite cut short by a crash leaves its new text beside the file it was to replace:
     // the next start removes those leftovers and leaves the files themselves as they are.
     void crashLeftoversRemovedAtStart()
