@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
 
 class YesMessenger : public SilentMessenger {
@@ -64,6 +66,9 @@ int main(int argc, char** argv)
     storage::RecordDeletion deletion(state, files, historyInUse, chartSlots, controls, messenger,
                                      folder, securities);
 
+    // The parent times its kills from here.
+    std::fputs("go\n", stdout);
+    std::fflush(stdout);
     const QString& op = args.at(1);
     if (op == QStringLiteral("upgrade")) {
         storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)

@@ -1,6 +1,5 @@
 #include "StorageFixture.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -64,24 +63,26 @@ struct Writer {
 
     QStringList arguments() const { return QStringList{op, dir} + extra; }
 
-    // Runs to the end; returns how long it took in microseconds.
+    // Runs to the end; returns how long its operation took in microseconds, from the moment
+    // the writer says it begins (after the process start, which takes most of a run).
     qint64 runWhole() const
     {
         QProcess p;
-        const auto start = std::chrono::steady_clock::now();
         p.start(QStringLiteral(HISTORY_WRITER), arguments());
+        if (!p.waitForReadyRead(60000)) return -1;
+        const auto start = std::chrono::steady_clock::now();
         if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
         return std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now() - start)
             .count();
     }
 
-    // Starts it and kills it after `delayUs` microseconds (or lets it end first).
+    // Starts it and kills it `delayUs` microseconds into its operation (or lets it end first).
     void runKilledAfter(qint64 delayUs) const
     {
         QProcess p;
         p.start(QStringLiteral(HISTORY_WRITER), arguments());
-        p.waitForStarted();
+        p.waitForReadyRead(60000);
         QThread::usleep(static_cast<unsigned long>(delayUs));
         p.kill();
         p.waitForFinished(60000);
@@ -184,20 +185,13 @@ private Q_SLOTS:
         constexpr int rounds = 40;
         int old = 0;
         int fresh = 0;
-        int torn = 0;
         auto* random = QRandomGenerator::global();
         for (int round = 0; round < rounds; ++round) {
             QVERIFY(writeBytes(path, before));
-            // Most of a run is the start of the process: the kills fall mostly on its later
-            // part, where the file is read and written, and some after its end.
-            writer.runKilledAfter(whole * 4 / 10 + random->bounded(whole * 7 / 10 + 1));
+            // Anywhere in the operation (reading, building, writing, syncing, replacing), and
+            // now and then after its end.
+            writer.runKilledAfter(random->bounded(whole * 11 / 10 + 1));
             const QByteArray now = readBytes(path);
-            // A kill inside the write leaves the unfinished new text beside the file.
-            const QStringList leftovers =
-                QDir(t.dir.path()).entryList({file + QStringLiteral(".??????")}, QDir::Files);
-            if (!leftovers.isEmpty()) ++torn;
-            for (const QString& l : leftovers)
-                QFile::remove(t.folder.path(l));
             if (now == before)
                 ++old;
             else if (now == after)
@@ -208,8 +202,8 @@ private Q_SLOTS:
                                      .arg(round)
                                      .arg(now.size())));
         }
-        qInfo("%s: %d old, %d new, %d killed inside the write, a whole run %lld us", qPrintable(op),
-              old, fresh, torn, static_cast<long long>(whole));
+        qInfo("%s: %d old, %d new, the whole operation %lld us", qPrintable(op), old, fresh,
+              static_cast<long long>(whole));
     }
 };
 

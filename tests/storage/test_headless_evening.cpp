@@ -61,6 +61,10 @@ private Q_SLOTS:
     {
         TempFolder temp;
         const QString history = temp.folder.path(QStringLiteral("divezu.dax"));
+        // A history of its own keeps the demo from laying out past days, the previous market
+        // day among them: both passes then have their day to save.
+        const QString older = QStringLiteral(">11/03/2024\r\nALFA             19,352\r\n");
+        QVERIFY(temp.folder.rewrite(QStringLiteral("divezu.dax"), older));
         const QStringList log =
             runEvening(temp.dir.path(), QStringLiteral("17:30:00"), QStringLiteral("18:15:00"));
         QVERIFY(!log.isEmpty());
@@ -69,11 +73,15 @@ private Q_SLOTS:
                      QStringLiteral("Si"));
         QCOMPARE(count(log, QStringLiteral("[msg] Dati salvati")), 2);
 
+        const QByteArray saved = readAll(history);
+        QVERIFY(saved.startsWith(older.toLatin1()));
         const QStringList lines = *temp.folder.readLines(QStringLiteral("divezu.dax"));
-        QCOMPARE(lines.first(), QStringLiteral(">12/03/2024"));
+        QCOMPARE(lines.at(2), QStringLiteral(">12/03/2024"));
+        QCOMPARE(lines.count(QStringLiteral(">12/03/2024")), 1);
         QCOMPARE(lines.count(QStringLiteral(">13/03/2024")), 1);
+        QVERIFY(lines.indexOf(QStringLiteral(">13/03/2024")) > 3);
         qsizetype records = 0;
-        for (const QString& l : lines) {
+        for (const QString& l : lines.mid(2)) {
             if (l.startsWith(u'>')) {
                 QCOMPARE(l.size(), 11);
                 continue;
@@ -84,7 +92,6 @@ private Q_SLOTS:
         }
         QVERIFY(records > 600);
 
-        const QByteArray saved = readAll(history);
         const QStringList again =
             runEvening(temp.dir.path(), QStringLiteral("18:16:00"), QStringLiteral("18:20:00"));
         QVERIFY(!again.isEmpty());
