@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <platform/Coalescer.h>
 #include <platform/widgets/CanvasWidget.h>
 #include <platform/widgets/HelpLine.h>
 #include <platform/widgets/PaintBatcher.h>
@@ -289,7 +290,13 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
                 if (takeClick(*entriesByName.value(name)) && table.grid1Click)
                     table.grid1Click(index.row() + 1);
             });
-            new platform::PaintBatcher(view->viewport(), &store);
+            new platform::PaintBatcher(view->viewport(), view->model());
+            // Rows a cycle adds one by one reach the view together, at most every 50 ms.
+            store.setRowBatching(true);
+            auto* rowsShown = new platform::Coalescer(
+                50, [this] { store.announceRows(); }, view);
+            connect(&store, &quotes::QuoteStore::rowsWaiting, rowsShown,
+                    &platform::Coalescer::request);
             grid = view;
             w = view;
         } else if (portfolioGrid) {

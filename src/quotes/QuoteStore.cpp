@@ -6,6 +6,7 @@ QuoteStore::QuoteStore(QObject* parent) : QAbstractTableModel(parent)
 {
     headings[0] = QStringLiteral("Num.");
     rows.resize(initialRowCount - 1);
+    announced = static_cast<int>(rows.size());
 }
 
 void QuoteStore::setGridRowCount(int count)
@@ -14,14 +15,38 @@ void QuoteStore::setGridRowCount(int count)
     const int have = static_cast<int>(rows.size());
     if (wanted == have) return;
     if (wanted > have) {
-        beginInsertRows(QModelIndex(), have, wanted - 1);
+        if (batching) {
+            rows.resize(wanted);
+            Q_EMIT rowsWaiting();
+            return;
+        }
+        beginInsertRows(QModelIndex(), announced, wanted - 1);
         rows.resize(wanted);
+        announced = wanted;
         endInsertRows();
-    } else {
-        beginRemoveRows(QModelIndex(), wanted, have - 1);
+    } else if (wanted < announced) {
+        beginRemoveRows(QModelIndex(), wanted, announced - 1);
         rows.resize(wanted);
+        announced = wanted;
         endRemoveRows();
+    } else {
+        rows.resize(wanted);
     }
+}
+
+void QuoteStore::setRowBatching(bool on)
+{
+    batching = on;
+    if (!on) announceRows();
+}
+
+void QuoteStore::announceRows()
+{
+    const int have = static_cast<int>(rows.size());
+    if (have <= announced) return;
+    beginInsertRows(QModelIndex(), announced, have - 1);
+    announced = have;
+    endInsertRows();
 }
 
 QString QuoteStore::cell(int gridRow, int column) const
@@ -45,6 +70,7 @@ void QuoteStore::setCell(int gridRow, int column, const QString& text)
     QString& target = rows[gridRow - 1][column];
     if (target == text) return;
     target = text;
+    if (gridRow - 1 >= announced) return;
     const QModelIndex at = index(gridRow - 1, column);
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole});
 }
@@ -53,12 +79,13 @@ void QuoteStore::reset()
 {
     beginResetModel();
     rows.assign(initialRowCount - 1, {});
+    announced = static_cast<int>(rows.size());
     endResetModel();
 }
 
 int QuoteStore::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : announced;
 }
 
 int QuoteStore::columnCount(const QModelIndex& parent) const

@@ -33,13 +33,26 @@ public:
     // Empties every data row and sets the row count back to its start value.
     void reset();
 
+    // With batching on, rows added at the end are not yet told to views: the view counts
+    // only the rows announced, and rowsWaiting() says more are there. A cycle adds the rows
+    // of a longer grid one by one and lets events run after each; a view that laid itself
+    // out again at every one of those yields would cost far more than the cycle. Rows
+    // removed are told at once. Turning batching off announces the waiting rows.
+    void setRowBatching(bool on);
+    void announceRows();
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+Q_SIGNALS:
+    void rowsWaiting();
+
 private:
+    bool batching = false;
+    int announced = 0;
     std::array<QString, 2> headings;
     std::vector<std::array<QString, 2>> rows;
 };

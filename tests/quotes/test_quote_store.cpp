@@ -1,0 +1,68 @@
+#include <quotes/QuoteStore.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quotes;
+
+// With row batching, views learn of rows added at the end only when they are announced; what
+// the program reads and writes is the same either way.
+class TestQuoteStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void batchedRowsWaitForTheirAnnouncement()
+    {
+        QuoteStore store;
+        store.setRowBatching(true);
+        QSignalSpy inserted(&store, &QAbstractItemModel::rowsInserted);
+        QSignalSpy waiting(&store, &QuoteStore::rowsWaiting);
+        QSignalSpy changed(&store, &QAbstractItemModel::dataChanged);
+        const int start = store.rowCount();
+
+        for (int n = 0; n < 5; ++n)
+            store.appendGridRow();
+        const int last = store.gridRowCount() - 1;
+        store.setLine(last, QStringLiteral(" LAST"));
+        store.setLine(1, QStringLiteral(" FIRST"));
+        // The program sees every row at once; views only the rows announced.
+        QCOMPARE(store.gridRowCount(), start + 1 + 5);
+        QCOMPARE(store.line(last), QStringLiteral(" LAST"));
+        QCOMPARE(store.rowCount(), start);
+        QCOMPARE(waiting.size(), 5);
+        QVERIFY(inserted.isEmpty());
+        QCOMPARE(changed.size(), 1); // row 1 only: the new rows are not shown yet
+
+        store.announceRows();
+        QCOMPARE(store.rowCount(), start + 5);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), start);
+        QCOMPARE(inserted.first().at(2).toInt(), start + 4);
+        QCOMPARE(store.data(store.index(last - 1, 1), Qt::DisplayRole).toString(),
+                 QStringLiteral(" LAST"));
+    }
+
+    void removedRowsAreToldAtOnce()
+    {
+        QuoteStore store;
+        store.setRowBatching(true);
+        store.setGridRowCount(60); // ten rows waiting
+        QSignalSpy removed(&store, &QAbstractItemModel::rowsRemoved);
+        // Dropping waiting rows only tells the views nothing...
+        store.setGridRowCount(55);
+        QVERIFY(removed.isEmpty());
+        // ...dropping shown ones tells them at once.
+        store.setGridRowCount(20);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(store.rowCount(), 19);
+        // Batching off announces what waits.
+        store.setGridRowCount(30);
+        QCOMPARE(store.rowCount(), 19);
+        store.setRowBatching(false);
+        QCOMPARE(store.rowCount(), 29);
+        store.appendGridRow();
+        QCOMPARE(store.rowCount(), 30);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuoteStore)
+#include "test_quote_store.moc"
