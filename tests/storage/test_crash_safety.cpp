@@ -19,9 +19,9 @@ QString tickLine(const QString& name, const QString& price, const QTime& time)
 {
     return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) +
            quotes::rightAligned(QStringLiteral("+1,25"), 8) +
-           quotes::rightAligned(time.toString(QStringLiteral("hh:mm")), 6) +
-           QStringLiteral("   ") + quotes::rightAligned(QStringLiteral("1,010"), 7) +
-           QStringLiteral(" ") + quotes::rightAligned(QStringLiteral("1,480"), 7);
+           quotes::rightAligned(time.toString(QStringLiteral("hh:mm")), 6) + QStringLiteral("   ") +
+           quotes::rightAligned(QStringLiteral("1,010"), 7) + QStringLiteral(" ") +
+           quotes::rightAligned(QStringLiteral("1,480"), 7);
 }
 
 // A history file of `days` blocks of `securities` records, old (15-character names) or
@@ -95,11 +95,11 @@ QByteArray tickText(int count)
     QString text;
     for (int n = 0; n < count; ++n) {
         const QTime t = QTime(9, 10).addSecs(60 * (n / 10));
-        text += tickLine(QStringLiteral("TITOLO %1").arg(n % 340, 4, 10, QLatin1Char('0')),
-                         QStringLiteral("%1,%2").arg(1 + n % 90).arg(n % 1000, 3, 10,
-                                                                      QLatin1Char('0')),
-                         t) +
-                QStringLiteral("\r\n");
+        text +=
+            tickLine(QStringLiteral("TITOLO %1").arg(n % 340, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("%1,%2").arg(1 + n % 90).arg(n % 1000, 3, 10, QLatin1Char('0')),
+                     t) +
+            QStringLiteral("\r\n");
     }
     return text.toLatin1();
 }
@@ -146,8 +146,7 @@ private Q_SLOTS:
         QTest::newRow("history save") << QStringLiteral("save") << history
                                       << historyText(600, 340, 16) << QStringList() << 340;
         QTest::newRow("history record deletion") << QStringLiteral("delete") << history
-                                                 << historyText(600, 340, 16) << historyRecord
-                                                 << 0;
+                                                 << historyText(600, 340, 16) << historyRecord << 0;
         QTest::newRow("tick record deletion")
             << QStringLiteral("ticks") << QStringLiteral("Divezu.txt") << tickText(100000)
             << QStringList{tickLine(QStringLiteral("TITOLO 0001"), QStringLiteral("2,001"),

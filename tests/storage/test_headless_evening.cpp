@@ -16,10 +16,9 @@ QStringList runEvening(const QString& folder, const QString& from, const QString
     kevro.setProgram(QStringLiteral(KEVRO_PROGRAM));
     kevro.setArguments({QStringLiteral("--headless"), QStringLiteral("--demo"),
                         QStringLiteral("--speed"), QStringLiteral("max"), QStringLiteral("--seed"),
-                        QStringLiteral("3"), QStringLiteral("--date"),
-                        QStringLiteral("2024-03-13"), QStringLiteral("--clock"), from,
-                        QStringLiteral("--start"), QStringLiteral("--until"), until,
-                        QStringLiteral("--data-dir"), folder});
+                        QStringLiteral("3"), QStringLiteral("--date"), QStringLiteral("2024-03-13"),
+                        QStringLiteral("--clock"), from, QStringLiteral("--start"),
+                        QStringLiteral("--until"), until, QStringLiteral("--data-dir"), folder});
     kevro.start();
     if (!kevro.waitForFinished(runWaitMs) || kevro.exitCode() != 0) return {};
     return QString::fromLocal8Bit(kevro.readAllStandardOutput()).split(u'\n');

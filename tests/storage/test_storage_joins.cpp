@@ -5,6 +5,23 @@
 
 #include <QTest>
 
+namespace {
+
+// The assembled program on a manual clock of 13 March, every question answered Yes.
+struct Program {
+    explicit Program(const QTime& time = QTime(18, 30)) : clock(QDateTime(QDate(2024, 3, 13), time))
+    {
+        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+    }
+    TempFolder temp;
+    platform::ManualClock clock;
+    platform::ScriptedDialogs dialogs;
+    platform::InProcessDde dde;
+    app::Kevro kevro{clock, dialogs, &dde, temp.dir.path()};
+};
+
+} // namespace
+
 // The storage tools inside the assembled program: the history listing the charts load is
 // the text a deletion is selected in, and the charts read the file the deletion wrote.
 class TestStorageJoins : public QObject {
@@ -12,12 +29,9 @@ class TestStorageJoins : public QObject {
 private Q_SLOTS:
     void historyRecordDeletedFromTheListing()
     {
-        TempFolder temp;
-        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 30)));
-        platform::ScriptedDialogs dialogs;
-        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        Program p;
+        app::Kevro& kevro = p.kevro;
+        platform::ScriptedDialogs& dialogs = p.dialogs;
         const QString key = quotes::padRight(QStringLiteral("ALFA"), 16);
         const QString alfa = key + QStringLiteral(" 19,352");
         const QString beta =
@@ -55,24 +69,21 @@ private Q_SLOTS:
     // is selected in; after the deletion the window's chart and the table lose the record.
     void tickRecordDeletedFromTheSamplesTable()
     {
-        TempFolder temp;
-        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 30)));
-        platform::ScriptedDialogs dialogs;
-        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        Program p;
+        app::Kevro& kevro = p.kevro;
+        platform::ScriptedDialogs& dialogs = p.dialogs;
         const QString key = quotes::padRight(QStringLiteral("ALFA"), 16);
         const auto tick = [](const QString& name, const QString& price, const QString& time) {
             return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) +
                    QStringLiteral("   +1,25") + quotes::rightAligned(time, 6) +
                    QStringLiteral("    19,010  19,480");
         };
-        const QString wrong = tick(QStringLiteral("ALFA"), QStringLiteral("91,352"),
-                                   QStringLiteral("10:15"));
-        const QString right = tick(QStringLiteral("ALFA"), QStringLiteral("19,400"),
-                                   QStringLiteral("10:16"));
-        const QString beta = tick(QStringLiteral("BETA"), QStringLiteral("1,5"),
-                                  QStringLiteral("10:16"));
+        const QString wrong =
+            tick(QStringLiteral("ALFA"), QStringLiteral("91,352"), QStringLiteral("10:15"));
+        const QString right =
+            tick(QStringLiteral("ALFA"), QStringLiteral("19,400"), QStringLiteral("10:16"));
+        const QString beta =
+            tick(QStringLiteral("BETA"), QStringLiteral("1,5"), QStringLiteral("10:16"));
         QCOMPARE(wrong.size(), 54);
         QVERIFY(kevro.folder.rewrite(kevro.files.tickFile(),
                                      platform::WorkFolder::joinLines({wrong, right, beta, wrong})));
@@ -101,11 +112,8 @@ private Q_SLOTS:
     // the next start removes those leftovers and leaves the files themselves as they are.
     void crashLeftoversRemovedAtStart()
     {
-        TempFolder temp;
-        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(8, 0)));
-        platform::ScriptedDialogs dialogs;
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        Program p(QTime(8, 0));
+        app::Kevro& kevro = p.kevro;
         const QStringList kept{QStringLiteral("divezu.dax"), QStringLiteral("Divezu.txt"),
                                QStringLiteral("Divezua.txt"), QStringLiteral("kevro.tlx")};
         for (const QString& name : kept)
