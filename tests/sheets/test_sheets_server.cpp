@@ -201,10 +201,18 @@ private Q_SLOTS:
         pass(1.1);
         QCOMPARE(failures.count(), 1);
         QVERIFY(server->workbook(book)->isDirty());
+        // Closing cannot save either: the workbook stays open with what it was sent.
+        QString error;
+        QVERIFY(!server->closeWorkbook(book, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("cannot save b.xls")), qPrintable(error));
+        QVERIFY(server->hasTopic(book));
+        QCOMPARE(server->workbook(book)->cell(1, 1).number, 1.0);
         QVERIFY(QDir().mkpath(dir.path()));
         pass(1.1);
         QVERIFY(!server->workbook(book)->isDirty());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("b.xlsx"))));
+        QVERIFY(server->closeWorkbook(book));
+        QVERIFY(!server->hasTopic(book));
     }
 
     void anOutsideReaderSeesNumbersAndTextsAtTheirCells()

@@ -72,6 +72,15 @@ class TestBusSheetsFeeds : public QObject {
         return rows;
     }
 
+    // What the program said since `from` printed lines, about `about` when it is given.
+    QStringList saidSince(int from, const QString& about = {}) const
+    {
+        QStringList messages;
+        for (const QString& p : run->printed.mid(from))
+            if (p.contains(about, Qt::CaseInsensitive)) messages.append(said(p));
+        return messages;
+    }
+
     // Runs the clock on to the end of the next capture cycle.
     void nextCycle()
     {
@@ -105,11 +114,8 @@ private Q_SLOTS:
                                                 return route.get();
                                             });
         QVERIFY2(run->ready(), qPrintable(run->failure));
-        // The portfolio on show must exist for the list feed.
-        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), QString()));
-        run->open();
-        // Portfolio 0 names two securities of the market with an empty entry between them,
-        // as its names are loaded at start-up.
+        // The portfolio on show must exist for the list feed. Portfolio 0 names two
+        // securities of the market with an empty entry between them.
         const QStringList names = teletext::Simulator(run->clock, 1).securityNames();
         QStringList shortNames;
         for (const QString& n : names)
@@ -117,8 +123,16 @@ private Q_SLOTS:
         QVERIFY(shortNames.size() >= 2);
         first = shortNames.at(0);
         third = shortNames.at(1);
-        run->kevro->portfolio.set(1, quotes::PortfolioTable::linkedName, first);
-        run->kevro->portfolio.set(3, quotes::PortfolioTable::linkedName, third);
+        const QString emptyEntry(18, u'*');
+        const QString nameTail(17, u'*');
+        const QString portfolio0 = QStringList{QStringLiteral(">3728"), first + u'*' + nameTail,
+                                               emptyEntry, third + u'*' + nameTail}
+                                       .join(quotes::lineBreak) +
+                                   quotes::lineBreak;
+        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(0), portfolio0));
+        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), portfolio0));
+        run->open();
+        QCOMPARE(run->kevro->portfolio.at(3, quotes::PortfolioTable::linkedName), third);
         run->clickStartStop();
         QVERIFY(run->kevro->state.linkActive);
     }
@@ -179,16 +193,50 @@ private Q_SLOTS:
         QCOMPARE(answer(), QStringLiteral("closed dazorez.aza"));
         const int printedBefore = run->printed.size();
         nextCycle();
-        QStringList messages;
-        for (const QString& p : run->printed.mid(printedBefore))
-            if (p.contains(QStringLiteral("dazorez"), Qt::CaseInsensitive))
-                messages.append(said(p));
-        QCOMPARE(messages, QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("dazorez")),
+                 QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
         QVERIFY(!k.controls.Command2.isBold());
         QVERIFY(!k.controls.Label6.isVisible());
+
+        // Three clicks come back to "dde" with both feeds off, whatever answered.
+        const int before = run->printed.size();
+        for (int click = 0; click < 3; ++click)
+            k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(saidSince(before),
+                 QStringList({"Link Excel con Divezu0.xls attivato", "Non ho trovato dazorez.aza",
+                              "DDE Disattivato !"}));
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+    }
+
+    void closingTheListWorkbookInMidFeedTurnsItsFeedOff()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.listLinkOn);
+        sheetsProcess.write("close Divezu0.xls\n");
+        QCOMPARE(answer(), QStringLiteral("closed Divezu0.xls"));
+        const int printedBefore = run->printed.size();
+        nextCycle();
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("Divezu0")),
+                 QStringList{"Errore link con Divezu0.xls"});
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Command2.isBold());
+        QVERIFY(!k.controls.Label6.isVisible());
+        // The caption stays where it was: two more clicks bring it back to "dde".
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));
+        const int before = run->printed.size();
+        k.sheets.CycleSpreadsheetLink();
+        k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(saidSince(before),
+                 QStringList({"Non ho trovato dazorez.aza", "DDE Disattivato !"}));
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
     }
 
     void theWorkbookFilesReadBackElsewhere()

@@ -2,6 +2,7 @@
 
 #include <SheetsServer.h>
 #include <TempFolder.h>
+#include <XlsxReadBack.h>
 #include <quotes/QuoteLine.h>
 #include <quotes/QuoteText.h>
 
@@ -144,6 +145,28 @@ private Q_SLOTS:
         qInfo("%d records of %s, time mark in row %d", int(records.size()),
               qPrintable(key.trimmed()), markRow);
         m.run.clickStartStop();
+
+        // The saved day sheet as an outside reader sees it: texts and numbers at the cells
+        // of "r2:r400c2:c5", nothing in column 1 or row 1.
+        QVERIFY(m.server.flush());
+        QString error;
+        const auto cells = readBackXlsx(m.temp.folder.path("Divezu.xlsx"), &error);
+        QVERIFY2(cells, qPrintable(error));
+        QVERIFY(cells->value({2, 2}).startsWith(QStringLiteral("s:Titolo: ") + key));
+        QCOMPARE(cells->value({4, 3}), QStringLiteral("s:Flash"));
+        QCOMPARE(cells->value({4, 4}), QStringLiteral("s:Min"));
+        QCOMPARE(cells->value({4, 5}), QStringLiteral("s:Max"));
+        for (auto it = cells->cbegin(); it != cells->cend(); ++it) {
+            const auto [row, column] = it.key();
+            QVERIFY(row >= 2 && row < 5 + records.size() && column >= 2 && column <= 5);
+            if (row < 5) continue;
+            const bool text = column == 2; // the time, or the time mark
+            QVERIFY2(it.value().startsWith(text ? QStringLiteral("s:") : QStringLiteral("n:")),
+                     qPrintable(QStringLiteral("r%1c%2 %3").arg(row).arg(column).arg(it.value())));
+        }
+        QCOMPARE(cells->value({5, 3}), QStringLiteral("n:") + rowOf(records.at(0), {}).mid(1));
+        QCOMPARE(cells->value({markRow, 2}), QStringLiteral("s:") + mark);
+        QVERIFY(!cells->contains({markRow, 3}));
     }
 
     void preOpeningSendsTimeAndPrice()
@@ -160,18 +183,33 @@ private Q_SLOTS:
         const QString key = m.prepare();
         QVERIFY(m.k().chartTransfer.chartTransferOn);
         QCOMPARE(m.k().chartTransfer.chartWorkbook, QStringLiteral("Divezua.xls"));
-        const QStringList records =
-            recordsOf(m.temp.folder.path(m.k().files.preOpeningTickFile()), key);
+        const QString preFile = m.temp.folder.path(m.k().files.preOpeningTickFile());
+        QStringList records = recordsOf(preFile, key);
         QVERIFY(!records.isEmpty());
         const sheets::Workbook* pre = m.server.workbook(QStringLiteral("Divezua.xls"));
         QVERIFY(sheets::fieldFromCell(pre->cell(2, 2))
                     .startsWith(QStringLiteral("Pre apertura Titolo: ")));
-        for (int r = 5; r < 5 + records.size(); ++r) {
-            QVERIFY(!pre->cell(r, 2).isEmpty());
-            QCOMPARE(pre->cell(r, 3).kind, sheets::Cell::Kind::Number);
-            QVERIFY(pre->cell(r, 4).isEmpty());
-            QVERIFY(pre->cell(r, 5).isEmpty());
-        }
+        const auto onlyTimeAndPrice = [&] {
+            for (int r = 5; r < 5 + records.size(); ++r) {
+                QVERIFY(!pre->cell(r, 2).isEmpty());
+                QCOMPARE(pre->cell(r, 3).kind, sheets::Cell::Kind::Number);
+                QVERIFY(pre->cell(r, 4).isEmpty());
+                QVERIFY(pre->cell(r, 5).isEmpty());
+            }
+            QVERIFY(pre->cell(5 + int(records.size()), 2).isEmpty());
+        };
+        onlyTimeAndPrice();
+
+        // The live rows of the pre-opening go to the same workbook, time and price only.
+        const qsizetype prepared = records.size();
+        m.run.clickStartStop();
+        m.run.runUntil(QTime(8, 40), stepSeconds);
+        m.run.clickStartStop();
+        records = recordsOf(preFile, key);
+        QVERIFY(records.size() > prepared);
+        onlyTimeAndPrice();
+        QCOMPARE(sheets::fieldFromCell(pre->cell(5 + int(records.size()) - 1, 3)),
+                 pointNumber(quotes::cut(records.last(), quotes::sheet::recordPrice)));
         QVERIFY(m.server.workbook(QStringLiteral("Divezu.xls"))->cells().empty());
     }
 };

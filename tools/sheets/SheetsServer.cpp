@@ -68,11 +68,14 @@ bool SheetsServer::openWorkbook(const QString& name, QString* error)
     return true;
 }
 
-bool SheetsServer::closeWorkbook(const QString& name)
+bool SheetsServer::closeWorkbook(const QString& name, QString* error)
 {
     Workbook* book = find(name);
-    if (!book) return false;
-    if (book->isDirty()) save(*book);
+    if (!book) {
+        if (error) *error = QStringLiteral("not open: %1").arg(name);
+        return false;
+    }
+    if (book->isDirty() && !save(*book, error)) return false;
     books.remove(name.toLower());
     return true;
 }
@@ -96,7 +99,7 @@ bool SheetsServer::poke(const QString& topic, const QString& item, const QByteAr
     return true;
 }
 
-bool SheetsServer::save(Workbook& book)
+bool SheetsServer::save(Workbook& book, QString* why)
 {
     const QString path = filePath(book.name());
     const QString key = path.toLower();
@@ -112,6 +115,7 @@ bool SheetsServer::save(Workbook& book)
     QString error;
     if (!writeWorkbookFile(book, path, &error)) {
         Q_EMIT saveFailed(book.name(), error);
+        if (why) *why = QStringLiteral("cannot save %1: %2").arg(book.name(), error);
         return false;
     }
     book.markSaved();

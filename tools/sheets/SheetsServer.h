@@ -40,9 +40,11 @@ public:
     bool poke(const QString& topic, const QString& item, const QByteArray& data) override;
 
     // As the user opens and closes workbooks. Opening starts an empty workbook; an existing
-    // file of that name is kept as "<file>.bak" when the workbook is first saved.
+    // file of that name is kept as "<file>.bak" when the workbook is first saved. Closing
+    // saves what is pending first; when that save fails the workbook stays open, so nothing
+    // it was sent is lost, and `error` says why.
     bool openWorkbook(const QString& name, QString* error = nullptr);
-    bool closeWorkbook(const QString& name);
+    bool closeWorkbook(const QString& name, QString* error = nullptr);
     QStringList openWorkbooks() const;
     const Workbook* workbook(const QString& name) const;
 
@@ -60,7 +62,7 @@ Q_SIGNALS:
 private:
     Workbook* find(const QString& name);
     const Workbook* find(const QString& name) const;
-    bool save(Workbook& book);
+    bool save(Workbook& book, QString* error = nullptr);
     void onSaveTick();
 
     QString folderPath;

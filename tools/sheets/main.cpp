@@ -51,7 +51,10 @@ void runCommand(const QString& line, sheets::SheetsServer& server, QTextStream& 
         else
             out << "error " << error << "\n";
     } else if (verb == QLatin1String("close")) {
-        out << (server.closeWorkbook(name) ? "closed " : "error not open: ") << name << "\n";
+        if (server.closeWorkbook(name, &error))
+            out << "closed " << name << "\n";
+        else
+            out << "error " << error << "\n";
     } else if (verb == QLatin1String("list")) {
         out << "open " << server.openWorkbooks().join(u' ') << "\n";
     } else if (verb == QLatin1String("quit")) {
