@@ -13,12 +13,13 @@ namespace {
 constexpr int nameWidth = 16;
 constexpr int priceWidth = 7;
 
-// The ten windows in two columns of five beside the grid, in a main window that holds them.
-constexpr int windowsLeft = 6840;
+// The ten windows in two columns of five beside the grid and clear of the main chart (design
+// place 240, 1320, 9135 wide), in a main window that holds them.
+constexpr int windowsLeft = 9480;
 constexpr int windowsTop = 540;
 constexpr int columnStep = 2925;
 constexpr int rowStep = 1860;
-constexpr int formWidth = 12960;
+constexpr int formWidth = 15480;
 constexpr int formHeight = 10800;
 
 QDate previousMarketDay(QDate d)
@@ -48,11 +49,14 @@ void SeedDemoFolder(Kevro& kevro, const DemoMarket& market, const QDate& today, 
         }
         kevro.controls.Form1.setPlace(0, 0, formWidth, formHeight);
         kevro.settings.SaveSettings();
-        // The main chart follows the first window as soon as it has something to show.
+        // The main chart follows the first window as soon as it has something to show: it
+        // is drawn from a slot with a scale (without one it says the data are missing).
         auto shown = std::make_shared<QMetaObject::Connection>();
         *shown = QObject::connect(&kevro.controls.Picture2Drawing, &platform::Canvas::changed,
                                   &kevro.controls, [&kevro, shown] {
-                                      if (kevro.charts.mainXStep <= 0) return;
+                                      const quotes::ChartSlot& main =
+                                          kevro.chartSlots[quotes::mainChartSlot];
+                                      if (main.scaleLow <= 0 || main.scaleHigh <= 0) return;
                                       kevro.controls.Picture2.show();
                                       QObject::disconnect(*shown);
                                   });

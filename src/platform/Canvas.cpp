@@ -20,6 +20,7 @@ void Canvas::Cls()
 {
     textItems.clear();
     segmentItems.clear();
+    drawn = 0;
     CurrentX = 0;
     CurrentY = 0;
     ++clears;
@@ -46,7 +47,7 @@ void Canvas::Print(const QString& text, bool endLine)
 {
     const int x = static_cast<int>(std::lround(CurrentX));
     const int y = static_cast<int>(std::lround(CurrentY));
-    if (!text.isEmpty()) textItems.push_back(Text{x, y, text, ForeColor, FontSize});
+    if (!text.isEmpty()) textItems.push_back(Text{x, y, text, ForeColor, FontSize, drawn++});
     if (endLine) {
         CurrentX = 0;
         CurrentY += cellHeight(FontSize);
@@ -58,10 +59,10 @@ void Canvas::Print(const QString& text, bool endLine)
 
 void Canvas::Line(double x1, double y1, double x2, double y2)
 {
-    segmentItems.push_back(Segment{static_cast<int>(std::lround(x1)),
-                                   static_cast<int>(std::lround(y1)),
-                                   static_cast<int>(std::lround(x2)),
-                                   static_cast<int>(std::lround(y2)), ForeColor, DrawWidth});
+    segmentItems.push_back(
+        Segment{static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)),
+                static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)), ForeColor,
+                DrawWidth, drawn++});
     CurrentX = x2;
     CurrentY = y2;
     touch();

@@ -22,11 +22,13 @@ public:
         QString text;
         Rgb color;
         int fontSize;
+        int order = 0; // place in the drawing order since the last Cls
     };
     struct Segment {
         int x1, y1, x2, y2;
         Rgb color;
         int width;
+        int order = 0;
     };
 
     explicit Canvas(QObject* parent = nullptr);
@@ -68,6 +70,20 @@ public:
     // Segments of one colour.
     std::vector<Segment> segmentsOf(Rgb color) const;
     int clearCount() const { return clears; }
+    // Calls text or segment for every item in the order it was drawn, so later lines lie over
+    // earlier text and the other way round.
+    template <typename OnText, typename OnSegment>
+    void forEachInOrder(OnText text, OnSegment segment) const
+    {
+        auto t = textItems.cbegin();
+        auto s = segmentItems.cbegin();
+        while (t != textItems.cend() || s != segmentItems.cend()) {
+            if (s == segmentItems.cend() || (t != textItems.cend() && t->order < s->order))
+                text(*t++);
+            else
+                segment(*s++);
+        }
+    }
 
 Q_SIGNALS:
     void changed();
@@ -80,6 +96,7 @@ private:
     Rgb background = 0xffffffffu;
     double charPerPoint = 10.0; // a fixed-pitch cell about half as wide as it is high
     int clears = 0;
+    int drawn = 0; // items drawn since the last Cls
 };
 
 } // namespace platform

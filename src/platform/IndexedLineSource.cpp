@@ -150,6 +150,8 @@ bool readAt(int fd, qint64 offset, qint64 length, char* into)
 
 // The bytes kept are checked against the file over this many bytes before its old end.
 constexpr qint64 tailCheck = 512;
+// Queries remembered per file: the eleven charts, the history and room for picks.
+constexpr qsizetype selectionLimit = 64;
 
 } // namespace
 
@@ -217,6 +219,10 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     index.known = true;
 
     const QString selectionKey = query.mark.isNull() ? query.key : query.mark + query.key;
+    // Queries of securities no chart follows any more are let go now and then: a day of grid
+    // picks would otherwise keep the lines of every security ever picked.
+    if (index.selections.size() >= selectionLimit && !index.selections.contains(selectionKey))
+        index.selections.clear();
     FileIndex::Selection& sel = index.selections[selectionKey];
     std::vector<char16_t> folded;
     const bool latin1 = foldKey(query.key, folded);

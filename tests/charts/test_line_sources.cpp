@@ -231,6 +231,30 @@ private Q_SLOTS:
         QVERIFY(replaced->generation != finished->generation);
         QCOMPARE(indexed.rebuildCount(file), 2);
     }
+
+    // A day of grid picks asks for more securities than are remembered; every answer stays
+    // the rescan's, through appends, for the securities asked before and after.
+    void manyQueriesGiveWhatTheRescanGives()
+    {
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        platform::LiteralLineSource literal(t.folder);
+        const QString file = QStringLiteral("Divezu.txt");
+        const auto name = [](int n) {
+            return QStringLiteral("TITOLO %1").arg(n, 3, 10, QLatin1Char('0'));
+        };
+        for (int round = 0; round < 3; ++round) {
+            QString text;
+            for (int n = 0; n < 150; ++n)
+                text += name(n) + QStringLiteral(" %1\r\n").arg(round);
+            QVERIFY(t.folder.append(file, text));
+            for (int n = 0; n < 150; n += 1 + round) {
+                const platform::LineQuery q{name(n), {}};
+                QCOMPARE(indexed.select(file, q)->lines, literal.select(file, q)->lines);
+            }
+        }
+        QCOMPARE(indexed.rebuildCount(file), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLineSources)

@@ -21,12 +21,12 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgb(canvas.BackColor()));
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (const Canvas::Segment& s : canvas.segments()) {
+    QHash<int, QFont> fonts;
+    const auto paintSegment = [&](const Canvas::Segment& s) {
         p.setPen(QPen(QColor::fromRgb(s.color), s.width));
         p.drawLine(QLineF(s.x1 / scale, s.y1 / scale, s.x2 / scale, s.y2 / scale));
-    }
-    QHash<int, QFont> fonts;
-    for (const Canvas::Text& t : canvas.texts()) {
+    };
+    const auto paintText = [&](const Canvas::Text& t) {
         auto it = fonts.find(t.fontSize);
         if (it == fonts.end()) {
             // The font fills the character cell, whatever the screen's scale.
@@ -46,7 +46,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         if (advance > 0) p.scale(wanted / advance, 1.0);
         p.drawText(QPointF(0, 0), t.text);
         p.restore();
-    }
+    };
+    // In drawing order: the price line, drawn last, lies over the level dashes.
+    canvas.forEachInOrder(paintText, paintSegment);
 }
 
 } // namespace platform

@@ -10,14 +10,14 @@
 namespace platform {
 
 PaintBatcher::PaintBatcher(QWidget* w, QAbstractItemModel* model, Clock& c, int gap)
-    : target(w), clock(c), timer(c.createTimer(this)), gapMs(gap),
+    : QObject(w), target(w), clock(c), timer(c.createTimer(this)), gapMs(gap),
       lastPaint(-std::numeric_limits<double>::infinity())
 {
     watch(model);
 }
 
 PaintBatcher::PaintBatcher(QWidget* w, QAbstractItemModel* model, int gap)
-    : ownClock(std::make_unique<RealClock>()), target(w), clock(*ownClock),
+    : QObject(w), ownClock(std::make_unique<RealClock>()), target(w), clock(*ownClock),
       timer(clock.createTimer(this)), gapMs(gap),
       lastPaint(-std::numeric_limits<double>::infinity())
 {

@@ -14,7 +14,8 @@ namespace platform {
 // Lets a view repaint at most once every `gapMs` while its model changes in a stream: a
 // cycle writes the grid row by row and lets events run after each row, and a repaint at
 // every one of those yields would cost more than the cycle. Changes in between are painted
-// together when the gap is over; input still reaches the view at every yield.
+// together when the gap is over; input still reaches the view at every yield. The view owns
+// it: its timer must not outlive the view it repaints.
 class PaintBatcher : public QObject {
     Q_OBJECT
 public:
