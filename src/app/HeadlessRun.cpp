@@ -42,12 +42,32 @@ bool HeadlessRun::idle() const
     return !busy && kevro.state.captureIdle && !kevro.messages.isWaiting();
 }
 
+HeadlessRun::Reach HeadlessRun::reach(const QString& name) const
+{
+    const platform::Control* control = kevro.controls.find(name);
+    if (!control) return Reach::Click;
+    // The labels of the main chart are seen and reached only with it.
+    const bool inChart = kevro.controls.insideMainChart().contains(control);
+    const platform::Control& chart = kevro.controls.Picture2;
+    if (!control->isVisible() || (inChart && !chart.isVisible())) return Reach::Hidden;
+    if (!control->isEnabled() || (inChart && !chart.isEnabled())) return Reach::Wait;
+    return Reach::Click;
+}
+
 void HeadlessRun::check()
 {
     const QString now = kevro.clock.clockText();
     while (nextClick < clicks.size() && idle() &&
            platform::clockText(clicks[nextClick].at) <= now) {
-        const TimedClick& c = clicks[nextClick++];
+        const TimedClick& c = clicks[nextClick];
+        const Reach r = reach(c.control);
+        if (r == Reach::Wait) break;
+        ++nextClick;
+        if (r == Reach::Hidden) {
+            kevro.messages.printNote(
+                QStringLiteral("click on %1 not made: the control is hidden").arg(c.control));
+            continue;
+        }
         busy = true;
         if (const auto h = actions.click.value(c.control)) h();
         busy = false;

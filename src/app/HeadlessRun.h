@@ -17,7 +17,9 @@ class Kevro;
 
 // A run without a window: Start at once (--start), the timed clicks (--click) through the
 // handlers a mouse click reaches, then Stop and close at the --until time. Clicks wait, as a
-// user's would, until no capture cycle runs and no message is on show.
+// user's would, until no capture cycle runs, no message is on show and the control is enabled;
+// a click on a control that is hidden at its time (as "kill" is while the link runs) is not
+// made, and the output says so.
 class HeadlessRun : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,9 @@ public:
 private:
     void check();
     bool idle() const;
+    // What a mouse could do with the control now.
+    enum class Reach { Click, Wait, Hidden };
+    Reach reach(const QString& control) const;
 
     Kevro& kevro;
     FormActions& actions;

@@ -219,6 +219,8 @@ void HelpViewer::ShowHelpFile()
             return;
         }
         report.setText(*text);
+        // The user asked for it: it opens over the charts and the grids.
+        report.bringToFront();
         report.show();
         return;
     }

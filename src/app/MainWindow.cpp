@@ -290,7 +290,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
                 if (takeClick(*entriesByName.value(name)) && table.grid1Click)
                     table.grid1Click(index.row() + 1);
             });
-            new platform::PaintBatcher(view->viewport(), view->model());
+            (new platform::PaintBatcher(view->viewport(), view->model()))->setParent(view);
             // Rows a cycle adds one by one reach the view together, at most every 50 ms.
             store.setRowBatching(true);
             auto* rowsShown = new platform::Coalescer(

@@ -47,6 +47,9 @@ public:
     int askYesNo(const QString& text) override;
     void hideMessage() override;
 
+    // A line of the run itself (not a message of the program) for the headless output.
+    void printNote(const QString& text) const { print(QStringLiteral("[note] "), text); }
+
     // True while some caller waits for the panel to hide.
     bool isWaiting() const { return waitDepth > 0; }
 

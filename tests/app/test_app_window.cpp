@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void unseenPlacesAreShownOnScreen_data();
     void unseenPlacesAreShownOnScreen();
     void longHelpFileShownWhole();
+    void shippedHelpLinesShowWhole_data();
+    void shippedHelpLinesShowWhole();
+    void helpOpensOverTheCharts();
 };
 
 void TestAppWindow::widgetsFollowControls()
@@ -271,6 +275,68 @@ void TestAppWindow::longHelpFileShownWhole()
     QVERIFY(report->document()->blockCount() > 1000);
     shown.remove(u'\n');
     QCOMPARE(shown, QString::fromLatin1(text));
+}
+
+void TestAppWindow::shippedHelpLinesShowWhole_data()
+{
+    QTest::addColumn<int>("clicks"); // on the help button
+    QTest::newRow("help") << 1;
+    QTest::newRow("faq") << 2;
+}
+
+// The help texts shipped with the program are laid out in columns; in the report window at its
+// start-up size no line of them may wrap and break a column.
+void TestAppWindow::shippedHelpLinesShowWhole()
+{
+    QFETCH(int, clicks);
+    FrameFixture f;
+    QVERIFY(app::HelpViewer::InstallHelpFiles(f.folder, QStringLiteral(KEVRO_HELP_DIR)));
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    f.program.LoadWindow();
+    f.program.InitialiseProgram();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* help = window.widgetFor(QStringLiteral("Command9"));
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(help, Qt::LeftButton);
+
+    auto* report = qobject_cast<QPlainTextEdit*>(window.widgetFor(QStringLiteral("Text7")));
+    QVERIFY(report->isVisible());
+    QVERIFY(report->document()->blockCount() > 20);
+    // The window lays out only the lines on show; the others are measured.
+    const QFontMetricsF metrics(report->font());
+    const qreal room = report->viewport()->width() - 2 * report->document()->documentMargin() - 1;
+    for (QTextBlock b = report->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY2(metrics.horizontalAdvance(b.text()) <= room, qPrintable(b.text()));
+}
+
+// A click on help shows its window in front of the main chart and the chart windows.
+void TestAppWindow::helpOpensOverTheCharts()
+{
+    FrameFixture f;
+    f.write(QStringLiteral("zaveza1.txt"), "Guida");
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    f.program.LoadWindow();
+    f.program.InitialiseProgram();
+    f.controls.Picture2.show();
+    f.controls.Picture2.bringToFront();
+    for (platform::Control* chart : f.controls.Picture1)
+        chart->bringToFront();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.widgetFor(QStringLiteral("Command9")), Qt::LeftButton);
+
+    QWidget* report = window.widgetFor(QStringLiteral("Text7"));
+    QVERIFY(report->isVisible());
+    const QRect seen = report->geometry();
+    for (const QPoint p :
+         {seen.center(), seen.topLeft() + QPoint(5, 5), seen.bottomRight() - QPoint(30, 5)}) {
+        QWidget* top = window.childAt(p);
+        QVERIFY(top);
+        QVERIFY2(top == report || report->isAncestorOf(top), qPrintable(top->objectName()));
+    }
 }
 
 QTEST_MAIN(TestAppWindow)

@@ -7,6 +7,28 @@
 
 #include <QTest>
 
+namespace {
+
+// The assembled program started at 10:00 with its actions bound; no decoder serves.
+struct Started {
+    Started()
+    {
+        kevro.bindActions(actions);
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+        kevro.messages.setPrinter([this](const QString& line) { shown << line; });
+    }
+    TempFolder t;
+    platform::ManualClock clock{QDateTime(QDate(2026, 3, 9), QTime(10, 0))};
+    platform::ScriptedDialogs dialogs;
+    platform::InProcessDde dde;
+    app::Kevro kevro{clock, dialogs, &dde, t.dir.path()};
+    app::FormActions actions;
+    QStringList shown;
+};
+
+} // namespace
+
 // The assembled program: the actions of the window reach the parts that handle them.
 class TestKevro : public QObject {
     Q_OBJECT
@@ -26,18 +48,8 @@ private Q_SLOTS:
 
     void actionsReachTheirHandlers()
     {
-        TempFolder t;
-        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
-        platform::ScriptedDialogs dialogs;
-        platform::InProcessDde dde; // no decoder serves
-        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
-        app::FormActions actions;
-        kevro.bindActions(actions);
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-
-        QStringList shown;
-        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
+        Started s;
+        auto& [t, clock, dialogs, dde, kevro, actions, shown] = s;
         for (const char* name : {"Label3", "Command8", "Command16", "Command17"})
             QVERIFY2(actions.click.value(QString::fromLatin1(name)), name);
         actions.click.value(QStringLiteral("Label3"))();
@@ -101,18 +113,9 @@ private Q_SLOTS:
     // mouse click reaches, in time order, then closes at the end time.
     void headlessRunClicksOnTime()
     {
-        TempFolder t;
-        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
-        platform::ScriptedDialogs dialogs;
+        Started s;
+        auto& [t, clock, dialogs, dde, kevro, actions, shown] = s;
         dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        platform::InProcessDde dde; // no decoder serves
-        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
-        app::FormActions actions;
-        kevro.bindActions(actions);
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-        QStringList shown;
-        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
 
         QStringList reached;
         actions.click[QStringLiteral("Command1")] = [&] {
@@ -141,6 +144,65 @@ private Q_SLOTS:
         QVERIFY(quit);
         QVERIFY(clock.time() >= QTime(10, 1));
         QVERIFY(shown.join(u'\n').contains(QStringLiteral("Chiusura programma in corso")));
+    }
+
+    void headlessClickOnlyWhereAMouseReaches_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("setup"); // hide:NAME, show:NAME, disable:NAME
+        QTest::addColumn<bool>("clicked");
+        const QString kill = QStringLiteral("Command1");
+        QTest::newRow("shown button") << kill << QStringList() << true;
+        // Hidden while the link runs: a timed "kill" must not empty the files of a capture.
+        QTest::newRow("hidden button")
+            << kill << QStringList{QStringLiteral("hide:Command1")} << false;
+        QTest::newRow("label of a hidden main chart")
+            << QStringLiteral("Label10") << QStringList{QStringLiteral("hide:Picture2")} << false;
+        QTest::newRow("label of a shown main chart")
+            << QStringLiteral("Label10") << QStringList{QStringLiteral("show:Picture2")} << true;
+        QTest::newRow("button shown only while linked")
+            << QStringLiteral("Command16") << QStringList{QStringLiteral("hide:Command16")}
+            << false;
+        // Disabled for a capture cycle that never ends here: the click waits.
+        QTest::newRow("disabled label")
+            << QStringLiteral("Label3") << QStringList{QStringLiteral("disable:Label3")} << false;
+        QTest::newRow("label of a disabled main chart")
+            << QStringLiteral("Label10")
+            << QStringList{QStringLiteral("show:Picture2"), QStringLiteral("disable:Picture2")}
+            << false;
+    }
+
+    // A timed click does what a mouse could do at that time: nothing to a hidden control (and
+    // the output says so), and it waits while the control is disabled.
+    void headlessClickOnlyWhereAMouseReaches()
+    {
+        QFETCH(QString, control);
+        QFETCH(QStringList, setup);
+        QFETCH(bool, clicked);
+        Started s;
+        auto& [t, clock, dialogs, dde, kevro, actions, shown] = s;
+        int reached = 0;
+        actions.click[control] = [&] { ++reached; };
+        for (const QString& step : setup) {
+            platform::Control* c = kevro.controls.find(step.section(u':', 1));
+            QVERIFY(c);
+            if (step.startsWith(QStringLiteral("hide:"))) c->hide();
+            if (step.startsWith(QStringLiteral("show:"))) c->show();
+            if (step.startsWith(QStringLiteral("disable:"))) c->setEnabled(false);
+        }
+
+        app::StartOptions options;
+        options.headless = true;
+        options.clicks = {{control, QTime(10, 0, 10)}};
+        app::HeadlessRun run(kevro, actions, options, [] {});
+        while (clock.time() < QTime(10, 1)) {
+            clock.advance(0.5);
+            platform::yieldEvents();
+        }
+        QCOMPARE(reached, clicked ? 1 : 0);
+        const bool hidden = setup.join(u',').contains(QStringLiteral("hide:"));
+        QCOMPARE(shown.filter(QStringLiteral("not made")).size(), hidden ? 1 : 0);
+        QCOMPARE(run.pendingClicks(), hidden || clicked ? 0 : 1);
     }
 };
 

@@ -122,6 +122,16 @@ Capture captureDirect(const QString& dataDir)
             readFile(dataDir + QStringLiteral("/Divezu.txt"))};
 }
 
+// A page as the decoder serves it over the bus, all of its subpages.
+QString servedText(platform::DBusDdeClient& bus, int page)
+{
+    const auto id = bus.connectTopic(QStringLiteral("vtplus"), channel + QString::number(page));
+    if (!id) return QString();
+    const std::optional<QByteArray> text = bus.request(*id, QString());
+    bus.disconnectTopic(*id);
+    return text ? QString::fromLatin1(*text) : QString();
+}
+
 QString clockArg(const QTime& t)
 {
     return t.toString(QStringLiteral("HH:mm:ss"));
@@ -183,17 +193,9 @@ private Q_SLOTS:
 
         // The program starts once every page of the first version has come in whole.
         platform::DBusDdeClient bus;
-        auto servedText = [&bus](int page) {
-            const auto id =
-                bus.connectTopic(QStringLiteral("vtplus"), channel + QString::number(page));
-            if (!id) return QString();
-            const std::optional<QByteArray> text = bus.request(*id, QString());
-            bus.disconnectTopic(*id);
-            return text ? QString::fromLatin1(*text) : QString();
-        };
         auto firstVersionServed = [&] {
             for (int page : teletext::ExchangePages::servedPages())
-                if (streamfixture::withoutAddresses(servedText(page)) !=
+                if (streamfixture::withoutAddresses(servedText(bus, page)) !=
                     streamfixture::withoutAddresses(
                         sim.pageTextAt(page, stretches().first().pagesAt)))
                     return false;
@@ -230,6 +232,37 @@ private Q_SLOTS:
         QCOMPARE(ticks.count("\r\n"), expected.ticks.count("\r\n"));
         QCOMPARE(ticks, expected.ticks);
         QCOMPARE(gridList, expected.gridList);
+    }
+
+    // A damaged broadcast through a pipe: the decoder never serves a subpage with rows of
+    // another, outlives the cut last packet, and ends up serving the last version whole.
+    void lossyStreamThroughStandardInput()
+    {
+        platform::ManualClock simClock(QDateTime(marketDay, programStart));
+        teletext::Simulator sim(simClock, seed);
+        const QList<Stretch> broadcast = {{QDateTime(marketDay, QTime(10, 30)), 12.0},
+                                          {QDateTime(marketDay, QTime(10, 45)), 24.0}};
+        const QMap<int, QSet<QString>> sent = streamfixture::subpagesOf(sim, broadcast);
+        startDecoder({QStringLiteral("--ts"), QStringLiteral("-")});
+        decoder.write(streamfixture::lossy(streamfixture::broadcast(sim, broadcast), 0.01, 11));
+        decoder.closeWriteChannel();
+
+        platform::DBusDdeClient bus;
+        QStringList strange;
+        auto lastVersionServed = [&] {
+            bool all = true;
+            for (int page : teletext::ExchangePages::servedPages()) {
+                const QString text = servedText(bus, page);
+                strange << streamfixture::strangeSubpages(page, text, sent);
+                all = all && streamfixture::withoutAddresses(text) ==
+                                 streamfixture::withoutAddresses(
+                                     sim.pageTextAt(page, broadcast.last().pagesAt));
+            }
+            return all;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lastVersionServed() || !strange.isEmpty(), 3 * startWaitMs);
+        QVERIFY2(strange.isEmpty(), qPrintable(strange.join(u' ')));
+        QVERIFY2(decoder.state() == QProcess::Running, "the decoder went away");
     }
 };
 

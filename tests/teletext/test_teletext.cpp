@@ -528,6 +528,15 @@ private Q_SLOTS:
         QTest::newRow("zero speed") << QStringList{"--speed", "0"} << false;
         QTest::newRow("page not served") << QStringList{"--missing-page", "311"} << false;
         QTest::newRow("unknown switch") << QStringList{"--fast"} << false;
+        QTest::newRow("stream with a hexadecimal PID and record")
+            << QStringList{"--ts", "-", "--pid", "0x240", "--record", "/tmp/b"} << true;
+        QTest::newRow("stream without a file") << QStringList{"--ts"} << false;
+        QTest::newRow("PID without a stream") << QStringList{"--pid", "576"} << false;
+        QTest::newRow("PID of the program tables")
+            << QStringList{"--ts", "-", "--pid", "0"} << false;
+        QTest::newRow("PID of stuffing") << QStringList{"--ts", "-", "--pid", "8191"} << false;
+        QTest::newRow("stream and replay")
+            << QStringList{"--ts", "a.ts", "--replay", "/tmp/a"} << false;
     }
     void options()
     {
@@ -550,6 +559,13 @@ private Q_SLOTS:
         QCOMPARE(d.channel, QStringLiteral("C52_"));
         QVERIFY(d.simulate);
         QCOMPARE(d.speed, 1.0);
+        QCOMPARE(d.tsPid, -1);
+        const TeletextOptions t =
+            parseTeletextOptions({QStringLiteral("--ts"), QStringLiteral("/dev/dvb/adapter0/dvr0"),
+                                  QStringLiteral("--pid"), QStringLiteral("0x240")});
+        QVERIFY(!t.simulate);
+        QCOMPARE(t.tsInput, QStringLiteral("/dev/dvb/adapter0/dvr0"));
+        QCOMPARE(t.tsPid, 0x240);
     }
 };
 

@@ -1,14 +1,26 @@
 #include "StreamFixture.h"
 
+#include <Recorder.h>
+#include <Replayer.h>
 #include <TeletextDecoder.h>
+#include <TeletextServer.h>
+#include <TeletextService.h>
 #include <TsDemux.h>
+#include <TsSource.h>
 #include <encoder/TeletextEncoder.h>
 
 #include <libzvbi.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace teletext;
 using streamfixture::Stretch;
@@ -47,15 +59,75 @@ struct Receiver {
     QList<int> changes;
 };
 
-// Whole 188-byte packets of a stream, some left out; the last one cut short.
-QByteArray lossy(const QByteArray& ts, double dropRate, unsigned seed)
+// A subpage whose rows say which page and subpage they belong to.
+QString labelledSubpage(int page, int subpage, int count, const QString& extra = {})
 {
-    std::mt19937 random(seed);
-    std::bernoulli_distribution drop(dropRate);
+    QString text;
+    for (int r = 1; r <= 24; ++r) {
+        QString row =
+            QStringLiteral(" PAGE %1 SUB %2 ROW %3 %4").arg(page).arg(subpage).arg(r).arg(extra);
+        if (r == 2) row = QStringLiteral(" %1/%2").arg(subpage).arg(count).rightJustified(40, u' ');
+        text += row.leftJustified(40, u' ', true) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString labelledPage(int page, int count, const QString& extra = {})
+{
+    QString text;
+    for (int k = 1; k <= count; ++k)
+        text += labelledSubpage(page, k, count, extra);
+    return text;
+}
+
+// A few pages on air for `seconds`, as one transport stream.
+QByteArray carouselOf(const QMap<int, QString>& pages, double seconds)
+{
+    TsMultiplexer mux;
+    CarouselEncoder carousel(mux);
+    for (auto it = pages.begin(); it != pages.end(); ++it)
+        carousel.setPage(it.key(), it.value());
+    carousel.run(seconds);
+    return mux.takeOutput();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Moves a manual clock on in steps, letting the timers' ticks run.
+void runFor(platform::ManualClock& clock, double seconds, double step = 0.5)
+{
+    for (double t = 0; t < seconds; t += step) {
+        clock.advance(step);
+        QCoreApplication::processEvents();
+    }
+}
+
+enum class Damage { None, Garbage, RepeatedPackets, FlaggedPackets, BytePieces, WrongPid };
+
+QByteArray damage(const QByteArray& ts, Damage how)
+{
+    constexpr int n = TsDemux::packetSize;
     QByteArray out;
-    for (qsizetype at = 0; at + TsDemux::packetSize <= ts.size(); at += TsDemux::packetSize)
-        if (!drop(random)) out += ts.mid(at, TsDemux::packetSize);
-    out.chop(TsDemux::packetSize / 2);
+    if (how == Damage::Garbage) {
+        std::mt19937 random(5);
+        for (int i = 0; i < 3000; ++i)
+            out += static_cast<char>(random() % 256);
+    }
+    for (qsizetype at = 0; at + n <= ts.size(); at += n) {
+        QByteArray p = ts.mid(at, n);
+        const int pid =
+            (static_cast<unsigned char>(p[1]) & 0x1F) << 8 | static_cast<unsigned char>(p[2]);
+        const bool teletext = pid == TsMultiplexer::defaultPid;
+        if (how == Damage::FlaggedPackets && teletext && (at / n) % 40 == 7)
+            p[1] = static_cast<char>(p[1] | 0x80); // transport error indicator
+        out += p;
+        if (how == Damage::RepeatedPackets && teletext) out += p;
+        if (how == Damage::Garbage && (at / n) % 500 == 250) out += QByteArray(77, '\x47');
+    }
     return out;
 }
 
@@ -99,6 +171,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QChar, refused);
         QCOMPARE(TeletextEncoder::firstUnencodable(text), refused);
+        TsMultiplexer mux;
+        CarouselEncoder carousel(mux);
+        QCOMPARE(carousel.setPage(100, text), refused.isNull());
     }
 
     void simulatedPagesUseOnlyTheItalianSet()
@@ -139,34 +214,225 @@ private Q_SLOTS:
         }
     }
 
+    void italianCharactersSurviveTheRoundTrip()
+    {
+        QString page = labelledPage(100, 1);
+        const QString accents = QStringLiteral(
+            "perch\u00E9 citt\u00E0 pi\u00F9 n\u00B0 \u00A3 # $ \u00E8 \u00EC \u00F2 \u00E7");
+        page.replace(3 * 42, accents.size(), accents);
+        Receiver rx;
+        rx.decoder.watch(100);
+        rx.receive(carouselOf({{100, page}}, 0.5));
+        QCOMPARE(rx.decoder.pageText(100).mid(3 * 42, accents.size()), accents);
+    }
+
+    void transportDamage_data()
+    {
+        QTest::addColumn<Damage>("how");
+        QTest::addColumn<size_t>("piece");
+        QTest::addColumn<bool>("lossSeen");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("clean, read in pieces of one byte")
+            << Damage::BytePieces << size_t(1) << false << true;
+        QTest::newRow("garbage before and inside the stream")
+            << Damage::Garbage << size_t(999) << true << true;
+        QTest::newRow("every teletext packet sent twice")
+            << Damage::RepeatedPackets << size_t(4096) << false << true;
+        QTest::newRow("packets flagged in error")
+            << Damage::FlaggedPackets << size_t(4096) << true << true;
+        QTest::newRow("a PID that carries no teletext")
+            << Damage::WrongPid << size_t(4096) << false << false;
+    }
+
+    void transportDamage()
+    {
+        QFETCH(Damage, how);
+        QFETCH(size_t, piece);
+        QFETCH(bool, lossSeen);
+        QFETCH(bool, served);
+        const QMap<int, QString> pages = {{303, labelledPage(303, 3)}, {334, labelledPage(334, 1)}};
+        Receiver rx(how == Damage::WrongPid ? 0x300 : int(TsDemux::noPid));
+        rx.receive(damage(carouselOf(pages, 6.0), how), piece);
+        QCOMPARE(rx.demux.lossCount() > 0, lossSeen);
+        for (auto it = pages.begin(); it != pages.end(); ++it) {
+            const QString got = rx.decoder.pageText(it.key());
+            QCOMPARE(streamfixture::withoutAddresses(got),
+                     served ? streamfixture::withoutAddresses(it.value()) : QString());
+        }
+    }
+
+    void subpagesNotSeenAreBlank()
+    {
+        // The stream ends while the third of six subpages is on its way.
+        const QString page = labelledPage(303, 6);
+        Receiver rx;
+        rx.receive(carouselOf({{303, page}}, 0.16));
+        QCOMPARE(rx.decoder.receivedSubpages(303), 2);
+        const QString text = rx.decoder.pageText(303);
+        QCOMPARE(text.size(), 6 * 1008);
+        QCOMPARE(streamfixture::withoutAddresses(text.left(2 * 1008)),
+                 streamfixture::withoutAddresses(page.left(2 * 1008)));
+        for (int k = 2; k < 6; ++k)
+            QVERIFY(text.mid(k * 1008, 1008).remove(QStringLiteral("\r\n")).trimmed().isEmpty());
+    }
+
+    void fewerSubpagesDropTheOnesBeyond()
+    {
+        Receiver rx;
+        rx.receive(carouselOf({{303, labelledPage(303, 4)}}, 1.0));
+        QCOMPARE(rx.decoder.pageText(303).size(), 4 * 1008);
+        rx.receive(carouselOf({{303, labelledPage(303, 2, QStringLiteral("NEW"))}}, 1.0));
+        QCOMPARE(streamfixture::withoutAddresses(rx.decoder.pageText(303)),
+                 streamfixture::withoutAddresses(labelledPage(303, 2, QStringLiteral("NEW"))));
+    }
+
+    void streamPlaysAtItsOwnPace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("day.ts"));
+        TsMultiplexer mux;
+        CarouselEncoder carousel(mux);
+        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
+        carousel.run(10.0);
+        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
+        carousel.run(10.0);
+        QVERIFY(writeFile(path, mux.takeOutput()));
+
+        platform::ManualClock c(at(11, 0));
+        TsSource source(path, -1, c);
+        QVERIFY(source.isOpen());
+        QSignalSpy changes(&source, &PageSource::pageChanged);
+        QVERIFY(source.pageText(334).isEmpty());
+        runFor(c, 2.0);
+        QVERIFY(source.pageText(334).contains(QStringLiteral("FIRST")));
+        QCOMPARE(changes.count(), 1);
+        const QDateTime firstVersion = source.versionTime(334);
+        QVERIFY(firstVersion >= at(11, 0) && firstVersion <= at(11, 0, 2));
+        // The second version is on air 10 s into the stream, not as soon as it was read.
+        runFor(c, 7.0);
+        QVERIFY(source.pageText(334).contains(QStringLiteral("FIRST")));
+        QVERIFY(!source.atEnd());
+        runFor(c, 3.0);
+        QVERIFY(source.pageText(334).contains(QStringLiteral("SECOND")));
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(source.versionTime(334) > firstVersion);
+        runFor(c, 10.0);
+        QVERIFY(source.atEnd());
+        QVERIFY(source.pageText(334).contains(QStringLiteral("SECOND")));
+    }
+
+    void liveInputIsNeverHeldBack()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("dvr")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        // The tuner's end, open before the decoder's so that neither waits.
+        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        TsMultiplexer mux;
+        CarouselEncoder carousel(mux);
+        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
+        carousel.run(15.0);
+        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
+        carousel.run(15.0);
+        const QByteArray ts = mux.takeOutput();
+
+        platform::ManualClock c(at(11, 0));
+        TsSource source(QString::fromLocal8Bit(fifo), -1, c);
+        QVERIFY(source.isOpen());
+        // A tuner that delivers faster than the clock runs: the decoder keeps reading, and
+        // serves what it read at the latest some seconds ahead of its time.
+        qsizetype sent = 0;
+        for (int round = 0; round < 10000 && sent < ts.size(); ++round) {
+            const ssize_t n =
+                ::write(writer, ts.constData() + sent,
+                        static_cast<size_t>(std::min<qsizetype>(ts.size() - sent, 4096)));
+            if (n > 0) sent += n;
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(sent, ts.size());
+        QTRY_VERIFY(source.pageText(334).contains(QStringLiteral("SECOND")));
+        ::close(writer);
+        QTRY_VERIFY(source.atEnd());
+    }
+
+    void recordedBroadcastReplays()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("day.ts"));
+        Simulator sim(clock, 7);
+        QVERIFY(writeFile(path,
+                          streamfixture::broadcast(sim, {{at(10, 30), 10.0}, {at(10, 45), 10.0}})));
+        TeletextOptions options;
+        options.tsInput = path;
+        options.recordDir = dir.filePath(QStringLiteral("rec"));
+        platform::ManualClock c(at(11, 0));
+        QString error;
+        auto service = TeletextService::create(options, c, &error);
+        QVERIFY2(service, qPrintable(error));
+        QVERIFY(service->transportStream());
+        runFor(c, 8.0);
+        QMap<int, QString> first;
+        for (int page : ExchangePages::servedPages())
+            first.insert(page, service->pages()->pageText(page));
+        runFor(c, 12.0);
+        QVERIFY(service->recorder()->lastError().isEmpty());
+
+        platform::ManualClock replayClock(at(11, 0, 8));
+        Replayer replay(options.recordDir, replayClock);
+        for (int page : ExchangePages::servedPages())
+            QCOMPARE(replay.pageText(page), first.value(page));
+        replayClock.setTime(QTime(11, 0, 20));
+        for (int page : ExchangePages::servedPages())
+            QCOMPARE(replay.pageText(page), service->pages()->pageText(page));
+    }
+
+    void anyPageOfTheBroadcastIsServed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pages.ts"));
+        QVERIFY(writeFile(
+            path, carouselOf({{100, labelledPage(100, 1)}, {334, labelledPage(334, 1)}}, 4.0)));
+        platform::ManualClock c(at(11, 0));
+        TsSource source(path, -1, c);
+        TeletextServer server(&source, QStringLiteral("C52_"));
+        runFor(c, 2.0);
+        QVERIFY(server.hasTopic(QStringLiteral("C52_100")));
+        QVERIFY(!server.hasTopic(QStringLiteral("C52_99")));
+        // Asked for once the page had gone by: from the cache, then kept like the others.
+        QCOMPARE(streamfixture::withoutAddresses(QString::fromLatin1(
+                     *server.request(QStringLiteral("C52_100"), QStringLiteral("1,1")))),
+                 streamfixture::withoutAddresses(labelledPage(100, 1)));
+    }
+
+    void unreadableInputIsReported()
+    {
+        platform::ManualClock c(at(11, 0));
+        TsSource source(QStringLiteral("/nonexistent/stream.ts"), -1, c);
+        QVERIFY(!source.isOpen());
+        QVERIFY(source.errorString().contains(QStringLiteral("/nonexistent/stream.ts")));
+        TeletextOptions options;
+        options.tsInput = QStringLiteral("/nonexistent/stream.ts");
+        QString error;
+        QVERIFY(!TeletextService::create(options, c, &error));
+        QVERIFY(error.startsWith(QStringLiteral("cannot open")));
+    }
+
     void lostPacketsNeverMixPages()
     {
         Simulator sim(clock, 7);
         const QList<Stretch> stretches = {{at(10, 30), 20.0}, {at(10, 45), 20.0}};
         const QByteArray clean = streamfixture::broadcast(sim, stretches);
-        QMap<int, QSet<QString>> versions; // every subpage text the broadcast carries
-        for (const Stretch& s : stretches)
-            for (int page : ExchangePages::servedPages()) {
-                const QString text =
-                    streamfixture::withoutAddresses(sim.pageTextAt(page, s.pagesAt));
-                for (qsizetype k = 0; k < text.size(); k += 1008)
-                    versions[page].insert(text.mid(k, 1008));
-            }
+        const QMap<int, QSet<QString>> versions = streamfixture::subpagesOf(sim, stretches);
         for (unsigned seed : {1u, 2u, 3u}) {
             Receiver rx;
-            QList<QString> served;
+            QStringList strange;
             rx.decoder.onPageChanged = [&](int page) {
-                const QString text = streamfixture::withoutAddresses(rx.decoder.pageText(page));
-                for (qsizetype k = 0; k < text.size(); k += 1008) {
-                    const QString sub = text.mid(k, 1008);
-                    if (sub.mid(8).trimmed().isEmpty()) continue; // not received yet
-                    QVERIFY2(versions[page].contains(sub),
-                             qPrintable(QStringLiteral("page %1 subpage %2 has rows of another")
-                                            .arg(page)
-                                            .arg(k / 1008 + 1)));
-                }
+                strange << streamfixture::strangeSubpages(page, rx.decoder.pageText(page),
+                                                          versions);
             };
-            rx.receive(lossy(clean, 0.01, seed), 1000);
+            rx.receive(streamfixture::lossy(clean, 0.01, seed), 1000);
+            QVERIFY2(strange.isEmpty(), qPrintable(strange.join(u' ')));
             QVERIFY(rx.demux.lossCount() > 0);
             // The last version came through whole in the end.
             for (int page : ExchangePages::servedPages())

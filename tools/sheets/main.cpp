@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,7 +69,7 @@ void runCommand(const QString& line, sheets::SheetsServer& server, QTextStream& 
 void readCommands(QCoreApplication& app, sheets::SheetsServer& server, QTextStream& out)
 {
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    auto* pending = new QByteArray;
+    auto pending = std::make_shared<QByteArray>();
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&, notifier, pending] {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);

@@ -81,6 +81,14 @@ void TsDemux::feed(const std::uint8_t* data, size_t size)
     }
 }
 
+void TsDemux::markLoss()
+{
+    carry.clear();
+    inSync = false;
+    counter = -1;
+    lose();
+}
+
 void TsDemux::finish()
 {
     carry.clear();

@@ -27,6 +27,8 @@ public:
     void feed(const std::uint8_t* data, size_t size);
     // The input ended: a PES still being assembled is incomplete and dropped.
     void finish();
+    // Data were lost before the next bytes (the reader knows it, not the stream).
+    void markLoss();
 
     int pid() const { return teletextPid; }
     long long packetsRead() const { return packets; }

@@ -44,8 +44,11 @@ TsSource::TsSource(const QString& input, int pid, platform::Clock& c, QObject* p
     }
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    live = !regular;
+    if (live) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (!ownsFd) inheritedFlags = flags;
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
         notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &TsSource::pump);
     }
@@ -57,7 +60,18 @@ TsSource::TsSource(const QString& input, int pid, platform::Clock& c, QObject* p
 
 TsSource::~TsSource()
 {
-    if (ownsFd && fd >= 0) ::close(fd);
+    restoreInput();
+}
+
+void TsSource::restoreInput()
+{
+    if (fd < 0) return;
+    if (ownsFd)
+        ::close(fd);
+    else if (inheritedFlags != -1)
+        ::fcntl(fd, F_SETFL, inheritedFlags); // standard input is shared with the caller
+    ownsFd = false;
+    inheritedFlags = -1;
 }
 
 bool TsSource::dueNow() const
@@ -66,17 +80,24 @@ bool TsSource::dueNow() const
            decoder.nextFrameTime() - anchorStream <= clock.elapsed() - anchorClock;
 }
 
+double TsSource::lead() const
+{
+    if (!anchored || !decoder.hasFrames()) return 0.0;
+    return decoder.lastQueuedTime() - anchorStream - (clock.elapsed() - anchorClock);
+}
+
 void TsSource::pump()
 {
     std::vector<std::uint8_t> buffer(chunkSize);
     for (;;) {
+        // A live input is never held back: a broadcaster whose clock runs ahead of this
+        // computer's would otherwise fill the tuner's buffer until it loses data. Its frames
+        // are decoded at the latest `liveLead` before their time.
+        if (live && lead() > liveLead) anchorClock -= lead() - liveLead;
         while (dueNow())
             decoder.decodeNext();
         if (fd < 0) break;
-        const double now = clock.elapsed() - anchorClock;
-        if (anchored && decoder.hasFrames() &&
-            decoder.lastQueuedTime() - anchorStream > now + readAhead)
-            break;
+        if (!live && lead() > readAhead) break;
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n > 0) {
             demux.feed(buffer.data(), static_cast<size_t>(n));
@@ -94,16 +115,10 @@ void TsSource::pump()
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         if (errno == EOVERFLOW) { // the dvr device's buffer overflowed: data were lost
-            decoder.addLoss();
+            demux.markLoss();
             continue;
         }
         finishInput(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (notifier) {
-        const bool full =
-            anchored && decoder.hasFrames() &&
-            decoder.lastQueuedTime() - anchorStream > clock.elapsed() - anchorClock + readAhead;
-        notifier->setEnabled(fd >= 0 && !full);
     }
 }
 
@@ -117,7 +132,7 @@ void TsSource::finishInput(const QString& why)
         notifier->deleteLater();
         notifier = nullptr;
     }
-    if (ownsFd) ::close(fd);
+    restoreInput();
     fd = -1;
     ended = true;
     Q_EMIT inputEnded();

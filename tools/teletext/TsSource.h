@@ -25,8 +25,10 @@ namespace teletext {
 class TsSource : public PageSource {
     Q_OBJECT
 public:
-    // Seconds of stream read ahead of the clock.
+    // Seconds of a file read ahead of the clock.
     static constexpr double readAhead = 2.0;
+    // A pipe or device is read as it comes; its frames wait at most this long.
+    static constexpr double liveLead = 10.0;
 
     TsSource(const QString& input, int pid, platform::Clock& clock, QObject* parent = nullptr);
     ~TsSource() override;
@@ -53,12 +55,17 @@ Q_SIGNALS:
 private:
     void finishInput(const QString& why);
     bool dueNow() const;
+    // Seconds of stream queued beyond what is due now.
+    double lead() const;
+    void restoreInput();
 
     platform::Clock& clock;
     mutable TeletextDecoder decoder; // asking for a page starts keeping it
     TsDemux demux;
     int fd = -1;
     bool ownsFd = false;
+    int inheritedFlags = -1; // of standard input, given back at the end
+    bool live = false;       // a pipe or a device rather than a file
     bool ended = false;
     bool anchored = false;
     double anchorStream = 0.0;

@@ -16,12 +16,14 @@ CarouselEncoder::CarouselEncoder(TsMultiplexer& m, int lines, std::int64_t first
 {
 }
 
-void CarouselEncoder::setPage(int page, const QString& text)
+bool CarouselEncoder::setPage(int page, const QString& text)
 {
+    if (!TeletextEncoder::firstUnencodable(text).isNull()) return false;
     if (text.isEmpty())
         pages.remove(page);
     else
         pages.insert(page, text);
+    return true;
 }
 
 void CarouselEncoder::refill()

@@ -25,7 +25,9 @@ public:
                              std::int64_t firstPts = 90000);
 
     // Subpages of 1008 characters one after the other; an empty text takes the page off air.
-    void setPage(int page, const QString& text);
+    // A text with a character the Italian set cannot show is refused (false) and the page
+    // keeps its last text.
+    bool setPage(int page, const QString& text);
     // Sends frames for that many seconds of stream time.
     void run(double seconds);
 

@@ -39,8 +39,8 @@ TeletextPacket header(int magazine, int pageUnits, int pageTens, int subcode)
         (s >> 4) & 0x7u,
         (s >> 8) & 0xFu,
         (s >> 12) & 0x3u,
-        0u,                                    // C7..C10 clear
-        (italian::nationalOption << 1) & 0xEu, // C11 clear: parallel magazines
+        0u, // C7..C10 clear
+        italian::controlBits,
     };
     for (size_t i = 0; i < 8; ++i)
         p[2 + i] = TeletextEncoder::hamming84(nibbles[i]);

@@ -10,9 +10,10 @@ namespace teletext {
 using TeletextPacket = std::array<std::uint8_t, 42>;
 
 // The character set the exchange pages are broadcast in: the Latin G0 set with the Italian
-// national option (page header control bits C12..C14 = 1, 1, 0).
+// national option, page header control bits C12, C13, C14 = 0, 1, 1.
 namespace italian {
-constexpr unsigned nationalOption = 3; // C12 | C13 << 1 | C14 << 2
+// The last header byte's nibble: C11 (serial mode, clear), C12, C13, C14.
+constexpr unsigned controlBits = 0u << 0 | 0u << 1 | 1u << 2 | 1u << 3;
 // The codes whose glyphs the Italian option replaces, and the Latin-1 glyph each shows.
 struct NationalGlyph {
     std::uint8_t code;

@@ -82,8 +82,12 @@ int main(int argc, char** argv)
     const int seconds = static_cast<int>(minutes * 60.0);
     for (int s = 0; s < seconds; ++s) {
         const QDateTime at = start.addSecs(s);
-        for (int page : teletext::ExchangePages::servedPages())
-            carousel.setPage(page, sim.pageTextAt(page, at));
+        for (int page : teletext::ExchangePages::servedPages()) {
+            if (!carousel.setPage(page, sim.pageTextAt(page, at))) {
+                err << "page " << page << " has a character the Italian set cannot show\n";
+                return 1;
+            }
+        }
         carousel.run(1.0);
         if (out.write(mux.takeOutput()) < 0) {
             err << "cannot write " << output << ": " << out.errorString() << "\n";

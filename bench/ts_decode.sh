@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Decodes synthetic broadcasts of the exchange pages (kevro-teletext-encode) with
+# `kevro-teletext --ts` on a clock 600 times faster than real time, for streams of 1, 5 and 10
+# minutes: reports the largest resident memory of each run (flat when it does not grow with
+# the stream's length) and the CPU time per second of stream.
+# Usage: bench/ts_decode.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+decoder="$build/tools/teletext/kevro-teletext"
+encoder="$build/tools/teletext/kevro-teletext-encode"
+for p in "$decoder" "$encoder"; do
+  [ -x "$p" ] || { echo "no program at $p (build first)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "needs GNU time (Debian package: time)" >&2; exit 1; }
+command -v dbus-run-session >/dev/null || { echo "needs dbus-run-session (package dbus)" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+speed=600
+for minutes in 1 5 10; do
+  stream="$work/$minutes.ts"
+  "$encoder" --seed 7 --date 2024-03-13 --clock 10:00:00 --minutes "$minutes" "$stream"
+  # Quits a little after the stream's end on its own clock.
+  quit=$(date -u -d "@$((10 * 3600 + minutes * 60 + 30))" +%H:%M:%S)
+  dbus-run-session -- /usr/bin/time -f '%U %S %M' -o "$work/time.txt" \
+    "$decoder" --ts "$stream" --date 2024-03-13 --clock 10:00:00 --speed "$speed" \
+    --quit-at "$quit" >/dev/null 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
+  read -r user sys rss <"$work/time.txt"
+  size=$(($(stat -c %s "$stream") / 1024 / 1024))
+  awk -v m="$minutes" -v mb="$size" -v rss="$rss" -v u="$user" -v s="$sys" 'BEGIN {
+    printf "%2d min stream (%3d MB): max RSS %6d kB  CPU %5.2f s  %.3f ms CPU per second of stream\n",
+      m, mb, rss, u + s, (u + s) * 1000 / (m * 60) }'
+done
