@@ -91,6 +91,18 @@ QByteArray carouselOf(const QMap<int, QString>& pages, double seconds)
     return mux.takeOutput();
 }
 
+// Page 334 on air saying FIRST, then as long saying SECOND.
+QByteArray firstThenSecond(double seconds)
+{
+    TsMultiplexer mux;
+    CarouselEncoder carousel(mux);
+    carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
+    carousel.run(seconds);
+    carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
+    carousel.run(seconds);
+    return mux.takeOutput();
+}
+
 bool writeFile(const QString& path, const QByteArray& data)
 {
     QFile f(path);
@@ -226,6 +238,47 @@ private Q_SLOTS:
         QCOMPARE(rx.decoder.pageText(100).mid(3 * 42, accents.size()), accents);
     }
 
+    void controlAndMosaicCodesShowAsBlanks_data()
+    {
+        // A row as broadcast (7-bit codes from column 1 on) and as it is served.
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("colour codes between words")
+            << QStringLiteral("\u0003ENI\u0006+1,25\u0007END") << QStringLiteral(" ENI +1,25 END");
+        QTest::newRow("mosaic blocks in graphics mode")
+            << QStringLiteral("\u0012\u007F\u0035\u0023\u002C\u0007X") << QStringLiteral("      X");
+        QTest::newRow("capitals blast through graphics mode")
+            << QStringLiteral("\u0011AB\u007F\u0007C") << QStringLiteral(" AB  C");
+        QTest::newRow("box, flash, size, background and hold codes")
+            << QStringLiteral("\u000B\u0008\u0009\u000CX\u001C\u001D\u001E\u001FY")
+            << QStringLiteral("    X    Y");
+    }
+
+    void controlAndMosaicCodesShowAsBlanks()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QString, shown);
+        constexpr int row = 5;
+        std::vector<TeletextPacket> lines =
+            TeletextEncoder::subpage(100, 0, labelledPage(100, 1, QStringLiteral("X")));
+        TeletextPacket& p = lines.at(row);
+        for (int c = 0; c < 40; ++c)
+            p[static_cast<size_t>(2 + c)] =
+                TeletextEncoder::oddParity(c < codes.size() ? codes.at(c).unicode() : 0x20u);
+        lines.push_back(TeletextEncoder::filler(1));
+        TsMultiplexer mux;
+        mux.addFrame(lines, 90000);
+        Receiver rx(TsMultiplexer::defaultPid);
+        rx.decoder.watch(100);
+        rx.receive(mux.takeOutput());
+        const QString text = rx.decoder.pageText(100);
+        QCOMPARE(text.size(), 1008);
+        QCOMPARE(text.mid(row * 42, 40), shown.leftJustified(40, u' '));
+        // The rows around it are untouched.
+        QCOMPARE(text.mid((row + 1) * 42, 42),
+                 labelledSubpage(100, 1, 1, QStringLiteral("X")).mid((row + 1) * 42, 42));
+    }
+
     void transportDamage_data()
     {
         QTest::addColumn<Damage>("how");
@@ -276,27 +329,32 @@ private Q_SLOTS:
             QVERIFY(text.mid(k * 1008, 1008).remove(QStringLiteral("\r\n")).trimmed().isEmpty());
     }
 
+    void fewerSubpagesDropTheOnesBeyond_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("four subpages, then two") << labelledPage(303, 2, QStringLiteral("NEW"));
+        // A single page has subcode 0 and shows no " 1/n".
+        QString single = labelledSubpage(303, 1, 1, QStringLiteral("NEW"));
+        single.replace(42, 40, QString(40, u' '));
+        QTest::newRow("four subpages, then a single page") << single;
+    }
+
     void fewerSubpagesDropTheOnesBeyond()
     {
+        QFETCH(QString, after);
         Receiver rx;
         rx.receive(carouselOf({{303, labelledPage(303, 4)}}, 1.0));
         QCOMPARE(rx.decoder.pageText(303).size(), 4 * 1008);
-        rx.receive(carouselOf({{303, labelledPage(303, 2, QStringLiteral("NEW"))}}, 1.0));
+        rx.receive(carouselOf({{303, after}}, 1.0));
         QCOMPARE(streamfixture::withoutAddresses(rx.decoder.pageText(303)),
-                 streamfixture::withoutAddresses(labelledPage(303, 2, QStringLiteral("NEW"))));
+                 streamfixture::withoutAddresses(after));
     }
 
     void streamPlaysAtItsOwnPace()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("day.ts"));
-        TsMultiplexer mux;
-        CarouselEncoder carousel(mux);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
-        carousel.run(10.0);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
-        carousel.run(10.0);
-        QVERIFY(writeFile(path, mux.takeOutput()));
+        QVERIFY(writeFile(path, firstThenSecond(10.0)));
 
         platform::ManualClock c(at(11, 0));
         TsSource source(path, -1, c);
@@ -329,13 +387,7 @@ private Q_SLOTS:
         // The tuner's end, open before the decoder's so that neither waits.
         const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
         QVERIFY(writer >= 0);
-        TsMultiplexer mux;
-        CarouselEncoder carousel(mux);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("FIRST")));
-        carousel.run(15.0);
-        carousel.setPage(334, labelledPage(334, 1, QStringLiteral("SECOND")));
-        carousel.run(15.0);
-        const QByteArray ts = mux.takeOutput();
+        const QByteArray ts = firstThenSecond(15.0);
 
         platform::ManualClock c(at(11, 0));
         TsSource source(QString::fromLocal8Bit(fifo), -1, c);
@@ -405,17 +457,120 @@ private Q_SLOTS:
                  streamfixture::withoutAddresses(labelledPage(100, 1)));
     }
 
+    void unreadableInputIsReported_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/stream.ts")
+                                      << QStringLiteral("cannot open /nonexistent/stream.ts");
+        QTest::newRow("a folder") << QStringLiteral("/") << QStringLiteral("cannot read /: ");
+    }
+
     void unreadableInputIsReported()
     {
+        QFETCH(QString, input);
+        QFETCH(QString, error);
         platform::ManualClock c(at(11, 0));
-        TsSource source(QStringLiteral("/nonexistent/stream.ts"), -1, c);
-        QVERIFY(!source.isOpen());
-        QVERIFY(source.errorString().contains(QStringLiteral("/nonexistent/stream.ts")));
         TeletextOptions options;
-        options.tsInput = QStringLiteral("/nonexistent/stream.ts");
+        options.tsInput = input;
+        QString why;
+        QVERIFY(!TeletextService::create(options, c, &why));
+        QVERIFY2(why.startsWith(error), qPrintable(why));
+    }
+
+    void inputEndIsTold_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("a file shorter than what is read ahead") << false << 1.0;
+        QTest::newRow("a file read to its end on the clock") << false << 6.0;
+        QTest::newRow("a pipe whose writer went away") << true << 1.0;
+    }
+
+    void inputEndIsTold()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(double, seconds);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stream"));
+        const QByteArray ts = carouselOf({{334, labelledPage(334, 1)}}, seconds);
+        int writer = -1;
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(writer >= 0);
+            QCOMPARE(::write(writer, ts.constData(), static_cast<size_t>(ts.size())),
+                     ssize_t(ts.size()));
+        } else {
+            QVERIFY(writeFile(path, ts));
+        }
+        platform::ManualClock c(at(11, 0));
+        TeletextOptions options;
+        options.tsInput = path;
         QString error;
-        QVERIFY(!TeletextService::create(options, c, &error));
-        QVERIFY(error.startsWith(QStringLiteral("cannot open")));
+        auto service = TeletextService::create(options, c, &error);
+        QVERIFY2(service, qPrintable(error));
+        QSignalSpy notices(service.get(), &TeletextService::notice);
+        runFor(c, 2.0);
+        QVERIFY(notices.isEmpty() || !pipe);
+        if (pipe) ::close(writer);
+        runFor(c, seconds + 2.0);
+        QTRY_COMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(),
+                 QStringLiteral("the stream %1 ended; the pages last received are still served")
+                     .arg(path));
+        // What came before the end is served on.
+        QVERIFY(service->pages()->pageText(334).contains(QStringLiteral("PAGE 334 SUB 1")));
+    }
+
+    void streamWithoutTeletextIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<QString>("hint");
+        const QByteArray broadcast = carouselOf({{334, labelledPage(334, 1)}}, 20.0);
+        QTest::newRow("teletext found") << broadcast << int(TsDemux::noPid) << QString();
+        QByteArray noise(200000, '\0');
+        std::mt19937 random(3);
+        for (char& c : noise)
+            c = static_cast<char>(random());
+        QTest::newRow("no program tables")
+            << noise << int(TsDemux::noPid)
+            << QStringLiteral("no teletext stream in the program tables of %1");
+        QTest::newRow("a PID without teletext")
+            << broadcast << 0x300 << QStringLiteral("no teletext on PID 768 of %1");
+    }
+
+    void streamWithoutTeletextIsTold()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, pid);
+        QFETCH(QString, hint);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stream.ts"));
+        QVERIFY(writeFile(path, stream));
+        platform::ManualClock c(at(11, 0));
+        TeletextOptions options;
+        options.tsInput = path;
+        options.tsPid = pid;
+        QString error;
+        auto service = TeletextService::create(options, c, &error);
+        QVERIFY2(service, qPrintable(error));
+        QSignalSpy notices(service.get(), &TeletextService::notice);
+        runFor(c, TeletextService::streamCheckSeconds + 1.0);
+        QStringList told;
+        for (const QList<QVariant>& n : notices)
+            if (!n.first().toString().contains(QStringLiteral(" ended;")))
+                told << n.first().toString();
+        if (hint.isEmpty()) {
+            QCOMPARE(told, QStringList());
+        } else {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(hint.arg(path)), qPrintable(told.first()));
+        }
+        // Told once only.
+        runFor(c, TeletextService::streamCheckSeconds);
+        QCOMPARE(notices.count(), told.size() + (service->transportStream()->atEnd() ? 1 : 0));
     }
 
     void lostPacketsNeverMixPages()

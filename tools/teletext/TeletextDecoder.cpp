@@ -159,21 +159,26 @@ void TeletextDecoder::pageArrived(int bcdPage, int bcdSubpage)
 {
     const int page = fromBcd(bcdPage);
     if (page < 100 || !watched.contains(page)) return;
-    const int subpage = std::max(1, fromBcd(bcdSubpage & 0x3F7F));
+    const int subcode = fromBcd(bcdSubpage & 0x3F7F);
+    const int subpage = std::max(1, subcode);
     vbi_page formatted;
     if (!vbi_fetch_vt_page(vbi, &formatted, bcdPage, bcdSubpage, VBI_WST_LEVEL_1p5, rows, FALSE))
         return;
     const QString text = subpageText(formatted, page);
     vbi_unref_page(&formatted);
-    store(page, subpage, text);
+    store(page, subpage, subcode == 0, text);
 }
 
-void TeletextDecoder::store(int page, int subpage, const QString& text)
+void TeletextDecoder::store(int page, int subpage, bool single, const QString& text)
 {
     Page& p = pages[page];
     const int count = announcedCount(text);
     const int before = p.announced;
-    if (count > 0) p.announced = count;
+    // Subcode 0 without a " k/n" is a page without subpages: what it had before is gone.
+    if (count > 0)
+        p.announced = count;
+    else if (single)
+        p.announced = 1;
     // A page that now announces fewer subpages has dropped the ones beyond.
     if (p.announced > 0)
         p.subpages.erase(p.subpages.upper_bound(std::max(p.announced, subpage)), p.subpages.end());

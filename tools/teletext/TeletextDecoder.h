@@ -49,8 +49,9 @@ public:
     // Pages kept with all their subpages; the exchange pages are always kept.
     void watch(int page);
     bool isWatched(int page) const { return watched.contains(page); }
-    // Subpages 1..n one after the other, n the count the page announces (" 1/n") or the
-    // highest subpage seen; a subpage not seen yet is blank. Empty when none was seen.
+    // Subpages 1..n one after the other, n the count the page announces (" 1/n"), 1 once it
+    // came as a page without subpages, else the highest subpage seen; a subpage not seen yet
+    // is blank. Empty when none was seen.
     QString pageText(int page) const;
     // How many subpages of the page were received whole.
     int receivedSubpages(int page) const;
@@ -72,14 +73,14 @@ private:
     };
     struct Page {
         std::map<int, QString> subpages; // by subpage number 1..
-        int announced = 0;               // the n of " 1/n", 0 when not shown
+        int announced = 0;               // the n of " 1/n", 1 for a single page, 0 when not known
     };
 
     static vbi_bool onSliced(vbi_dvb_demux*, void* self, const vbi_sliced* sliced,
                              unsigned int lines, int64_t pts);
     static void onEvent(vbi_event* event, void* self);
     void pageArrived(int bcdPage, int bcdSubpage);
-    void store(int page, int subpage, const QString& text);
+    void store(int page, int subpage, bool single, const QString& text);
 
     vbi_dvb_demux* demux = nullptr;
     vbi_decoder* vbi = nullptr;

@@ -35,12 +35,18 @@ public:
     Recorder* recorder() const { return rec; }
     // The transport stream read with --ts; nullptr for the other sources.
     TsSource* transportStream() const { return stream; }
+    // How long after the start a stream without teletext is reported.
+    static constexpr int streamCheckSeconds = 10;
+    // What the user is to check when the stream has brought no teletext; empty when it has.
+    QString streamHint() const;
 
 Q_SIGNALS:
     // The clock reached --quit-at: the decoder goes away.
     void quitRequested();
     // A page has a new version (what --verbose prints).
     void pageServed(int page, const QDateTime& version);
+    // Something the user of the decoder is to be told (the transport stream ended).
+    void notice(const QString& text);
 
 private:
     TeletextService(const TeletextOptions& options, platform::Clock& clock);
@@ -52,6 +58,7 @@ private:
     TsSource* stream = nullptr;
     TeletextServer* ddeServer = nullptr;
     platform::ClockTimer* quitTimer = nullptr;
+    platform::ClockTimer* streamCheck = nullptr;
 };
 
 } // namespace teletext

@@ -47,6 +47,11 @@ int main(int argc, char** argv)
                              out.flush();
                          });
     }
+    QObject::connect(service.get(), &teletext::TeletextService::notice, &app,
+                     [&err](const QString& text) {
+                         err << text << "\n";
+                         err.flush();
+                     });
     QObject::connect(service.get(), &teletext::TeletextService::quitRequested, &app,
                      &QCoreApplication::quit);
 #ifdef KEVRO_TELETEXT_ON_BUS
