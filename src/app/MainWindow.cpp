@@ -553,6 +553,18 @@ QWidget* MainWindow::makePortfolioView(QWidget* parent)
         view->setColumnWidth(c, std::max(px(views::PortfolioGrid::columnWidth(c)),
                                          metrics.horizontalAdvance(QString(chars, u'0')) + 6));
     }
+    // A larger holding (a capital in the millions, a percent in the thousands) widens its
+    // column rather than show "1,..." instead of its amount.
+    connect(portfolioGrid, &QAbstractItemModel::dataChanged, view,
+            [view, metrics](const QModelIndex& from, const QModelIndex& to) {
+                for (int c = from.column(); c <= to.column(); ++c)
+                    for (int r = from.row(); r <= to.row(); ++r) {
+                        const int needed =
+                            metrics.horizontalAdvance(
+                                view->model()->index(r, c).data().toString()) + 6;
+                        if (needed > view->columnWidth(c)) view->setColumnWidth(c, needed);
+                    }
+            });
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -128,6 +128,21 @@ private Q_SLOTS:
         QCOMPARE(row, (QStringList{"1,050.00", "1,320.00", "270.00", "110.00", "25.71"}));
         QCOMPARE(f.shown(1, 1), QStringLiteral("[Divezu1.cfg]"));
 
+        // A holding worth millions widens its columns: every amount shows whole.
+        f.kevro.store.setLine(2, line(QStringLiteral("BETA"), QStringLiteral("+0,50"))
+                                     .replace(QStringLiteral("  6,120"), QStringLiteral("200,000")));
+        f.kevro.portfolio.set(2, quotes::PortfolioTable::holdingName, QStringLiteral("BETA"));
+        f.kevro.portfolio.set(2, quotes::PortfolioTable::purchasePrice, QStringLiteral("0.5"));
+        f.kevro.portfolio.set(2, quotes::PortfolioTable::sharesBought, QStringLiteral("5000"));
+        f.kevro.portfolioView.FillPortfolioPrices();
+        f.kevro.portfolioView.RefreshPortfolio();
+        QCOMPARE(f.shown(3, 3), QStringLiteral("1,000,000.00"));
+        for (int c = 2; c <= 6; ++c) {
+            const QString amount = f.shown(3, c);
+            QVERIFY2(view->columnWidth(c) > QFontMetrics(view->font()).horizontalAdvance(amount),
+                     qPrintable(amount));
+        }
+
         // Typing needs insert mode.
         f.clickCell(2, 8);
         QTest::keyClicks(view, QStringLiteral("5"));

@@ -6,8 +6,9 @@
 
 namespace {
 
-// Bounds a hang of the program, no speed goal.
-constexpr int runWaitMs = 120000;
+// Bounds a hang of the program, no speed goal: a sanitized build on a loaded machine takes
+// minutes for a day.
+constexpr int runWaitMs = 400000;
 
 QByteArray readAll(const QString& path)
 {
