@@ -4,10 +4,14 @@ kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev 
   libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
   pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev
   qt6-translations-l10n desktop-file-utils dpkg-dev)
+# Only the tests need these: a headless LibreOffice Calc and the Python UNO bridge that
+# kevro-sheets --calc talks through. scripts/run never asks for them.
+kevro_test_packages=(libreoffice-calc-nogui python3-uno)
 
+# kevro_install_deps [MORE PACKAGES...]
 kevro_install_deps() {
   local missing=()
-  for p in "${kevro_packages[@]}"; do
+  for p in "${kevro_packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then

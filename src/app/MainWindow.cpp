@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -534,6 +535,17 @@ QRect MainWindow::placeOf(Entry& e)
     return shown;
 }
 
+namespace {
+
+// What a table cell keeps beside its text (the style's margins on both sides, a pixel of grid
+// line); a text any wider is cut to "...".
+int cellTextMargins(const QWidget* view)
+{
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+}
+
+} // namespace
+
 QWidget* MainWindow::makePortfolioView(QWidget* parent)
 {
     auto* view = new QTableView(parent);
@@ -551,7 +563,8 @@ QWidget* MainWindow::makePortfolioView(QWidget* parent)
     for (int c = 0; c < views::PortfolioGrid::gridColumns; ++c) {
         const int chars = c == 0 ? 3 : c == 1 ? 16 : c <= 6 ? 10 : 8;
         view->setColumnWidth(c, std::max(px(views::PortfolioGrid::columnWidth(c)),
-                                         metrics.horizontalAdvance(QString(chars, u'0')) + 6));
+                                         metrics.horizontalAdvance(QString(chars, u'0')) +
+                                             cellTextMargins(view)));
     }
     // A larger holding (a capital in the millions, a percent in the thousands) widens its
     // column rather than show "1,..." instead of its amount.
@@ -561,7 +574,8 @@ QWidget* MainWindow::makePortfolioView(QWidget* parent)
                     for (int r = from.row(); r <= to.row(); ++r) {
                         const int needed =
                             metrics.horizontalAdvance(
-                                view->model()->index(r, c).data().toString()) + 6;
+                                view->model()->index(r, c).data().toString()) +
+                            cellTextMargins(view);
                         if (needed > view->columnWidth(c)) view->setColumnWidth(c, needed);
                     }
             });

@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -137,11 +138,16 @@ private Q_SLOTS:
         f.kevro.portfolioView.FillPortfolioPrices();
         f.kevro.portfolioView.RefreshPortfolio();
         QCOMPARE(f.shown(3, 3), QStringLiteral("1,000,000.00"));
-        for (int c = 2; c <= 6; ++c) {
-            const QString amount = f.shown(3, c);
-            QVERIFY2(view->columnWidth(c) > QFontMetrics(view->font()).horizontalAdvance(amount),
-                     qPrintable(amount));
-        }
+        // The cell keeps the style's text margin on both sides.
+        const int margins =
+            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int row = 1; row <= 3; ++row)
+            for (int c = 2; c <= 6; ++c) {
+                const QString amount = f.shown(row, c);
+                QVERIFY2(view->columnWidth(c) - margins >=
+                             QFontMetrics(view->font()).horizontalAdvance(amount),
+                         qPrintable(amount));
+            }
 
         // Typing needs insert mode.
         f.clickCell(2, 8);

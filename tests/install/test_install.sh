@@ -17,6 +17,7 @@ expected=(
   share/icons/hicolor/scalable/apps/kevro.svg
   share/kevro/zaveza1.txt
   share/kevro/kevrrfaq.txt
+  share/kevro/calc_bridge.py
 )
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -30,6 +31,7 @@ check_tree() { # ROOT WHAT
   "$1/bin/kevro" --help | grep -q -- '--data-dir' || fail "$2: kevro --help"
   "$1/bin/kevro-teletext" --help | grep -q -- '--simulate' || fail "$2: kevro-teletext --help"
   cmp -s "$1/share/kevro/zaveza1.txt" "$source/data/help/zaveza1.txt" || fail "$2: help text"
+  [ -x "$1/share/kevro/calc_bridge.py" ] || fail "$2: the LibreOffice bridge is not executable"
 }
 
 source="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"

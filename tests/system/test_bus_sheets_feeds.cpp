@@ -1,13 +1,9 @@
-#include "DemoSession.h"
-#include "RoutedDde.h"
-
-#include <Simulator.h>
+#include "BusFeedRun.h"
+#include "FeedText.h"
 
 #include <TempFolder.h>
 #include <XlsxReadBack.h>
-#include <platform/DBusDdeClient.h>
 #include <quotes/QuoteLine.h>
-#include <quotes/QuoteText.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,33 +20,16 @@ constexpr int waitMs = 10000;
 // A Wednesday, in the trading hours.
 const QDateTime start(QDate(2024, 3, 13), QTime(10, 0));
 
-// A printed message without the clock time and the kind in front.
-QString said(const QString& printed)
-{
-    return printed.section(QStringLiteral("] "), 1);
-}
-
-QString numberOf(const QString& field)
-{
-    QString t = field;
-    t.replace(u',', u'.');
-    return QStringLiteral("n:") + QString::number(quotes::NumericValue(t), 'g', 15);
-}
-
 } // namespace
 
 // The spreadsheet feeds of the program with kevro-sheets as a process of its own on the
 // session bus, the decoder in-process: the program's whole way from the pages to the
 // workbook files.
-class TestBusSheetsFeeds : public QObject {
+class TestBusSheetsFeeds : public QObject, BusFeedRun {
     Q_OBJECT
 
     TempFolder temp;
     QProcess sheetsProcess;
-    std::unique_ptr<platform::DBusDdeClient> bus;
-    std::unique_ptr<RoutedDde> route;
-    std::unique_ptr<DemoSession> run;
-    QString first, third; // the named entries 1 and 3 of portfolio 0
 
     QString answer()
     {
@@ -72,24 +51,6 @@ class TestBusSheetsFeeds : public QObject {
         return rows;
     }
 
-    // What the program said since `from` printed lines, about `about` when it is given.
-    QStringList saidSince(int from, const QString& about = {}) const
-    {
-        QStringList messages;
-        for (const QString& p : run->printed.mid(from))
-            if (p.contains(about, Qt::CaseInsensitive)) messages.append(said(p));
-        return messages;
-    }
-
-    // Runs the clock on to the end of the next capture cycle.
-    void nextCycle()
-    {
-        const int before = run->cycles;
-        while (run->cycles == before && run->clock.time() < QTime(11, 0))
-            run->runUntil(run->clock.time().addSecs(1), 1.0);
-        QVERIFY(run->cycles > before);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -105,36 +66,8 @@ private Q_SLOTS:
         QVERIFY(answer().startsWith(QLatin1String("serving")));
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(sheetsBusName));
 
-        bus = std::make_unique<platform::DBusDdeClient>();
-        run = std::make_unique<DemoSession>(temp.dir.path(), start, teletext::TeletextOptions{},
-                                            [this](platform::InProcessDde& local) {
-                                                route = std::make_unique<RoutedDde>(
-                                                    &local, bus.get(),
-                                                    QStringList{QStringLiteral("excel")});
-                                                return route.get();
-                                            });
-        QVERIFY2(run->ready(), qPrintable(run->failure));
-        // The portfolio on show must exist for the list feed. Portfolio 0 names two
-        // securities of the market with an empty entry between them.
-        const QStringList names = teletext::Simulator(run->clock, 1).securityNames();
-        QStringList shortNames;
-        for (const QString& n : names)
-            if (n.size() <= 7 && !n.contains(u' ')) shortNames.append(n);
-        QVERIFY(shortNames.size() >= 2);
-        first = shortNames.at(0);
-        third = shortNames.at(1);
-        const QString emptyEntry(18, u'*');
-        const QString nameTail(17, u'*');
-        const QString portfolio0 = QStringList{QStringLiteral(">3728"), first + u'*' + nameTail,
-                                               emptyEntry, third + u'*' + nameTail}
-                                       .join(quotes::lineBreak) +
-                                   quotes::lineBreak;
-        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(0), portfolio0));
-        QVERIFY(temp.folder.rewrite(run->kevro->files.portfolioFile(1), portfolio0));
-        run->open();
-        QCOMPARE(run->kevro->portfolio.at(3, quotes::PortfolioTable::linkedName), third);
-        run->clickStartStop();
-        QVERIFY(run->kevro->state.linkActive);
+        const QString failure = begin(temp, start);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void cleanupTestCase()

@@ -1,4 +1,5 @@
 #include "DemoSession.h"
+#include "FeedText.h"
 
 #include <SheetsServer.h>
 #include <TempFolder.h>
@@ -13,29 +14,6 @@ namespace {
 // A Wednesday.
 const QDate marketDay(2024, 3, 13);
 constexpr double stepSeconds = 1.0;
-
-QString readLatin1(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromLatin1(f.readAll());
-}
-
-// The records of the security in a quote file, in file order.
-QStringList recordsOf(const QString& path, const QString& key)
-{
-    QStringList out;
-    for (const QString& r : readLatin1(path).split(QStringLiteral("\r\n")))
-        if (!r.isEmpty() && r.contains(key, Qt::CaseInsensitive)) out.append(r);
-    return out;
-}
-
-QString pointNumber(const QString& field)
-{
-    QString t = field;
-    t.replace(u',', u'.');
-    return QString::number(quotes::NumericValue(t), 'g', 15);
-}
 
 } // namespace
 

@@ -10,7 +10,12 @@ QString sheetsUsage()
         "kevro-sheets [--folder DIR] [--open NAME ...] [--commands] [--verbose]\n"
         "  Serves DDE service \"excel\" on the session bus: one topic per open workbook.\n"
         "  Every change is saved as DIR/NAME.xlsx (NAME.xls becomes NAME.xlsx).\n"
-        "  --commands reads lines from standard input: open NAME, close NAME, list, quit.\n");
+        "  --commands reads lines from standard input: open NAME, close NAME, list, quit.\n"
+        "kevro-sheets --calc [--connect STRING] [--verbose]\n"
+        "  Serves the documents open in a running LibreOffice instead (needs python3-uno).\n"
+        "  STRING is what LibreOffice was started to accept, by default\n"
+        "  socket,host=127.0.0.1,port=2002;urp;  (soffice --accept=\"...\").\n"
+        "  Ctrl-C or SIGTERM ends it.\n");
 }
 
 SheetsOptions parseSheetsOptions(const QStringList& args)
@@ -29,6 +34,12 @@ SheetsOptions parseSheetsOptions(const QStringList& args)
             o.commands = true;
         } else if (a == QLatin1String("--verbose")) {
             o.verbose = true;
+        } else if (a == QLatin1String("--calc")) {
+            o.calc = true;
+        } else if (a == QLatin1String("--connect")) {
+            if (!hasValue || args.at(i + 1).isEmpty())
+                return fail(QStringLiteral("--connect needs a connect string"));
+            o.connect = args.at(++i);
         } else if (a == QLatin1String("--folder")) {
             if (!hasValue || args.at(i + 1).isEmpty())
                 return fail(QStringLiteral("--folder needs a folder"));
@@ -43,6 +54,9 @@ SheetsOptions parseSheetsOptions(const QStringList& args)
             return fail(QStringLiteral("unknown option: %1").arg(a));
         }
     }
+    if (o.calc && !o.open.isEmpty())
+        return fail(
+            QStringLiteral("--open has no use with --calc: open the documents in LibreOffice"));
     return o;
 }
 

@@ -1,6 +1,7 @@
 // kevro-sheets: the spreadsheet program stand-in, serving open workbooks as DDE service
 // "excel" on the session bus and writing each of them as a real .xlsx file.
 
+#include "CalcServer.h"
 #include "SheetsOptions.h"
 #include "SheetsServer.h"
 
@@ -38,6 +39,30 @@ void quitOnSignals(QCoreApplication& app)
     sa.sa_handler = onSignal;
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(s, &sa, nullptr);
+}
+
+// --verbose: every poke on standard output.
+template <class Server>
+void printPokes(QCoreApplication& app, Server& server, QTextStream& out)
+{
+    QObject::connect(&server, &Server::poked, &app,
+                     [&out](const QString& book, const QString& range, int cells) {
+                         out << "poke " << book << " " << range << " " << cells << "\n";
+                         out.flush();
+                     });
+}
+
+// Takes the service's name on the session bus and ends the program at a signal; false, with
+// the reason on `err`, when the bus refuses it.
+bool serveOnBus(QCoreApplication& app, platform::DBusDdeHost& host, QTextStream& err)
+{
+    QString error;
+    if (!host.registerOnBus(&error)) {
+        err << "cannot serve on the session bus: " << error << "\n";
+        return false;
+    }
+    quitOnSignals(app);
+    return true;
 }
 
 // One command line of --commands; answers on standard output so a script can wait for it.
@@ -88,6 +113,35 @@ void readCommands(QCoreApplication& app, sheets::SheetsServer& server, QTextStre
     });
 }
 
+// --calc: the documents of a running LibreOffice answer instead of workbooks of our own.
+int serveCalc(QCoreApplication& app, const sheets::SheetsOptions& options, QTextStream& out,
+              QTextStream& err)
+{
+    const QString script = sheets::CalcBridge::findScript();
+    if (script.isEmpty()) {
+        err << "cannot find calc_bridge.py beside kevro-sheets\n";
+        return 1;
+    }
+    sheets::CalcServer server(script, options.connect);
+    QObject::connect(&server, &sheets::CalcServer::failed, &app,
+                     [&err](const QString& book, const QString& why) {
+                         err << "cannot fill " << book << ": " << why << "\n";
+                         err.flush();
+                     });
+    if (options.verbose) printPokes(app, server, out);
+    // Connecting now spares the first probe the start of the bridge.
+    if (!server.reach()) {
+        err << "LibreOffice does not answer yet at " << options.connect << ": "
+            << server.lastError() << "\n";
+        err.flush();
+    }
+    platform::DBusDdeHost host(&server);
+    if (!serveOnBus(app, host, err)) return 1;
+    out << "serving LibreOffice at " << options.connect << "\n";
+    out.flush();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +158,7 @@ int main(int argc, char** argv)
         err << options.error << "\n" << sheets::sheetsUsage();
         return 2;
     }
+    if (options.calc) return serveCalc(app, options, out, err);
     if (!QDir().mkpath(options.folder)) {
         err << "cannot create folder: " << options.folder << "\n";
         return 1;
@@ -119,11 +174,7 @@ int main(int argc, char** argv)
                          err.flush();
                      });
     if (options.verbose) {
-        QObject::connect(&server, &sheets::SheetsServer::poked, &app,
-                         [&out](const QString& book, const QString& range, int cells) {
-                             out << "poke " << book << " " << range << " " << cells << "\n";
-                             out.flush();
-                         });
+        printPokes(app, server, out);
         QObject::connect(&server, &sheets::SheetsServer::saved, &app,
                          [&out](const QString&, const QString& path) {
                              out << "saved " << path << "\n";
@@ -132,12 +183,7 @@ int main(int argc, char** argv)
     }
 
     platform::DBusDdeHost host(&server);
-    QString error;
-    if (!host.registerOnBus(&error)) {
-        err << "cannot serve on the session bus: " << error << "\n";
-        return 1;
-    }
-    quitOnSignals(app);
+    if (!serveOnBus(app, host, err)) return 1;
     if (options.commands) readCommands(app, server, out);
     out << "serving " << server.openWorkbooks().join(u' ') << " in " << server.folder() << "\n";
     out.flush();

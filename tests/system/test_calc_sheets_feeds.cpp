@@ -1,0 +1,247 @@
+#include "BusFeedRun.h"
+#include "CalcOffice.h"
+#include "FeedText.h"
+
+#include <TempFolder.h>
+#include <quotes/QuoteLine.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString sheetsBusName = QStringLiteral("org.kevro.dde.excel");
+// The list feed's workbook is kept as an .ods of the same stem: it answers for Divezu0.xls.
+const QString listFile = QStringLiteral("Divezu0.ods");
+const QString gridFile = QStringLiteral("dazorez.aza");
+// The chart transfer's day sheet, kept as a real .xls.
+const QString dayFile = QStringLiteral("Divezu.xls");
+constexpr int waitMs = CalcOffice::waitMs;
+// A Wednesday, in the trading hours.
+const QDateTime start(QDate(2024, 3, 13), QTime(10, 0));
+
+// A day-sheet row as LibreOffice holds it: the time as text, the price as a number.
+QStringList dayRowOf(const QString& record)
+{
+    return {QStringLiteral("s:") + quotes::cut(record, quotes::sheet::recordTime),
+            numberOf(quotes::cut(record, quotes::sheet::recordPrice))};
+}
+
+} // namespace
+
+// The program's list and whole-grid feeds into documents open in a real, headless
+// LibreOffice, through kevro-sheets --calc on the session bus; every cell is read back
+// through LibreOffice with its type.
+class TestCalcSheetsFeeds : public QObject, BusFeedRun {
+    Q_OBJECT
+
+    TempFolder temp;
+    CalcOffice office;
+    QProcess sheetsProcess;
+
+    bool answers(const QString& topic)
+    {
+        platform::DdeConversation probe(bus.get());
+        probe.setTopic(QStringLiteral("excel|") + topic);
+        return probe.setLinkKind(platform::LinkKind::Cold);
+    }
+
+    // What the next capture cycle shows about a workbook.
+    QStringList nextCycleSays(const QString& workbook)
+    {
+        const qsizetype before = run->printed.size();
+        nextCycle();
+        return saidSince(before, workbook);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+                 "no session bus; run under dbus-run-session");
+        QVERIFY2(office.start(), "LibreOffice did not start");
+        QVERIFY(office.create(listFile));
+        QVERIFY(office.create(gridFile));
+
+        sheetsProcess.setProgram(QStringLiteral(SHEETS_PROGRAM));
+        sheetsProcess.setArguments(
+            {QStringLiteral("--calc"), QStringLiteral("--connect"), office.connect});
+        sheetsProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sheetsProcess.start();
+        QVERIFY(sheetsProcess.waitForStarted(waitMs));
+        QVERIFY(sheetsProcess.waitForReadyRead(waitMs));
+        QVERIFY(sheetsProcess.readLine().startsWith("serving LibreOffice"));
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(sheetsBusName));
+
+        const QString failure = begin(temp, start);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void cleanupTestCase()
+    {
+        run.reset();
+        if (sheetsProcess.state() != QProcess::NotRunning) {
+            sheetsProcess.terminate();
+            if (!sheetsProcess.waitForFinished(waitMs)) sheetsProcess.kill();
+        }
+        office.stop();
+    }
+
+    void topicsAnswerForOpenDocuments_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("same stem, .ods open") << QStringLiteral("Divezu0.xls") << true;
+        QTest::newRow("letter case ignored") << QStringLiteral("DAZOREZ.AZA") << true;
+        QTest::newRow("not open") << QStringLiteral("Divezus.xls") << false;
+        QTest::newRow("other name, same stem") << QStringLiteral("dazorez.xls") << false;
+        QTest::newRow("a path") << QStringLiteral("../Divezu0.xls") << false;
+    }
+
+    void topicsAnswerForOpenDocuments()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, answers);
+        QCOMPARE(this->answers(topic), answers);
+    }
+
+    void listFeedOverCaptureCycles()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QCOMPARE(said(run->printed.last()), QStringLiteral("Link Excel con Divezu0.xls attivato"));
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            nextCycle();
+            const QList<QStringList> rows = office.read(listFile, 1, 1, 4, 10);
+            QCOMPARE(rows.size(), 4);
+            QVERIFY2(rows[0][0].startsWith(QStringLiteral("s:   13/03/24")),
+                     qPrintable(rows[0][0]));
+            const QString line = k.portfolio.at(1, quotes::PortfolioTable::linkedLine);
+            QCOMPARE(rows[1][0], QStringLiteral("s:") + first);
+            QCOMPARE(rows[1][2], numberOf(line.mid(27, 8)));
+            QCOMPARE(rows[1][3], QStringLiteral("s:") + line.mid(36, 5));
+            for (int c = 2; c <= 9; ++c)
+                QVERIFY2(rows[1][c - 1].startsWith(c == 4 ? u"s:" : u"n:"),
+                         qPrintable(QString::number(c) + u' ' + rows[1][c - 1]));
+            QVERIFY(rows[1][9].isEmpty());                 // the tenth cell lies outside the range
+            QCOMPARE(rows[2], QStringList(10, QString())); // the empty entry
+            QCOMPARE(rows[3][0], QStringLiteral("s:") + third);
+        }
+    }
+
+    void wholeGridFeedOverCyclesThatSaved()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.wholeGridLinkOn);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            nextCycle();
+            QVERIFY(k.state.savedNormalCount > 0);
+            const QList<QStringList> rows = office.read(gridFile, 1, 1, 3, 11);
+            QCOMPARE(rows.size(), 3);
+            QCOMPARE(rows[0][0], QStringLiteral("s:") + k.controls.Form1.caption());
+            QCOMPARE(rows[1].mid(0, 3),
+                     (QStringList{QStringLiteral("s:Num"), QStringLiteral("s:Titolo"),
+                                  QStringLiteral("s:Ultimo")}));
+            QCOMPARE(rows[2][0], QStringLiteral("n:1"));
+            QCOMPARE(rows[2][1],
+                     QStringLiteral("s:") + quotes::trimBlanks(k.store.line(1).left(18)));
+            for (int c = 3; c <= 9; ++c)
+                QVERIFY2(rows[2][c - 1].startsWith(u"n:"), qPrintable(rows[2][c - 1]));
+            QCOMPARE(rows[2][9], QStringLiteral("s:") + k.store.line(1).mid(36, 5));
+            QVERIFY(rows[1][10].isEmpty());
+        }
+        QVERIFY2(run->printed.join(u'\n').contains(QStringLiteral("Dati Excel salvati ! ")),
+                 qPrintable(run->printed.join(u'\n')));
+    }
+
+    void closingTheGridDocumentInMidFeedTurnsTheFeedsOff()
+    {
+        app::Kevro& k = *run->kevro;
+        QVERIFY(office.close(gridFile));
+        QCOMPARE(nextCycleSays(QStringLiteral("dazorez")), QStringList{"Non ho trovato dazorez.aza"});
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
+        QVERIFY(!k.sheets.wholeGridLinkOn);
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Label6.isVisible());
+    }
+
+    void closingTheListDocumentInMidFeedTurnsTheListFeedOff()
+    {
+        app::Kevro& k = *run->kevro;
+        k.sheets.CycleSpreadsheetLink();
+        QVERIFY(k.sheets.listLinkOn);
+        nextCycle();
+        QVERIFY(office.close(listFile));
+        // An unchanged list is not sent again: a name put into the empty entry changes it.
+        k.portfolio.set(2, quotes::PortfolioTable::linkedName, first);
+        QCOMPARE(nextCycleSays(QStringLiteral("Divezu0")), QStringList{"Errore link con Divezu0.xls"});
+        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.controls.Command2.isBold());
+        QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));
+        run->clickStartStop();
+        QVERIFY(!k.state.linkActive);
+    }
+
+    // The chart transfer into an open Divezu.xls: the prepared day sheet, then one more row
+    // for every new record of the security, cycle after cycle.
+    void chartTransferGrowsTheDaySheet()
+    {
+        app::Kevro& k = *run->kevro;
+        QVERIFY(office.create(dayFile));
+        const QString key = quotes::cut(k.store.line(1), quotes::line::name);
+        k.chartSlots[0].securityKey = key;
+        k.chartTransfer.ToggleChartTransfer();
+        k.charts.ChartWindowClick(0);
+        QVERIFY(k.chartTransfer.chartTransferOn);
+        QCOMPARE(k.chartTransfer.chartWorkbook, QStringLiteral("Divezu.xls"));
+
+        const QString tickFile = temp.folder.path(k.files.tickFile());
+        QStringList records = recordsOf(tickFile, key);
+        QVERIFY(!records.isEmpty());
+        const QList<QStringList> heading = office.read(dayFile, 2, 2, 4, 5);
+        QVERIFY2(heading[0][0].startsWith(QStringLiteral("s:Titolo: ") + key),
+                 qPrintable(heading[0][0]));
+        QCOMPARE(heading[1], QStringList(4, QString()));
+        QCOMPARE(heading[2], (QStringList{QString(), QStringLiteral("s:Flash"),
+                                          QStringLiteral("s:Min"), QStringLiteral("s:Max")}));
+        auto checkRows = [&](const QStringList& recs) {
+            const QList<QStringList> rows = office.read(dayFile, 5, 2, 5 + int(recs.size()), 5);
+            for (qsizetype i = 0; i < recs.size(); ++i) {
+                QCOMPARE(rows[i].mid(0, 2), dayRowOf(recs[i]));
+                QVERIFY2(rows[i][2].startsWith(u"n:") && rows[i][3].startsWith(u"n:"),
+                         qPrintable(rows[i].join(u' ')));
+            }
+            QCOMPARE(rows.last(), QStringList(4, QString())); // nothing beyond the records
+        };
+        checkRows(records);
+
+        run->clickStartStop();
+        QCOMPARE(k.controls.Label4.caption(), QStringLiteral("Excel --> ") + key.trimmed());
+        const qsizetype prepared = records.size();
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            nextCycle();
+            records = recordsOf(tickFile, key);
+            checkRows(records);
+        }
+        qInfo("%d records of %s in the day sheet, %d of them live", int(records.size()),
+              qPrintable(key.trimmed()), int(records.size() - prepared));
+        QVERIFY(records.size() > prepared);
+        run->clickStartStop();
+    }
+
+    void aRestartedLibreOfficeIsFoundAgain()
+    {
+        office.stop();
+        QVERIFY(!answers(QStringLiteral("Divezu0.xls")));
+        QVERIFY(office.start());
+        QVERIFY(office.create(listFile));
+        QVERIFY(answers(QStringLiteral("Divezu0.xls")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalcSheetsFeeds)
+#include "test_calc_sheets_feeds.moc"

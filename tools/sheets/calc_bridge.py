@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""Bridge between kevro-sheets --calc and a running LibreOffice, over its UNO remote interface.
+
+One JSON object a line on standard input, one answer a line on standard output, same "id":
+  {"id": 1, "op": "has", "name": "Divezu0.xls"}            -> {"id": 1, "ok": true}
+  {"id": 2, "op": "poke", "name": ..., "row": 1, "column": 1,
+   "rows": [[1.5, "ENEL", null], ...]}                      -> {"id": 2, "ok": true}
+  {"id": 3, "op": "get", "name": ..., "row": 1, "column": 1,
+   "rows": 2, "columns": 3}                                 -> {"id": 3, "ok": true, "rows": [...]}
+  {"id": 4, "op": "ping"}                                   -> {"id": 4, "ok": true}
+A failure answers {"ok": false, "error": "..."}. Names and cell values are only ever data:
+they are compared with document file names and written into cells, nothing else.
+kevro-sheets enforces the time-outs: a LibreOffice that stops answering gets this process
+ended and a new one started.
+"""
+
+import json
+import os
+import sys
+import urllib.parse
+
+import uno
+from com.sun.star.connection import NoConnectException
+
+# The workbook names the program asks for end in .xls; the user may keep them as any of these.
+SHEET_EXTENSIONS = (".xls", ".xlsx", ".ods")
+
+
+class Calc:
+    def __init__(self, connect):
+        self.connect = connect
+        self.desktop = None
+
+    def _desktop(self):
+        if self.desktop is None:
+            local = uno.getComponentContext()
+            resolver = local.ServiceManager.createInstanceWithContext(
+                "com.sun.star.bridge.UnoUrlResolver", local)
+            context = resolver.resolve("uno:" + self.connect + "StarOffice.ComponentContext")
+            self.desktop = context.ServiceManager.createInstanceWithContext(
+                "com.sun.star.frame.Desktop", context)
+        return self.desktop
+
+    def find(self, name):
+        """The open spreadsheet document of that file name, or None."""
+        wanted = name.lower()
+        stem, ext = os.path.splitext(wanted)
+        accepted = {wanted}
+        if ext == ".xls":
+            accepted.update(stem + e for e in SHEET_EXTENSIONS)
+        components = self._desktop().getComponents().createEnumeration()
+        while components.hasMoreElements():
+            doc = components.nextElement()
+            if not hasattr(doc, "getSheets") or not hasattr(doc, "getURL"):
+                continue
+            url = doc.getURL()
+            if not url:
+                continue
+            path = urllib.parse.urlparse(url).path
+            file_name = urllib.parse.unquote(path.rsplit("/", 1)[-1]).lower()
+            if file_name in accepted:
+                return doc
+        return None
+
+    def document(self, name):
+        doc = self.find(name)
+        if doc is None:
+            raise LookupError("not open: " + name)
+        return doc
+
+    def first_sheet(self, name):
+        return self.document(name).getSheets().getByIndex(0)
+
+    def poke(self, name, row, column, rows):
+        doc = self.document(name)
+        sheet = doc.getSheets().getByIndex(0)
+        # Cells a short row does not reach keep what they hold, so the block goes in as
+        # rectangles: one setDataArray for each run of rows of the same width (the whole
+        # grid is two: its title line and the rest). Charts on the sheet redraw once.
+        doc.lockControllers()
+        try:
+            first = 0
+            for i in range(1, len(rows) + 1):
+                if i == len(rows) or len(rows[i]) != len(rows[first]):
+                    if rows[first]:
+                        self._fill(sheet, row + first, column, rows[first:i])
+                    first = i
+        finally:
+            doc.unlockControllers()
+
+    @staticmethod
+    def _fill(sheet, row, column, rows):
+        data = tuple(tuple("" if v is None else v for v in r) for r in rows)
+        cells = sheet.getCellRangeByPosition(
+            column - 1, row - 1, column - 1 + len(data[0]) - 1, row - 1 + len(data) - 1)
+        cells.setDataArray(data)
+
+    def get(self, name, row, column, rows, columns):
+        sheet = self.first_sheet(name)
+        cells = sheet.getCellRangeByPosition(column - 1, row - 1,
+                                             column + columns - 2, row + rows - 2)
+        return [list(r) for r in cells.getDataArray()]
+
+
+def answer(request, calc):
+    op = request.get("op")
+    name = str(request.get("name", ""))
+    if op == "ping":
+        calc.desktop = None
+        calc._desktop()
+        return {"ok": True}
+    if op == "has":
+        return {"ok": calc.find(name) is not None}
+    if op == "poke":
+        calc.poke(name, int(request["row"]), int(request["column"]), request["rows"])
+        return {"ok": True}
+    if op == "get":
+        return {"ok": True, "rows": calc.get(name, int(request["row"]), int(request["column"]),
+                                             int(request["rows"]), int(request["columns"]))}
+    return {"ok": False, "error": "unknown request"}
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: calc_bridge.py CONNECT-STRING\n")
+        return 2
+    calc = Calc(sys.argv[1])
+    for line in sys.stdin:
+        try:
+            request = json.loads(line)
+        except ValueError:
+            continue
+        if not isinstance(request, dict):
+            continue
+        reply = {}
+        for _ in range(2):
+            try:
+                reply = answer(request, calc)
+                break
+            except LookupError as e:
+                reply = {"ok": False, "error": str(e)}
+                break
+            except NoConnectException:
+                calc.desktop = None
+                reply = {"ok": False, "error": "LibreOffice is not running"}
+                break
+            except Exception as e:  # a lost bridge raises DisposedException and the like
+                # LibreOffice went away or was started again: connect afresh, once.
+                calc.desktop = None
+                reply = {"ok": False, "error": type(e).__name__ + ": " + str(e)}
+        reply["id"] = request.get("id")
+        sys.stdout.write(json.dumps(reply) + "\n")
+        sys.stdout.flush()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
