@@ -107,48 +107,54 @@ struct Tools {
                                      controls, messenger, folder,       foreignList};
 };
 
-void HistorySavePass(benchmark::State& s)
+// Times `op` on a fresh copy of `before` each iteration; `changed` tells whether the file
+// came out as the operation should leave it.
+template <typename Op>
+void onFreshFile(benchmark::State& s, const QByteArray& before, Tools& t, Op op,
+                 bool (*changed)(qint64 after, qint64 before), const char* failure)
 {
-    Tools t;
-    const QByteArray before = historyText(16);
     for (auto _ : s) {
         s.PauseTiming();
         put(t.folder.path(historyFile), before);
         s.ResumeTiming();
-        t.history.SaveHistoryPass(1);
+        op();
     }
-    if (t.folder.length(historyFile) <= before.size()) s.SkipWithError("nothing saved");
+    if (!changed(t.folder.length(historyFile), before.size())) s.SkipWithError(failure);
     s.counters["MB"] = static_cast<double>(before.size()) / 1e6;
+}
+
+bool grew(qint64 after, qint64 before)
+{
+    return after > before;
+}
+bool shrank(qint64 after, qint64 before)
+{
+    return after < before;
+}
+
+void HistorySavePass(benchmark::State& s)
+{
+    Tools t;
+    onFreshFile(
+        s, historyText(16), t, [&] { t.history.SaveHistoryPass(1); }, grew, "nothing saved");
 }
 
 void HistoryUpgrade(benchmark::State& s)
 {
     Tools t;
-    const QByteArray before = historyText(15);
-    for (auto _ : s) {
-        s.PauseTiming();
-        put(t.folder.path(historyFile), before);
-        s.ResumeTiming();
-        t.history.UpgradeHistoryFile();
-    }
-    if (t.folder.length(historyFile) <= before.size()) s.SkipWithError("not converted");
-    s.counters["MB"] = static_cast<double>(before.size()) / 1e6;
+    onFreshFile(
+        s, historyText(15), t, [&] { t.history.UpgradeHistoryFile(); }, grew, "not converted");
 }
 
 void HistoryDeletion(benchmark::State& s)
 {
     Tools t;
-    const QByteArray before = historyText(16);
     const QString record =
         quotes::padRight(securityName(7), 16) + quotes::rightAligned(price(7, historyDays - 1), 7);
-    for (auto _ : s) {
-        s.PauseTiming();
-        put(t.folder.path(historyFile), before);
-        s.ResumeTiming();
-        t.deletion.DeleteRecord(historyFile, record, QStringLiteral("11/03/2024"));
-    }
-    if (t.folder.length(historyFile) >= before.size()) s.SkipWithError("nothing deleted");
-    s.counters["MB"] = static_cast<double>(before.size()) / 1e6;
+    onFreshFile(
+        s, historyText(16), t,
+        [&] { t.deletion.DeleteRecord(historyFile, record, QStringLiteral("11/03/2024")); }, shrank,
+        "nothing deleted");
 }
 
 } // namespace
