@@ -3,8 +3,13 @@
 // work once with the literal rescan of the files and once with the indexed reading:
 //   ChartCycle_*:       one capture cycle appends its records, then the eleven charts reload
 //                       and redraw (the argument is the number of cycles already in the file);
+//   ChartLoad_*:        the same cycle with the eleven reloads alone: the drawings cost what
+//                       their samples cost, a line segment each, while the loading should not
+//                       grow with the file;
 //   MainChartClick_*:   a click on a chart window, which reloads and redraws the main chart
 //                       with the historical chart on.
+// Every benchmark has folders of its own, so the appends of one do not lengthen the day of
+// the next.
 
 #include "SilentMessenger.h"
 
@@ -23,6 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -98,10 +105,10 @@ struct DayFolder {
     int next = 0;
 };
 
-DayFolder& dayFolder(int cycles)
+DayFolder& dayFolder(const std::string& user, int cycles)
 {
-    static std::map<int, std::unique_ptr<DayFolder>> folders;
-    auto& f = folders[cycles];
+    static std::map<std::pair<std::string, int>, std::unique_ptr<DayFolder>> folders;
+    auto& f = folders[std::make_pair(user, cycles)];
     if (!f) f = std::make_unique<DayFolder>(cycles);
     return *f;
 }
@@ -145,22 +152,28 @@ struct ChartSet {
     std::unique_ptr<charts::Charts> charts;
 };
 
-void chartCycle(benchmark::State& state, bool indexed)
+void chartCycle(benchmark::State& state, bool indexed, bool draw)
 {
-    DayFolder& day = dayFolder(static_cast<int>(state.range(0)));
+    DayFolder& day = dayFolder(std::string(draw ? "cycle" : "load") + (indexed ? "I" : "L"),
+                               static_cast<int>(state.range(0)));
     ChartSet set(day, indexed);
     for (auto _ : state) {
         state.PauseTiming();
         day.folder.append(set.files.tickFile(), cycleRecords(day.next++));
         state.ResumeTiming();
-        set.drawAll();
+        if (draw) {
+            set.drawAll();
+        } else {
+            for (int s = 0; s <= quotes::mainChartSlot; ++s)
+                set.charts->LoadChartSamples(s);
+        }
     }
     state.counters["samples"] = set.charts->series.sampleCount;
 }
 
 void mainChartClick(benchmark::State& state, bool indexed)
 {
-    DayFolder& day = dayFolder(dayCycles);
+    DayFolder& day = dayFolder(indexed ? "clickI" : "clickL", dayCycles);
     ChartSet set(day, indexed);
     set.controls.Label11.setCaption(QStringLiteral("Sto=1"));
     set.charts->ChartWindowClick(3);
@@ -171,11 +184,19 @@ void mainChartClick(benchmark::State& state, bool indexed)
 
 void ChartCycle_Literal(benchmark::State& s)
 {
-    chartCycle(s, false);
+    chartCycle(s, false, true);
 }
 void ChartCycle_Indexed(benchmark::State& s)
 {
-    chartCycle(s, true);
+    chartCycle(s, true, true);
+}
+void ChartLoad_Literal(benchmark::State& s)
+{
+    chartCycle(s, false, false);
+}
+void ChartLoad_Indexed(benchmark::State& s)
+{
+    chartCycle(s, true, false);
 }
 void MainChartClick_Literal(benchmark::State& s)
 {
@@ -193,6 +214,16 @@ BENCHMARK(ChartCycle_Literal)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartCycle_Indexed)
+    ->Arg(10)
+    ->Arg(dayCycles)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartLoad_Literal)
+    ->Arg(10)
+    ->Arg(dayCycles)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartLoad_Indexed)
     ->Arg(10)
     ->Arg(dayCycles)
     ->Iterations(100)

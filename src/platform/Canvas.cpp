@@ -13,7 +13,15 @@ Canvas::Canvas(QObject* parent) : QObject(parent)
 
 void Canvas::touch()
 {
+    // One signal until the next paint: a chart of a long day draws thousands of segments.
+    if (unpainted) return;
+    unpainted = true;
     Q_EMIT changed();
+}
+
+void Canvas::painted()
+{
+    unpainted = false;
 }
 
 void Canvas::Cls()
@@ -24,6 +32,8 @@ void Canvas::Cls()
     CurrentX = 0;
     CurrentY = 0;
     ++clears;
+    // Every drawing starts with a signal, painted or not since the last.
+    unpainted = false;
     touch();
 }
 

@@ -85,7 +85,11 @@ public:
         }
     }
 
+    // Told by whoever painted the picture: the next change signals again.
+    void painted();
+
 Q_SIGNALS:
+    // The picture changed: at every Cls, and at the first change after a paint.
     void changed();
 
 private:
@@ -97,6 +101,7 @@ private:
     double charPerPoint = 10.0; // a fixed-pitch cell about half as wide as it is high
     int clears = 0;
     int drawn = 0; // items drawn since the last Cls
+    bool unpainted = false; // changed since the last paint, and said so
 };
 
 } // namespace platform

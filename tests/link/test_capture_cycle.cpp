@@ -141,6 +141,38 @@ private Q_SLOTS:
         QVERIFY(f.state.captureIdle);
     }
 
+    void wholeGridFeedFollowsOnlyCyclesThatSaved()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        bool feedOn = true;
+        int sends = 0;
+        f.cycle.hookTable().wholeGridLinkOn = [&] { return feedOn; };
+        f.cycle.hookTable().pokeWholeGrid = [&] { ++sends; };
+        f.link.StartStopLink();
+
+        struct Step {
+            const char* what;
+            QString last; // BETA's new price, or empty for none
+            bool on;
+            int sent;
+        };
+        const Step steps[] = {
+            {"a changed price is saved and sent", QStringLiteral("2,600"), true, 1},
+            {"nothing changed, nothing saved", QString(), true, 0},
+            {"saved, but the feed is off", QStringLiteral("2,700"), false, 0},
+            {"saved again with the feed on", QStringLiteral("2,800"), true, 1},
+        };
+        for (const Step& s : steps) {
+            feedOn = s.on;
+            if (!s.last.isEmpty()) f.quotes[1].last = s.last;
+            f.publish(QTime(10, 0));
+            f.clock.advance(22);
+            const int before = sends;
+            f.cycle.RunCaptureCycle();
+            QVERIFY2(sends - before == s.sent, s.what);
+        }
+    }
+
     void timerDrivesCyclesAndGuardsReentry()
     {
         CycleFixture f(QDateTime(monday, QTime(10, 0)));

@@ -44,11 +44,40 @@ int dashPixels(const QImage& image, int y)
     return n;
 }
 
+// Counts the paint events a widget gets.
+struct PaintCount : QObject {
+    PaintCount(QWidget& w, int& n) : count(n) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int& count;
+};
+
 } // namespace
 
 class TestCanvasWidget : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A picture says it changed once until it is painted, then again: whatever is drawn after
+    // a paint reaches the screen too.
+    void repaintsWhatIsDrawnAfterAPaint()
+    {
+        Picture p;
+        int paints = 0;
+        PaintCount counter(p.widget, paints);
+        p.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
+        for (int round = 0; round < 3; ++round) {
+            const int before = paints;
+            p.canvas.ForeColor = colors::yellow;
+            for (int i = 0; i < 100; ++i)
+                p.canvas.Line(0, 15 * (i % 40), 3000, 15 * (i % 40));
+            QTRY_VERIFY(paints > before);
+        }
+    }
+
     // What is drawn later lies over what was drawn before, text or line: the price line of a
     // chart, drawn last, is not cut by the level dashes it crosses.
     void paintsInDrawingOrder()

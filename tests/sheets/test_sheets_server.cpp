@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray latin1(const QString& s)
@@ -189,6 +191,42 @@ private Q_SLOTS:
         QFile bak(file + QStringLiteral(".bak"));
         QVERIFY(bak.open(QIODevice::ReadOnly));
         QCOMPARE(bak.readAll(), QByteArray("before"));
+    }
+
+    // A saved file is as readable as any file the user makes there, or keeps what it was
+    // given, though it is written through a private temporary file.
+    void savedFileHasTheUsualPermissions_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("existing"); // the mode of a file already there, or -1
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new file, umask 022") << 022 << -1 << 0644;
+        QTest::newRow("new file, umask 077") << 077 << -1 << 0600;
+        QTest::newRow("a file given to the group") << 022 << 0660 << 0660;
+    }
+
+    void savedFileHasTheUsualPermissions()
+    {
+        QFETCH(int, umask);
+        QFETCH(int, existing);
+        QFETCH(int, expected);
+        const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("Divezu.xlsx")));
+        if (existing >= 0) {
+            QFile f(QString::fromLocal8Bit(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QCOMPARE(::chmod(file.constData(), mode_t(existing)), 0);
+        }
+        const mode_t before = ::umask(mode_t(umask));
+        const QString book = QStringLiteral("Divezu.xls");
+        server->openWorkbook(book);
+        server->poke(book, QStringLiteral("r1c1"), "1");
+        const bool saved = server->flush();
+        ::umask(before);
+        QVERIFY(saved);
+        struct stat st = {};
+        QCOMPARE(::stat(file.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), expected);
     }
 
     void aFailedSaveIsTriedAgain()

@@ -65,8 +65,8 @@ private Q_SLOTS:
         QVERIFY(kevro.charts.historyListing().contains(QStringLiteral(" 13/03/2024  19,352")));
     }
 
-    // The samples table the page window shows for a chart window is the text a tick record
-    // is selected in; after the deletion the window's chart and the table lose the record.
+    // The samples table the page window itself fills for a chart window is the text a tick
+    // record is selected in; after the deletion the table it fills again lacks the record.
     void tickRecordDeletedFromTheSamplesTable()
     {
         Program p;
@@ -103,9 +103,47 @@ private Q_SLOTS:
         QCOMPARE(dialogs.questions.size(), 2);
         QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()), QStringList({right, beta}));
         QCOMPARE(kevro.charts.series.sampleCount, 1);
-        QCOMPARE(kevro.charts.series.samplePrices, std::vector<double>{19.4});
         QVERIFY(!kevro.controls.Text3.text().contains(wrong));
         QVERIFY(kevro.controls.Text3.text().contains(right));
+    }
+
+    // A tick record deleted from the samples table is gone from the chart that showed it, though
+    // the charts had read the file before and keep what they read while it only grows.
+    void tickRecordDeletedFromTheTable()
+    {
+        Program p(QTime(12, 0));
+        app::Kevro& kevro = p.kevro;
+        const auto record = [](const QString& name, const QString& price, const QString& time) {
+            return quotes::padRight(name, 16) + quotes::rightAligned(price, 7) +
+                   QStringLiteral("  +0,50 ") + time + QStringLiteral("   ") +
+                   quotes::rightAligned(QStringLiteral("1,000"), 7) + QStringLiteral(" ") +
+                   quotes::rightAligned(QStringLiteral("2,000"), 7);
+        };
+        const QStringList ticks{
+            record(QStringLiteral("ALFA"), QStringLiteral("1,500"), QStringLiteral("10:00")),
+            record(QStringLiteral("BETA"), QStringLiteral("9,000"), QStringLiteral("10:00")),
+            record(QStringLiteral("ALFA"), QStringLiteral("1,900"), QStringLiteral("10:05")),
+            record(QStringLiteral("ALFA"), QStringLiteral("1,600"), QStringLiteral("10:10"))};
+        QCOMPARE(ticks[0].size(), 54);
+        QVERIFY(
+            kevro.folder.rewrite(kevro.files.tickFile(), platform::WorkFolder::joinLines(ticks)));
+        kevro.state.dataFileLength = kevro.folder.length(kevro.files.tickFile());
+        kevro.chartSlots[0].securityKey = QStringLiteral("ALFA");
+        kevro.charts.RefreshCharts();
+        QCOMPARE(kevro.charts.window(0).textLines().last(),
+                 QStringLiteral(" 10:00||||||||||||||||10:10 3"));
+
+        kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
+        const QString table = kevro.charts.series.sampleText;
+        kevro.controls.Text3.setText(table);
+        kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(ticks[2])), 54);
+        kevro.deletion.SelectionAction();
+
+        QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()),
+                 (QStringList{ticks[0], ticks[1], ticks[3]}));
+        QCOMPARE(kevro.charts.window(0).textLines().last(),
+                 QStringLiteral(" 10:00||||||||||||||||10:10 2"));
+        QCOMPARE(kevro.charts.series.samplePrices, (std::vector<double>{1.5, 1.6}));
     }
 
     // A rewrite cut short by a crash leaves its new text beside the file it was to replace:

@@ -15,6 +15,7 @@ namespace {
 const QString sheetsBusName = QStringLiteral("org.kevro.dde.excel");
 const QString listBook = QStringLiteral("Divezu0.xls");
 const QString gridBook = QStringLiteral("dazorez.aza");
+const QString dayBook = QStringLiteral("Divezu.xls");
 // Bounded waits for the other process; they bound a hang, they are no speed goal.
 constexpr int waitMs = 10000;
 // A Wednesday, in the trading hours.
@@ -59,7 +60,8 @@ private Q_SLOTS:
         sheetsProcess.setProgram(QStringLiteral(SHEETS_PROGRAM));
         sheetsProcess.setArguments({QStringLiteral("--folder"), temp.folder.path("sheets"),
                                     QStringLiteral("--open"), listBook, QStringLiteral("--open"),
-                                    gridBook, QStringLiteral("--commands")});
+                                    gridBook, QStringLiteral("--open"), dayBook,
+                                    QStringLiteral("--commands")});
         sheetsProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sheetsProcess.start();
         QVERIFY(sheetsProcess.waitForStarted(waitMs));
@@ -170,6 +172,54 @@ private Q_SLOTS:
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
         QVERIFY(!k.sheets.wholeGridLinkOn);
         QVERIFY(!k.sheets.listLinkOn);
+    }
+
+    void chartTransferUntilItsWorkbookIsClosed()
+    {
+        app::Kevro& k = *run->kevro;
+        run->clickStartStop(); // the sheets are prepared with the link stopped
+        QVERIFY(!k.state.linkActive);
+        const QString key = quotes::cut(k.store.line(1), quotes::line::name);
+        k.chartSlots[0].securityKey = key;
+        k.chartTransfer.ToggleChartTransfer();
+        k.charts.ChartWindowClick(0);
+        QVERIFY(k.chartTransfer.chartTransferOn);
+        const int prepared = k.chartTransfer.nextChartRow;
+        QVERIFY(prepared > 5); // the morning's records of the security are in the sheet
+        const QString lastPrepared = QStringLiteral("r%1c2:c5").arg(prepared - 1);
+        QCOMPARE(sheetRows(dayBook, lastPrepared).size(), 1);
+        QVERIFY(!sheetRows(dayBook, lastPrepared).at(0).startsWith(u'\t'));
+
+        // With the link running, the new records follow as rows.
+        run->clickStartStop();
+        QVERIFY(k.controls.Label4.isVisible());
+        for (int cycle = 0; cycle < 30 && k.chartTransfer.nextChartRow == prepared; ++cycle)
+            nextCycle();
+        const int sent = k.chartTransfer.nextChartRow;
+        QVERIFY(sent > prepared);
+        const QStringList live = sheetRows(dayBook, QStringLiteral("r%1c2:c5").arg(sent - 1));
+        QCOMPARE(live.size(), 1);
+        // Row 4 + n holds record n of the security in the quote file.
+        const QStringList records = recordsOf(temp.folder.path(k.files.tickFile()), key);
+        QVERIFY(records.size() >= sent - 5);
+        const QString record = records.at(sent - 6);
+        const QStringList cells = live.at(0).split(u'\t');
+        QCOMPARE(cells.size(), 4);
+        QCOMPARE(cells.at(0), quotes::cut(record, quotes::sheet::recordTime));
+        QCOMPARE(QStringLiteral("n:") + cells.at(1),
+                 numberOf(quotes::cut(record, quotes::sheet::recordPrice)));
+
+        // The workbook closed: the next live row turns the transfer off, without a word.
+        sheetsProcess.write("close Divezu.xls\n");
+        QCOMPARE(answer(), QStringLiteral("closed Divezu.xls"));
+        const int printedBefore = run->printed.size();
+        for (int cycle = 0; cycle < 30 && k.chartTransfer.chartTransferOn; ++cycle)
+            nextCycle();
+        QVERIFY(!k.chartTransfer.chartTransferOn);
+        QVERIFY(!k.controls.Label4.isVisible());
+        QVERIFY(!k.controls.Command10.isBold());
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("Divezu.xls")), QStringList());
+        QCOMPARE(saidSince(printedBefore, QStringLiteral("Excel")), QStringList());
     }
 
     void theWorkbookFilesReadBackElsewhere()

@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sheets {
@@ -45,6 +46,16 @@ QString libraryError(lxw_error e)
     return QString::fromUtf8(lxw_strerror(e));
 }
 
+// The mode of the file at `path`, or that of a new file under the process's umask.
+mode_t fileMode(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
 
 bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* error)
@@ -76,9 +87,11 @@ bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* e
     if (written != LXW_NO_ERROR) return fail(error, libraryError(written));
     if (closed != LXW_NO_ERROR) return fail(error, libraryError(closed));
 
-    // The data must be on the disk before the name points at them.
+    // The data must be on the disk before the name points at them, with the permissions
+    // the file had, or those a new file gets (the temporary file is private to its owner).
     QFile done(temp.fileName());
-    if (!done.open(QIODevice::ReadOnly) || ::fsync(done.handle()) != 0)
+    if (!done.open(QIODevice::ReadOnly) || ::fchmod(done.handle(), fileMode(path)) != 0 ||
+        ::fsync(done.handle()) != 0)
         return fail(error, QStringLiteral("cannot flush %1").arg(temp.fileName()));
     done.close();
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)

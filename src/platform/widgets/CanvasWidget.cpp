@@ -49,6 +49,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     };
     // In drawing order: the price line, drawn last, lies over the level dashes.
     canvas.forEachInOrder(paintText, paintSegment);
+    canvas.painted();
 }
 
 } // namespace platform
