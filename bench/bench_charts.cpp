@@ -157,6 +157,10 @@ void chartCycle(benchmark::State& state, bool indexed, bool draw)
     DayFolder& day = dayFolder(std::string(draw ? "cycle" : "load") + (indexed ? "I" : "L"),
                                static_cast<int>(state.range(0)));
     ChartSet set(day, indexed);
+    // And has gone through cycles since: the one-off growth of what it keeps of the file,
+    // which a day's appends share, is not the cost of a cycle.
+    day.folder.append(set.files.tickFile(), cycleRecords(day.next++));
+    set.drawAll();
     for (auto _ : state) {
         state.PauseTiming();
         day.folder.append(set.files.tickFile(), cycleRecords(day.next++));

@@ -14,7 +14,8 @@ using namespace bus;
 namespace {
 
 // The soak runs a whole trading day, faster than the other bus tests.
-constexpr int soakSpeed = 200;
+constexpr int soakSpeed = 400;
+constexpr qsizetype cyclesAfterLastRestart = 6;
 
 } // namespace
 
@@ -55,8 +56,16 @@ private Q_SLOTS:
             restartedAt = run.clock.time();
             lengthAtLastRestart = run.seenLength;
         }
+        // After the last restart: eight minutes, and at least a few whole cycles however slow
+        // the machine (a cycle may take longer than its turn on a scaled clock).
         const QTime lastRestart = run.clock.time();
         run.runUntil(lastRestart.addSecs(8 * 60));
+        while (run.cyclesAfter(lastRestart).size() < cyclesAfterLastRestart)
+            run.runUntil(run.clock.time().addSecs(60));
+        qInfo("%lld cycles, %lld after the last restart at %s",
+              static_cast<long long>(run.cycles.size()),
+              static_cast<long long>(run.cyclesAfter(lastRestart).size()),
+              qPrintable(lastRestart.toString(Qt::ISODate)));
         QVERIFY(run.kevro->link.allPagesLinked());
         QCOMPARE(run.printedCount(QStringLiteral("Perso il collegamento con VTplus !")), restarts);
         QCOMPARE(run.printedCount(QStringLiteral("VTplus di nuovo collegato !")), restarts);
@@ -90,9 +99,9 @@ private Q_SLOTS:
             at += 56;
         }
         // Every security of the day captured again after the last restart.
-        QVERIFY2(namesAfterRestart == names, qPrintable(QStringLiteral("%1 of %2")
-                                                            .arg(namesAfterRestart.size())
-                                                            .arg(names.size())));
+        QVERIFY2(
+            namesAfterRestart == names,
+            qPrintable(QStringLiteral("%1 of %2").arg(namesAfterRestart.size()).arg(names.size())));
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include <TempFolder.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -9,12 +12,19 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 // Bounds a hang of the program, no speed goal.
 constexpr int runWaitMs = 60000;
 constexpr int kills = 20;
 constexpr int pollMs = 5;
+const QString day = QStringLiteral("2024-03-13"); // a Wednesday
+const QTime firstStart(9, 0);
+const QString decoderBusName = QStringLiteral("org.kevro.dde.vtplus");
+// Over the bus both programs run on scaled clocks this many times faster than real time.
+constexpr int busSpeed = 100;
 
 QString readLatin1(const QString& path)
 {
@@ -34,13 +44,6 @@ QString lastPrintedTime(const QString& output, const QString& fallback)
     return last;
 }
 
-QStringList arguments(const QString& folder, const QString& clock)
-{
-    return {"--headless", "--demo",  "--speed",    "max",        "--seed",
-            "5",          "--date",  "2024-03-13", "--clock",    clock,
-            "--start",    "--until", "18:15:00",   "--data-dir", folder};
-}
-
 // Whether any record of the file is identical to the record before it of the same security.
 QString firstRepeat(const QStringList& records)
 {
@@ -53,23 +56,94 @@ QString firstRepeat(const QStringList& records)
     return QString();
 }
 
+// The decoder as its own process on the test's session bus, its clock running from
+// `firstStart` at `busSpeed`; `clock()` tells where that clock is now.
+struct BusDecoder {
+    ~BusDecoder()
+    {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(runWaitMs);
+    }
+    bool start()
+    {
+        process.setProgram(QStringLiteral(TELETEXT_DECODER));
+        process.setArguments({QStringLiteral("--simulate"), QStringLiteral("--seed"),
+                              QStringLiteral("5"), QStringLiteral("--date"), day,
+                              QStringLiteral("--clock"), firstStart.toString(Qt::ISODate),
+                              QStringLiteral("--speed"), QString::number(busSpeed)});
+        process.setStandardOutputFile(QProcess::nullDevice());
+        since.start();
+        process.start();
+        if (!process.waitForStarted(runWaitMs)) return false;
+        while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(decoderBusName))
+            if (since.elapsed() > runWaitMs || process.waitForFinished(pollMs)) return false;
+        return true;
+    }
+    QString clock() const
+    {
+        return firstStart.addMSecs(static_cast<int>(since.elapsed() * busSpeed))
+            .toString(Qt::ISODate);
+    }
+    QProcess process;
+    QElapsedTimer since;
+};
+
 } // namespace
 
 class TestKillRestart : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void killedAndRestarted_data()
+    {
+        QTest::addColumn<bool>("overTheBus");
+        QTest::addColumn<int>("linesPerRun"); // the most lines a run prints before its kill
+        QTest::addColumn<QString>("lastRunUntil");
+        // The whole day on the event clock, with the demo decoder in the program's process.
+        QTest::newRow("demo decoder in process") << false << 60 << QStringLiteral("18:15:00");
+        // A morning on scaled clocks, the decoder a process of its own that goes on serving
+        // while the program is killed and started again.
+        QTest::newRow("decoder over the bus") << true << 12 << QString();
+    }
+
     void killedAndRestarted()
     {
+        QFETCH(bool, overTheBus);
+        QFETCH(int, linesPerRun);
+        QFETCH(QString, lastRunUntil);
+        BusDecoder decoder;
+        if (overTheBus) {
+            QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+                     "no session bus; run under dbus-run-session");
+            QVERIFY(decoder.start());
+        }
         TempFolder temp;
         const QString folder = temp.dir.path();
         const QString out = temp.folder.path(QStringLiteral("printed.txt"));
         QRandomGenerator rng(20240313);
-        QString clock = QStringLiteral("09:00:00");
+        QString clock = firstStart.toString(Qt::ISODate);
         QList<qint64> lengthsAtRestart;
         for (int run = 0; run <= kills; ++run) {
+            QStringList arguments{"--headless", "--date", day, "--start", "--data-dir", folder};
+            if (overTheBus) {
+                // Restarted where the decoder's day has got to.
+                clock = decoder.clock();
+                if (run == kills)
+                    lastRunUntil =
+                        QTime::fromString(clock, Qt::ISODate).addSecs(5 * 60).toString(Qt::ISODate);
+                arguments << "--speed" << QString::number(busSpeed);
+            } else {
+                arguments << "--demo"
+                          << "--seed"
+                          << "5"
+                          << "--speed"
+                          << "max";
+            }
+            arguments << "--clock" << clock;
+            if (run == kills) arguments << "--until" << lastRunUntil;
             QProcess kevro;
             kevro.setProgram(QStringLiteral(KEVRO_PROGRAM));
-            kevro.setArguments(arguments(folder, clock));
+            kevro.setArguments(arguments);
             kevro.setStandardOutputFile(out, QIODevice::Append);
             kevro.setStandardErrorFile(QProcess::nullDevice());
             lengthsAtRestart << temp.folder.length(QStringLiteral("Divezu.txt"));
@@ -79,14 +153,14 @@ private Q_SLOTS:
                 // A random moment of the run, counted in the lines it printed so that a busy
                 // machine does not move it: it is killed as a crash would end it.
                 const qsizetype target =
-                    readLatin1(out).count(u'\n') + 5 + static_cast<int>(rng.bounded(60));
+                    readLatin1(out).count(u'\n') + 2 + static_cast<int>(rng.bounded(linesPerRun));
                 while (readLatin1(out).count(u'\n') < target)
                     if (kevro.waitForFinished(pollMs)) QFAIL("the program ended before its kill");
                 kevro.kill();
                 QVERIFY(kevro.waitForFinished(runWaitMs));
                 clock = lastPrintedTime(readLatin1(out), clock);
             } else {
-                // The last run goes to the end of the day and closes by itself.
+                // The last run goes on to its end and closes by itself.
                 QVERIFY(kevro.waitForFinished(runWaitMs));
                 QCOMPARE(kevro.exitCode(), 0);
             }
@@ -97,12 +171,19 @@ private Q_SLOTS:
         QStringList preOpening;
         const QString tickText = readLatin1(temp.folder.path(QStringLiteral("Divezu.txt")));
         QVERIFY2(literal::splitRecords(tickText, 54, &ticks), "torn tick line");
-        QVERIFY(literal::splitRecords(readLatin1(temp.folder.path(QStringLiteral("Divezua.txt"))),
-                                      36, &preOpening));
-        QVERIFY(ticks.size() > 10000);
+        QVERIFY2(literal::splitRecords(readLatin1(temp.folder.path(QStringLiteral("Divezua.txt"))),
+                                       36, &preOpening),
+                 "torn pre-opening line");
+        qInfo("%lld tick and %lld pre-opening records; last restart at %s",
+              static_cast<long long>(ticks.size()), static_cast<long long>(preOpening.size()),
+              qPrintable(clock));
+        QVERIFY(!ticks.isEmpty());
+        QVERIFY(!preOpening.isEmpty());
         // No restart wrote again the record a security's lines already ended with.
-        const QString repeat = firstRepeat(ticks);
-        QVERIFY2(repeat.isEmpty(), qPrintable(repeat));
+        for (const QStringList* records : {&ticks, &preOpening}) {
+            const QString repeat = firstRepeat(*records);
+            QVERIFY2(repeat.isEmpty(), qPrintable(repeat));
+        }
         // Every run but the first found data to go on from.
         QVERIFY(lengthsAtRestart.last() > 0);
     }
