@@ -126,12 +126,14 @@ int main(int argc, char** argv)
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
     if (newFolder) app::HelpViewer::InstallHelpFiles(kevro.folder, QStringLiteral(":/help"));
-    if (options.demo && !(kevro.folder.exists(kevro.files.settingsFile()) &&
-                          kevro.folder.exists(kevro.charts.historyInUse))) {
-        const teletext::Simulator market(*clock, options.seed);
+    // The market the decoder serves: a second one of the same seed would build the day's
+    // trades a second time only to give the same names and prices.
+    const teletext::Simulator* market = decoderService ? decoderService->simulator() : nullptr;
+    if (market && !(kevro.folder.exists(kevro.files.settingsFile()) &&
+                    kevro.folder.exists(kevro.charts.historyInUse))) {
         app::SeedDemoFolder(kevro,
-                            {market.securityNames(),
-                             [&market](const QDate& day) { return market.closingPrices(day); }},
+                            {market->securityNames(),
+                             [market](const QDate& day) { return market->closingPrices(day); }},
                             clock->date());
     }
 

@@ -65,13 +65,19 @@ void WorkFolder::noteWrite(const QString& name)
 
 std::optional<QString> WorkFolder::readAll(const QString& name) const
 {
+    const auto bytes = readBytes(name);
+    if (!bytes) return std::nullopt;
+    return QString::fromLatin1(*bytes);
+}
+
+std::optional<QByteArray> WorkFolder::readBytes(const QString& name) const
+{
     QFile file(path(name));
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    return QString::fromLatin1(bytes);
+    return file.readAll();
 }
 
 std::optional<QStringList> WorkFolder::readLines(const QString& name) const
@@ -261,14 +267,19 @@ bool WorkFolder::rewrite(const QString& name, const QString& text)
     return rewriteBytes(name, text.toLatin1());
 }
 
-bool WorkFolder::rewriteBytes(const QString& name, const QByteArray& bytes)
+bool WorkFolder::rewrite(const QString& name, const QByteArray& head, const QString& tail)
+{
+    return rewriteBytes(name, head, tail.toLatin1());
+}
+
+bool WorkFolder::rewriteBytes(const QString& name, const QByteArray& bytes, const QByteArray& more)
 {
     QSaveFile file(path(name));
     if (!file.open(QIODevice::WriteOnly)) {
         note(file);
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || file.write(more) != more.size()) {
         note(file);
         file.cancelWriting();
         return false;

@@ -36,6 +36,8 @@ public:
     // Lines without their ends; CR LF, a lone CR and a lone LF all end a line.
     std::optional<QStringList> readLines(const QString& name) const;
     std::optional<QString> readAll(const QString& name) const;
+    // The bytes as they are on disk: for a long file that is only searched and written back.
+    std::optional<QByteArray> readBytes(const QString& name) const;
     // The first `count` lines (fewer when the file is shorter), without reading the rest; with
     // `maxBytes`, from no more than that many bytes at the head of the file.
     std::optional<QStringList> readFirstLines(const QString& name, int count,
@@ -54,6 +56,9 @@ public:
     int removeStaleRewrites(const QStringList& names);
     // Replaces the whole file atomically.
     bool rewrite(const QString& name, const QString& text);
+    // The same with the bytes `head` followed by the text `tail`: a long file that grows at
+    // its end is written anew without another copy of it in memory.
+    bool rewrite(const QString& name, const QByteArray& head, const QString& tail);
     // Empties the file (creating it when missing).
     bool truncate(const QString& name);
     bool remove(const QString& name);
@@ -82,7 +87,8 @@ public:
 
 private:
     void noteWrite(const QString& name);
-    bool rewriteBytes(const QString& name, const QByteArray& bytes);
+    bool rewriteBytes(const QString& name, const QByteArray& bytes,
+                      const QByteArray& more = QByteArray());
 
     struct WriteStamp {
         QDateTime onDisk; // the file's modification time right after the write

@@ -41,18 +41,20 @@ void HistorySave::SaveHistoryPass(int pass)
     const QString dateText = platform::dateSlashText(*priceDate);
     const QString name = files.historyFile();
 
-    QString old;
+    // The file is kept as its bytes: it holds years of days and is only searched for the
+    // date and written back in front of the new block.
+    QByteArray old;
     if (folder.exists(name)) {
         messenger.showMessageStay(texts::pleaseWait);
-        const auto text = folder.readAll(name);
+        auto bytes = folder.readBytes(name);
         messenger.hideMessage();
-        if (!text) {
+        if (!bytes) {
             // Without the old text the day cannot be checked, nor the file written anew.
             messenger.informUser(texts::historyNotSaved + folder.lastError());
             return;
         }
-        old = *text;
-        if (old.contains(dateText)) {
+        old = std::move(*bytes);
+        if (old.contains(dateText.toLatin1())) {
             messenger.showMessage(texts::alreadyBefore + dateText + texts::alreadyAfter);
             return;
         }
@@ -77,8 +79,10 @@ void HistorySave::SaveHistoryPass(int pass)
 
     // The block is added by writing the file anew beside the old one and putting it in its
     // place in one step: a crash or a full disk leaves the file as it was, never half a block.
-    if (!old.isEmpty() && !old.endsWith(u'\n') && !old.endsWith(u'\r')) old += quotes::lineBreak;
-    if (!folder.rewrite(name, old + HistoryBlock(*priceDate, records))) {
+    QString block = HistoryBlock(*priceDate, records);
+    if (!old.isEmpty() && !old.endsWith('\n') && !old.endsWith('\r'))
+        block.prepend(quotes::lineBreak);
+    if (!folder.rewrite(name, old, block)) {
         messenger.informUser(texts::historyNotSaved + folder.lastError());
         return;
     }

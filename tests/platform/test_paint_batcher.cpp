@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QPointer>
 #include <QStringListModel>
 #include <QTest>
 
@@ -79,6 +80,25 @@ private Q_SLOTS:
         s.model.setData(s.model.index(3), QStringLiteral("new"));
         QVERIFY(s.view.viewport()->updatesEnabled());
         QTRY_VERIFY(s.counter.paints > before);
+    }
+
+    // The grid's model belongs to the program and outlives the window: a change after the
+    // window is gone reaches no batcher of a deleted view.
+    void goesWithItsView()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 12, 22), QTime(10, 0)));
+        QStringListModel model(QStringList(20, QStringLiteral("-")));
+        auto* view = new QListView;
+        view->setModel(&model);
+        QPointer<PaintBatcher> batcher = new PaintBatcher(view->viewport(), &model, clock, 50);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        model.setData(model.index(1), QStringLiteral("shown"));
+        delete view;
+        QVERIFY(batcher.isNull());
+        model.setData(model.index(2), QStringLiteral("after"));
+        clock.advance(1.0);
+        QCoreApplication::processEvents();
     }
 };
 

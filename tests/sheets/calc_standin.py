@@ -4,6 +4,7 @@ Started as "calc_standin.py MODE LOG"; MODE is the connect string's first word:
   answer   answers every request: ok, and for "get" two rows of a number, a text and a blank
   hang     reads the requests and never answers
   die      ends at the first request
+  cannot   ends at once as the bridge does on a machine without python3-uno
   stale    answers every request twice, first with an id that is not the request's
   once     hangs in the first process started with this LOG, answers in the next ones
 Every request line is appended to LOG.
@@ -16,6 +17,8 @@ import sys
 
 def main():
     mode, log = sys.argv[1].split(" ", 1)
+    if mode == "cannot":
+        return 3
     if mode == "once":
         mode = "answer" if os.path.exists(log) else "hang"
     for line in sys.stdin:
@@ -23,7 +26,7 @@ def main():
             f.write(line)
         request = json.loads(line)
         if mode == "die":
-            return 3
+            return 1
         if mode == "hang":
             continue
         reply = {"id": request["id"], "ok": True}

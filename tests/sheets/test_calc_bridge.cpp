@@ -115,6 +115,26 @@ private Q_SLOTS:
         QCOMPARE(requests().size(), 3); // each call reached a bridge of its own
     }
 
+    // Without python3-uno no later call can do better: the server says so, and
+    // kevro-sheets stops instead of starting the bridge again for every probe.
+    void aBridgeThatCannotRunIsToldApartFromOneThatDied_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("cannotRun");
+        QTest::newRow("python3-uno missing") << QStringLiteral("cannot") << true;
+        QTest::newRow("died") << QStringLiteral("die") << false;
+        QTest::newRow("answers") << QStringLiteral("answer") << false;
+    }
+
+    void aBridgeThatCannotRunIsToldApartFromOneThatDied()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, cannotRun);
+        auto server = serverIn(mode);
+        QCOMPARE(server->reach(), mode == QLatin1String("answer"));
+        QCOMPARE(server->bridgeCannotRun(), cannotRun);
+    }
+
     void aBridgeThatHungIsReplaced()
     {
         auto server = serverIn(QStringLiteral("once"));

@@ -14,8 +14,10 @@
 namespace {
 
 const QString sheetsBusName = QStringLiteral("org.kevro.dde.excel");
-// The list feed's workbook is kept as an .ods of the same stem: it answers for Divezu0.xls.
-const QString listFile = QStringLiteral("Divezu0.ods");
+const QString listFile = QStringLiteral("Divezu0.xls");
+// Workbooks the program names NAME.xls, kept by the user in the other formats of the same stem.
+const QString historyFile = QStringLiteral("Divezus.ods");
+const QString preOpeningFile = QStringLiteral("Divezua.xlsx");
 const QString gridFile = QStringLiteral("dazorez.aza");
 // The chart transfer's day sheet, kept as a real .xls.
 const QString dayFile = QStringLiteral("Divezu.xls");
@@ -63,8 +65,8 @@ private Q_SLOTS:
         QVERIFY2(QDBusConnection::sessionBus().isConnected(),
                  "no session bus; run under dbus-run-session");
         QVERIFY2(office.start(), "LibreOffice did not start");
-        QVERIFY(office.create(listFile));
-        QVERIFY(office.create(gridFile));
+        for (const QString& file : {listFile, gridFile, historyFile, preOpeningFile})
+            QVERIFY(office.create(file));
 
         sheetsProcess.setProgram(QStringLiteral(SHEETS_PROGRAM));
         sheetsProcess.setArguments(
@@ -94,9 +96,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("topic");
         QTest::addColumn<bool>("answers");
-        QTest::newRow("same stem, .ods open") << QStringLiteral("Divezu0.xls") << true;
+        QTest::newRow(".xls open") << QStringLiteral("Divezu0.xls") << true;
+        QTest::newRow("same stem, .ods open") << QStringLiteral("Divezus.xls") << true;
+        QTest::newRow("same stem, .xlsx open") << QStringLiteral("divezua.XLS") << true;
         QTest::newRow("letter case ignored") << QStringLiteral("DAZOREZ.AZA") << true;
-        QTest::newRow("not open") << QStringLiteral("Divezus.xls") << false;
+        QTest::newRow("not open") << QStringLiteral("Divezu1.xls") << false;
+        QTest::newRow(".ods asked by its own name") << QStringLiteral("Divezus.ods") << true;
+        QTest::newRow("no stem match from .ods") << QStringLiteral("Divezu0.ods") << false;
         QTest::newRow("other name, same stem") << QStringLiteral("dazorez.xls") << false;
         QTest::newRow("a path") << QStringLiteral("../Divezu0.xls") << false;
     }
@@ -186,16 +192,34 @@ private Q_SLOTS:
         QVERIFY(!k.state.linkActive);
     }
 
-    // The chart transfer into an open Divezu.xls: the prepared day sheet, then one more row
-    // for every new record of the security, cycle after cycle.
+    // The chart transfer into an open Divezu.xls: the history sheet and the prepared day
+    // sheet, then one more row for every new record of the security, cycle after cycle.
     void chartTransferGrowsTheDaySheet()
     {
         app::Kevro& k = *run->kevro;
         QVERIFY(office.create(dayFile));
         const QString key = quotes::cut(k.store.line(1), quotes::line::name);
         k.chartSlots[0].securityKey = key;
+        // Two past days of the security: the history sheet goes first, to the .ods the user
+        // keeps for Divezus.xls.
+        QVERIFY(temp.folder.rewrite(k.files.historyFile(),
+                                    QStringList{QStringLiteral(">11/03/2024"), key + QStringLiteral(" 4,900"),
+                                                QStringLiteral(">12/03/2024"), key + QStringLiteral(" 5,100")}
+                                            .join(quotes::lineBreak) +
+                                        quotes::lineBreak));
+        const qsizetype printedBefore = run->printed.size();
         k.chartTransfer.ToggleChartTransfer();
         k.charts.ChartWindowClick(0);
+        QVERIFY(saidSince(printedBefore).contains(QStringLiteral("Storico su excel ok !")));
+        const QList<QStringList> history = office.read(historyFile, 2, 2, 7, 3);
+        QVERIFY2(history[0][0].startsWith(QStringLiteral("s:Storico titolo: ") + key),
+                 qPrintable(history[0][0]));
+        QCOMPARE(history.mid(1),
+                 (QList<QStringList>{{QString(), QString()},
+                                     {QString(), QStringLiteral("s:Quotaz")},
+                                     {QStringLiteral("s:11/03/2024"), QStringLiteral("n:4.9")},
+                                     {QStringLiteral("s:12/03/2024"), QStringLiteral("n:5.1")},
+                                     {QString(), QString()}}));
         QVERIFY(k.chartTransfer.chartTransferOn);
         QCOMPARE(k.chartTransfer.chartWorkbook, QStringLiteral("Divezu.xls"));
 
@@ -221,15 +245,37 @@ private Q_SLOTS:
 
         run->clickStartStop();
         QCOMPARE(k.controls.Label4.caption(), QStringLiteral("Excel --> ") + key.trimmed());
+        // Cycle after cycle, until a few records came in live (the security does not trade
+        // in every cycle).
         const qsizetype prepared = records.size();
-        for (int cycle = 0; cycle < 4; ++cycle) {
+        for (int cycle = 0; cycle < 20 && records.size() < prepared + 3; ++cycle) {
             nextCycle();
             records = recordsOf(tickFile, key);
             checkRows(records);
         }
         qInfo("%d records of %s in the day sheet, %d of them live", int(records.size()),
               qPrintable(key.trimmed()), int(records.size() - prepared));
-        QVERIFY(records.size() > prepared);
+        QVERIFY(records.size() >= prepared + 3);
+    }
+
+    // The day sheet's document closed while the transfer runs: the next live row finds it
+    // gone, and the transfer ends without a word.
+    void closingTheDaySheetEndsTheTransfer()
+    {
+        app::Kevro& k = *run->kevro;
+        const QString key = k.chartSlots[0].securityKey;
+        const QString tickFile = temp.folder.path(k.files.tickFile());
+        QVERIFY(k.chartTransfer.chartTransferOn);
+        QVERIFY(office.close(dayFile));
+        const qsizetype before = recordsOf(tickFile, key).size();
+        const qsizetype printedBefore = run->printed.size();
+        for (int cycle = 0; cycle < 20 && recordsOf(tickFile, key).size() == before; ++cycle)
+            nextCycle();
+        QVERIFY(recordsOf(tickFile, key).size() > before);
+        QVERIFY(!k.chartTransfer.chartTransferOn);
+        QVERIFY(!k.controls.Label4.isVisible());
+        QVERIFY(!k.controls.Command10.isBold());
+        QCOMPARE(saidSince(printedBefore, dayFile), QStringList());
         run->clickStartStop();
     }
 

@@ -12,7 +12,10 @@
 #include <platform/Clock.h>
 #include <platform/Dde.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,6 +313,49 @@ private Q_SLOTS:
         for (const QList<QVariant>& args : spy)
             QCOMPARE(args.at(0).toInt(), 334);
         QVERIFY(spy.count() >= 3);
+    }
+
+    // The simulator's watch wakes when a version is due, not every second: on the event
+    // clock each wake-up is a jump, and every page is announced at the second its version
+    // comes on air.
+    void watchWakesWhenAVersionIsDue_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("trading") << at("10:00:00") << 120;
+        QTest::newRow("before the closing, only the clock moves") << at("17:31:00") << 240;
+    }
+    void watchWakesWhenAVersionIsDue()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(int, seconds);
+        platform::EventClock clock(from);
+        Simulator sim(clock, 1);
+        std::unique_ptr<platform::ClockTimer> end(clock.createTimer(nullptr));
+        QEventLoop loop;
+        connect(end.get(), &platform::ClockTimer::timeout, &loop, &QEventLoop::quit);
+        end->setInterval(seconds * 1000);
+
+        QSet<qint64> wakes;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                &loop, [&] { wakes.insert(clock.epochMs()); });
+        QSet<qint64> changes;
+        QStringList late;
+        connect(&sim, &PageSource::pageChanged, &loop, [&](int page) {
+            changes.insert(clock.epochMs());
+            if (sim.versionTime(page) != clock.now())
+                late << QStringLiteral("%1 at %2").arg(page).arg(clock.clockText());
+        });
+        loop.exec();
+
+        QVERIFY2(late.isEmpty(), qPrintable(late.join(u", ")));
+        QVERIFY(!changes.isEmpty());
+        // Besides the versions: the start, the end of the run and a check a minute after
+        // the last wake-up.
+        QVERIFY2(wakes.size() <= changes.size() + 2 + seconds / 60,
+                 qPrintable(QStringLiteral("%1 wake-ups for %2 versions")
+                                .arg(wakes.size())
+                                .arg(changes.size())));
     }
 
     void serverItems_data()

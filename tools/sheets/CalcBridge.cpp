@@ -72,9 +72,13 @@ std::optional<QJsonObject> CalcBridge::call(QJsonObject request)
         if (process.state() != QProcess::Running || deadline.hasExpired() ||
             !process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             if (process.canReadLine()) continue;
-            error = process.state() == QProcess::Running
-                        ? QStringLiteral("LibreOffice did not answer in time")
-                        : QStringLiteral("the LibreOffice bridge ended");
+            if (process.state() == QProcess::Running) {
+                error = QStringLiteral("LibreOffice did not answer in time");
+            } else {
+                error = QStringLiteral("the LibreOffice bridge ended");
+                unusable = process.exitStatus() == QProcess::NormalExit &&
+                           process.exitCode() == cannotRunStatus;
+            }
             stop();
             return std::nullopt;
         }

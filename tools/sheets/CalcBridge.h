@@ -15,6 +15,8 @@ namespace sheets {
 class CalcBridge {
 public:
     static constexpr int defaultTimeoutMs = 5000;
+    // The bridge's exit status when it cannot run on this machine at all (python3-uno missing).
+    static constexpr int cannotRunStatus = 3;
 
     CalcBridge(QString script, QString connect, int timeoutMs = defaultTimeoutMs);
     ~CalcBridge();
@@ -25,6 +27,8 @@ public:
     std::optional<QJsonObject> call(QJsonObject request);
     // Why the last call failed (for the log).
     const QString& lastError() const { return error; }
+    // True once the bridge ended because it cannot run here: no later call will do better.
+    bool cannotRun() const { return unusable; }
 
     // Where the bridge script lies: beside the program, or in its installed data folder.
     static QString findScript();
@@ -39,6 +43,7 @@ private:
     QProcess process;
     qint64 nextId = 1;
     QString error;
+    bool unusable = false;
 };
 
 } // namespace sheets

@@ -31,6 +31,7 @@ public:
     bool poke(const QString& topic, const QString& item, const QByteArray& data) override;
 
     const QString& lastError() const { return bridge.lastError(); }
+    bool bridgeCannotRun() const { return bridge.cannotRun(); }
 
 Q_SIGNALS:
     void poked(const QString& workbook, const QString& range, int cells);

@@ -19,8 +19,17 @@ import os
 import sys
 import urllib.parse
 
-import uno
-from com.sun.star.connection import NoConnectException
+# Exit status when this machine cannot run the bridge at all: kevro-sheets then stops
+# instead of starting it again for every call.
+CANNOT_RUN = 3
+
+try:
+    import uno
+    from com.sun.star.connection import NoConnectException
+except ImportError:
+    sys.stderr.write("kevro-sheets --calc needs Python's UNO bridge of LibreOffice: "
+                     "sudo apt-get install python3-uno\n")
+    sys.exit(CANNOT_RUN)
 
 # The workbook names the program asks for end in .xls; the user may keep them as any of these.
 SHEET_EXTENSIONS = (".xls", ".xlsx", ".ods")

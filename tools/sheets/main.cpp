@@ -131,6 +131,7 @@ int serveCalc(QCoreApplication& app, const sheets::SheetsOptions& options, QText
     if (options.verbose) printPokes(app, server, out);
     // Connecting now spares the first probe the start of the bridge.
     if (!server.reach()) {
+        if (server.bridgeCannotRun()) return 1; // the bridge said why
         err << "LibreOffice does not answer yet at " << options.connect << ": "
             << server.lastError() << "\n";
         err.flush();

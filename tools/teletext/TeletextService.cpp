@@ -43,7 +43,7 @@ std::unique_ptr<TeletextService> TeletextService::create(const TeletextOptions& 
         s->stream = stream;
         source = stream;
     } else {
-        source = new Simulator(clock, options.seed, s.get());
+        source = s->market = new Simulator(clock, options.seed, s.get());
     }
     if (options.faults.any()) source = new FaultFilter(source, options.faults, clock, s.get());
     if (!options.recordDir.isEmpty()) {

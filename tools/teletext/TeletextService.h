@@ -15,6 +15,7 @@ class ClockTimer;
 namespace teletext {
 
 class Recorder;
+class Simulator;
 class TsSource;
 
 // The whole decoder stand-in built from its options: the page source (simulated market or
@@ -35,6 +36,8 @@ public:
     Recorder* recorder() const { return rec; }
     // The transport stream read with --ts; nullptr for the other sources.
     TsSource* transportStream() const { return stream; }
+    // The simulated market; nullptr for a replay or a transport stream.
+    Simulator* simulator() const { return market; }
     // How long after the start a stream without teletext is reported.
     static constexpr int streamCheckSeconds = 10;
     // What the user is to check when the stream has brought no teletext; empty when it has.
@@ -56,6 +59,7 @@ private:
     PageSource* served = nullptr;
     Recorder* rec = nullptr;
     TsSource* stream = nullptr;
+    Simulator* market = nullptr;
     TeletextServer* ddeServer = nullptr;
     platform::ClockTimer* quitTimer = nullptr;
     platform::ClockTimer* streamCheck = nullptr;
