@@ -185,10 +185,20 @@ private Q_SLOTS:
         const QString book = QStringLiteral("Divezu0.xls");
         server->openWorkbook(book);
         server->poke(book, QStringLiteral("r1c1"), "1");
+        // While the earlier file cannot be kept (a folder in the way), it is not written over.
+        const QString backup = file + QStringLiteral(".bak");
+        QVERIFY(QDir().mkdir(backup));
+        QVERIFY(!server->flush());
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("before"));
+        earlier.close();
+        QVERIFY(QDir().rmdir(backup));
+
         QVERIFY(server->flush());
         server->poke(book, QStringLiteral("r1c1"), "2");
         QVERIFY(server->flush());
-        QFile bak(file + QStringLiteral(".bak"));
+        QFile bak(backup);
         QVERIFY(bak.open(QIODevice::ReadOnly));
         QCOMPARE(bak.readAll(), QByteArray("before"));
     }

@@ -103,17 +103,19 @@ bool SheetsServer::save(Workbook& book, QString* why)
 {
     const QString path = filePath(book.name());
     const QString key = path.toLower();
-    if (!backedUp.contains(key)) {
-        // The file may hold what an earlier run or another program wrote: keep it once.
-        if (QFile::exists(path)) {
-            const QString backup = path + QStringLiteral(".bak");
-            QFile::remove(backup);
-            QFile::copy(path, backup);
-        }
-        backedUp.insert(key);
-    }
     QString error;
-    if (!writeWorkbookFile(book, path, &error)) {
+    if (!backedUp.contains(key)) {
+        // The file may hold what an earlier run or another program wrote: keep it once, and
+        // do not write over it until it is kept.
+        const QString backup = path + QStringLiteral(".bak");
+        if (QFile::exists(path)) {
+            QFile::remove(backup);
+            if (!QFile::copy(path, backup))
+                error = QStringLiteral("cannot keep the earlier file as %1").arg(backup);
+        }
+        if (error.isEmpty()) backedUp.insert(key);
+    }
+    if (!error.isEmpty() || !writeWorkbookFile(book, path, &error)) {
         Q_EMIT saveFailed(book.name(), error);
         if (why) *why = QStringLiteral("cannot save %1: %2").arg(book.name(), error);
         return false;
