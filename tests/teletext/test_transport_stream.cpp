@@ -379,6 +379,44 @@ private Q_SLOTS:
         QVERIFY(source.pageText(334).contains(QStringLiteral("SECOND")));
     }
 
+    void readerBehindTheClockReadsInTurns()
+    {
+        // A whole multiplex (the teletext among many packets of other streams) on a clock
+        // far ahead of the reader: the event loop gets its turn between pieces of the file.
+        constexpr int n = TsDemux::packetSize;
+        const QByteArray teletext = carouselOf({{334, labelledPage(334, 1)}}, 12.0);
+        QByteArray null(n, '\0');
+        null[0] = 0x47;
+        null[1] = 0x1F;
+        null[2] = static_cast<char>(0xFF);
+        null[3] = 0x10;
+        const QByteArray others = null.repeated(30);
+        QByteArray multiplex;
+        for (qsizetype at = 0; at < teletext.size(); at += n)
+            multiplex += teletext.mid(at, n) + others;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mux.ts"));
+        QVERIFY(writeFile(path, multiplex));
+
+        platform::ManualClock c(at(11, 0));
+        TsSource source(path, -1, c);
+        c.advance(3600.0);
+        long long turns = 0;
+        long long mostInOneTurn = 0;
+        while (!source.atEnd() && turns < 1000) {
+            const long long before = source.transport().packetsRead();
+            QCoreApplication::processEvents();
+            mostInOneTurn = std::max(mostInOneTurn, source.transport().packetsRead() - before);
+            ++turns;
+        }
+        QVERIFY(source.atEnd());
+        QVERIFY2(mostInOneTurn * n < multiplex.size() / 4,
+                 qPrintable(QStringLiteral("%1 of %2 bytes in one turn")
+                                .arg(mostInOneTurn * n)
+                                .arg(multiplex.size())));
+        QVERIFY(source.pageText(334).contains(QStringLiteral("PAGE 334 SUB 1")));
+    }
+
     void liveInputIsNeverHeldBack()
     {
         QTemporaryDir dir;

@@ -15,6 +15,10 @@ namespace teletext {
 namespace {
 constexpr size_t chunkSize = 64 * TsDemux::packetSize;
 constexpr int pumpIntervalMs = 80;
+// At most this much is read before the event loop gets its turn again: a whole multiplex
+// read on a fast clock would otherwise keep the decoder from answering until the reader
+// caught up with the clock.
+constexpr size_t readPerTurn = 1 << 20;
 } // namespace
 
 TsSource::TsSource(const QString& input, int pid, platform::Clock& c, QObject* parent)
@@ -89,6 +93,7 @@ double TsSource::lead() const
 void TsSource::pump()
 {
     std::vector<std::uint8_t> buffer(chunkSize);
+    size_t readNow = 0;
     for (;;) {
         // A live input is never held back: a broadcaster whose clock runs ahead of this
         // computer's would otherwise fill the tuner's buffer until it loses data. Its frames
@@ -98,8 +103,23 @@ void TsSource::pump()
             decoder.decodeNext();
         if (fd < 0) break;
         if (!live && lead() > readAhead) break;
+        if (readNow >= readPerTurn) {
+            // The rest on the next turn; a pipe or device also wakes its notifier again.
+            if (!pumpQueued) {
+                pumpQueued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        pumpQueued = false;
+                        pump();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        }
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n > 0) {
+            readNow += static_cast<size_t>(n);
             demux.feed(buffer.data(), static_cast<size_t>(n));
             if (!anchored && decoder.hasFrames()) {
                 anchored = true;

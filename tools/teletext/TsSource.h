@@ -21,7 +21,8 @@ namespace teletext {
 // standard input ("-") or a DVB dvr device. The stream plays at its own pace on the clock:
 // a frame is decoded when as much clock time has passed since the first frame as stream time
 // lies between them, so a live stream is decoded as it arrives and a file plays as it was
-// broadcast (faster on a faster clock). Only a little of the stream is read ahead.
+// broadcast (faster on a faster clock). Only a little of the stream is read ahead, and a
+// bounded amount at a time, so the decoder keeps answering while the reader catches up.
 class TsSource : public PageSource {
     Q_OBJECT
 public:
@@ -68,6 +69,7 @@ private:
     bool live = false;       // a pipe or a device rather than a file
     bool ended = false;
     bool anchored = false;
+    bool pumpQueued = false; // a read was cut short and goes on at the next turn
     double anchorStream = 0.0;
     double anchorClock = 0.0;
     QString error;
