@@ -1,8 +1,11 @@
-// Runs one history file operation in a folder, answering Yes to every question: the child
-// that the crash test kills at random points.
+// Runs one operation that writes a file of the working folder anew, answering Yes to every
+// question: the child that the crash test kills at random points.
 //   history_writer upgrade DIR
-//   history_writer save DIR      (the grid is DIR/grid.txt: heading line, then the lines)
+//   history_writer save DIR          (the grid is DIR/grid.txt: heading line, then the lines)
 //   history_writer delete DIR RECORD DATE
+//   history_writer ticks DIR RECORD  (a record of the day's quote file)
+//   history_writer export DIR        (the grid as for save)
+//   history_writer list DIR          (the first entry of kevro.tlx removed)
 #include <FakePageSlots.h>
 #include <SilentMessenger.h>
 
@@ -11,6 +14,7 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/QuoteStore.h>
+#include <storage/ClosingExport.h>
 #include <storage/HistorySave.h>
 #include <storage/RecordDeletion.h>
 #include <storage/SecurityList.h>
@@ -18,12 +22,28 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
 
 class YesMessenger : public SilentMessenger {
 public:
     int askYesNo(const QString&) override { return platform::Dialogs::Yes; }
 };
+
+// The grid of DIR/grid.txt, and Label2 showing its row count.
+bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteStore& store,
+              platform::ControlSet& controls)
+{
+    const auto grid = folder.readLines(QStringLiteral("grid.txt"));
+    if (!grid || grid->isEmpty()) return false;
+    store.setGridRowCount(static_cast<int>(grid->size()) + 4);
+    store.setCell(0, 1, grid->first());
+    for (int row = 1; row < grid->size(); ++row)
+        store.setLine(row, grid->at(row));
+    controls.Label2.setCaption(QString::number(grid->size() - 1));
+    return true;
+}
 
 } // namespace
 
@@ -39,28 +59,34 @@ int main(int argc, char** argv)
     FakePageSlots pageSlots;
     platform::ControlSet controls;
     YesMessenger messenger;
-    storage::HistorySave history(store, files, pageSlots, controls, messenger, clock, folder);
+    quotes::CaptureState state;
+    quotes::ChartSlotTable chartSlots;
+    storage::SecurityList securities(controls, messenger, folder);
+    const QString historyInUse = files.historyFile();
+    storage::RecordDeletion deletion(state, files, historyInUse, chartSlots, controls, messenger,
+                                     folder, securities);
 
+    // The parent times its kills from here.
+    std::fputs("go\n", stdout);
+    std::fflush(stdout);
     const QString& op = args.at(1);
     if (op == QStringLiteral("upgrade")) {
-        history.UpgradeHistoryFile();
+        storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)
+            .UpgradeHistoryFile();
     } else if (op == QStringLiteral("save")) {
-        const auto grid = folder.readLines(QStringLiteral("grid.txt"));
-        if (!grid || grid->isEmpty()) return 3;
-        store.setGridRowCount(static_cast<int>(grid->size()) + 4);
-        store.setCell(0, 1, grid->first());
-        for (int row = 1; row < grid->size(); ++row)
-            store.setLine(row, grid->at(row));
-        controls.Label2.setCaption(QString::number(grid->size() - 1));
-        history.SaveHistoryPass(1);
+        if (!loadGrid(folder, store, controls)) return 3;
+        storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)
+            .SaveHistoryPass(1);
     } else if (op == QStringLiteral("delete") && args.size() == 5) {
-        quotes::CaptureState state;
-        quotes::ChartSlotTable chartSlots;
-        storage::SecurityList securities(controls, messenger, folder);
-        const QString historyInUse = files.historyFile();
-        storage::RecordDeletion deletion(state, files, historyInUse, chartSlots, controls,
-                                         messenger, folder, securities);
         deletion.DeleteRecord(files.historyFile(), args.at(3), args.at(4));
+    } else if (op == QStringLiteral("ticks") && args.size() == 4) {
+        deletion.DeleteRecord(files.tickFile(), args.at(3), QString());
+    } else if (op == QStringLiteral("export")) {
+        if (!loadGrid(folder, store, controls)) return 3;
+        storage::ClosingExport(store, messenger, clock, folder).RunClosingExport();
+    } else if (op == QStringLiteral("list")) {
+        securities.LoadSecurityList();
+        securities.RemoveListedSecurity(0);
     } else {
         return 2;
     }

@@ -1,6 +1,5 @@
 #include "StorageFixture.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,11 +9,19 @@
 
 namespace {
 
-const QString history = QStringLiteral("divezu.dax");
-
 QString rec(const QString& name, const QString& price, int nameWidth)
 {
     return quotes::padRight(name, nameWidth) + quotes::rightAligned(price, 7);
+}
+
+// A 54-character tick record.
+QString tickLine(const QString& name, const QString& price, const QTime& time)
+{
+    return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) +
+           quotes::rightAligned(QStringLiteral("+1,25"), 8) +
+           quotes::rightAligned(time.toString(QStringLiteral("hh:mm")), 6) + QStringLiteral("   ") +
+           quotes::rightAligned(QStringLiteral("1,010"), 7) + QStringLiteral(" ") +
+           quotes::rightAligned(QStringLiteral("1,480"), 7);
 }
 
 // A history file of `days` blocks of `securities` records, old (15-character names) or
@@ -56,19 +63,21 @@ struct Writer {
 
     QStringList arguments() const { return QStringList{op, dir} + extra; }
 
-    // Runs to the end; returns how long it took in microseconds.
+    // Runs to the end; returns how long its operation took in microseconds, from the moment
+    // the writer says it begins (after the process start, which takes most of a run).
     qint64 runWhole() const
     {
         QProcess p;
-        const auto start = std::chrono::steady_clock::now();
         p.start(QStringLiteral(HISTORY_WRITER), arguments());
+        if (!p.waitForReadyRead(60000)) return -1;
+        const auto start = std::chrono::steady_clock::now();
         if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
         return std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now() - start)
             .count();
     }
 
-    // Starts it and kills it after `delayUs` microseconds (or lets it end first).
+    // Starts it and kills it `delayUs` microseconds into its operation (or lets it end first).
     void runKilledAfter(qint64 delayUs) const
     {
         QProcess p;
@@ -81,16 +90,49 @@ struct Writer {
                    asan.isEmpty() ? noLeakCheck : asan + u':' + noLeakCheck);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(HISTORY_WRITER), arguments());
-        p.waitForStarted();
+        p.waitForReadyRead(60000);
         QThread::usleep(static_cast<unsigned long>(delayUs));
         p.kill();
         p.waitForFinished(60000);
     }
 };
 
+// A day's quote file of `count` tick records, ten a minute over the day's securities.
+QByteArray tickText(int count)
+{
+    QString text;
+    for (int n = 0; n < count; ++n) {
+        const QTime t = QTime(9, 10).addSecs(60 * (n / 10));
+        text +=
+            tickLine(QStringLiteral("TITOLO %1").arg(n % 340, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("%1,%2").arg(1 + n % 90).arg(n % 1000, 3, 10, QLatin1Char('0')),
+                     t) +
+            QStringLiteral("\r\n");
+    }
+    return text.toLatin1();
+}
+
+// An earlier export of the day, in the same layout.
+QByteArray exportText(int rows)
+{
+    QString text;
+    for (int n = 0; n < rows; ++n)
+        text += QStringLiteral("TITOLO.%1,20240312,1.5,1.6,1.4,1.55,1000\r\n")
+                    .arg(n, 5, 10, QLatin1Char('0'));
+    return text.toLatin1();
+}
+
+QByteArray listText(int entries)
+{
+    QString text;
+    for (int n = 0; n < entries; ++n)
+        text += QStringLiteral("  ESTERO %1\r\n").arg(n, 6, 10, QLatin1Char('0'));
+    return text.toLatin1();
+}
+
 } // namespace
 
-// Whatever moment the writer dies at, the history file is the old one or the new one, byte
+// Whatever moment the writer dies at, the file it writes is the old one or the new one, byte
 // for byte.
 class TestCrashSafety : public QObject {
     Q_OBJECT
@@ -98,52 +140,65 @@ private Q_SLOTS:
     void killedWriter_data()
     {
         QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("before");
-        QTest::newRow("upgrade") << QStringLiteral("upgrade") << historyText(600, 340, 15);
-        QTest::newRow("save") << QStringLiteral("save") << historyText(600, 340, 16);
-        QTest::newRow("delete") << QStringLiteral("delete") << historyText(600, 340, 16);
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("gridRows");
+        const QString history = QStringLiteral("divezu.dax");
+        // The record of the second security on the first day.
+        const QStringList historyRecord{
+            rec(QStringLiteral("TITOLO 0001"), QStringLiteral("2,000"), 16),
+            QStringLiteral("04/01/1999")};
+        QTest::newRow("history upgrade") << QStringLiteral("upgrade") << history
+                                         << historyText(600, 340, 15) << QStringList() << 0;
+        QTest::newRow("history save") << QStringLiteral("save") << history
+                                      << historyText(600, 340, 16) << QStringList() << 340;
+        QTest::newRow("history record deletion") << QStringLiteral("delete") << history
+                                                 << historyText(600, 340, 16) << historyRecord << 0;
+        QTest::newRow("tick record deletion")
+            << QStringLiteral("ticks") << QStringLiteral("Divezu.txt") << tickText(100000)
+            << QStringList{tickLine(QStringLiteral("TITOLO 0001"), QStringLiteral("2,001"),
+                                    QTime(9, 10))}
+            << 0;
+        QTest::newRow("day export") << QStringLiteral("export") << QStringLiteral("12032024.txt")
+                                    << exportText(20000) << QStringList() << 20000;
+        QTest::newRow("foreign list") << QStringLiteral("list") << QStringLiteral("kevro.tlx")
+                                      << listText(50000) << QStringList() << 0;
     }
     void killedWriter()
     {
         QFETCH(QString, op);
+        QFETCH(QString, file);
         QFETCH(QByteArray, before);
+        QFETCH(QStringList, extra);
+        QFETCH(int, gridRows);
         TempFolder t;
-        const QString file = t.folder.path(history);
-        // The record of the second security on the first day.
-        const Writer writer{op,
-                            t.dir.path(),
-                            {rec(QStringLiteral("TITOLO 0001"), QStringLiteral("2,000"), 16),
-                             QStringLiteral("04/01/1999")}};
+        const QString path = t.folder.path(file);
+        const Writer writer{op, t.dir.path(), extra};
 
         QStringList grid{closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03"))};
-        for (int s = 0; s < 340; ++s)
-            grid << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 4, 10, QLatin1Char('0'))}.line();
+        for (int s = 0; s < gridRows; ++s)
+            grid << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 5, 10, QLatin1Char('0'))}.line();
         QVERIFY(
             t.folder.rewrite(QStringLiteral("grid.txt"), platform::WorkFolder::joinLines(grid)));
 
-        QVERIFY(writeBytes(file, before));
+        QVERIFY(writeBytes(path, before));
         const qint64 whole = writer.runWhole();
         QVERIFY(whole > 0);
-        const QByteArray after = readBytes(file);
+        const QByteArray after = readBytes(path);
         QVERIFY(after != before);
+        QVERIFY(!after.isEmpty());
 
         constexpr int rounds = 40;
         int old = 0;
         int fresh = 0;
-        int torn = 0;
         auto* random = QRandomGenerator::global();
         for (int round = 0; round < rounds; ++round) {
-            QVERIFY(writeBytes(file, before));
-            // Most of a run is the start of the process: the kills fall mostly on its later
-            // part, where the file is read and written, and some after its end.
-            writer.runKilledAfter(whole * 4 / 10 + random->bounded(whole * 7 / 10 + 1));
-            const QByteArray now = readBytes(file);
-            // A kill inside the write leaves the unfinished new text beside the file.
-            const QStringList leftovers =
-                QDir(t.dir.path()).entryList({history + QStringLiteral(".??????")}, QDir::Files);
-            if (!leftovers.isEmpty()) ++torn;
-            for (const QString& l : leftovers)
-                QFile::remove(t.folder.path(l));
+            QVERIFY(writeBytes(path, before));
+            // Anywhere in the operation (reading, building, writing, syncing, replacing), and
+            // now and then after its end.
+            writer.runKilledAfter(random->bounded(whole * 11 / 10 + 1));
+            const QByteArray now = readBytes(path);
             if (now == before)
                 ++old;
             else if (now == after)
@@ -154,8 +209,8 @@ private Q_SLOTS:
                                      .arg(round)
                                      .arg(now.size())));
         }
-        qInfo("%s: %d old, %d new, %d killed inside the write, a whole run %lld us", qPrintable(op),
-              old, fresh, torn, static_cast<long long>(whole));
+        qInfo("%s: %d old, %d new, the whole operation %lld us", qPrintable(op), old, fresh,
+              static_cast<long long>(whole));
     }
 };
 

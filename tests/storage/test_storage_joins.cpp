@@ -5,6 +5,23 @@
 
 #include <QTest>
 
+namespace {
+
+// The assembled program on a manual clock of 13 March, every question answered Yes.
+struct Program {
+    explicit Program(const QTime& time = QTime(18, 30)) : clock(QDateTime(QDate(2024, 3, 13), time))
+    {
+        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+    }
+    TempFolder temp;
+    platform::ManualClock clock;
+    platform::ScriptedDialogs dialogs;
+    platform::InProcessDde dde;
+    app::Kevro kevro{clock, dialogs, &dde, temp.dir.path()};
+};
+
+} // namespace
+
 // The storage tools inside the assembled program: the history listing the charts load is
 // the text a deletion is selected in, and the charts read the file the deletion wrote.
 class TestStorageJoins : public QObject {
@@ -12,12 +29,9 @@ class TestStorageJoins : public QObject {
 private Q_SLOTS:
     void historyRecordDeletedFromTheListing()
     {
-        TempFolder temp;
-        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 30)));
-        platform::ScriptedDialogs dialogs;
-        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        Program p;
+        app::Kevro& kevro = p.kevro;
+        platform::ScriptedDialogs& dialogs = p.dialogs;
         const QString key = quotes::padRight(QStringLiteral("ALFA"), 16);
         const QString alfa = key + QStringLiteral(" 19,352");
         const QString beta =
@@ -51,32 +65,68 @@ private Q_SLOTS:
         QVERIFY(kevro.charts.historyListing().contains(QStringLiteral(" 13/03/2024  19,352")));
     }
 
+    // The samples table the page window itself fills for a chart window is the text a tick
+    // record is selected in; after the deletion the table it fills again lacks the record.
+    void tickRecordDeletedFromTheSamplesTable()
+    {
+        Program p;
+        app::Kevro& kevro = p.kevro;
+        platform::ScriptedDialogs& dialogs = p.dialogs;
+        const QString key = quotes::padRight(QStringLiteral("ALFA"), 16);
+        const auto tick = [](const QString& name, const QString& price, const QString& time) {
+            return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) +
+                   QStringLiteral("   +1,25") + quotes::rightAligned(time, 6) +
+                   QStringLiteral("    19,010  19,480");
+        };
+        const QString wrong =
+            tick(QStringLiteral("ALFA"), QStringLiteral("91,352"), QStringLiteral("10:15"));
+        const QString right =
+            tick(QStringLiteral("ALFA"), QStringLiteral("19,400"), QStringLiteral("10:16"));
+        const QString beta =
+            tick(QStringLiteral("BETA"), QStringLiteral("1,5"), QStringLiteral("10:16"));
+        QCOMPARE(wrong.size(), 54);
+        QVERIFY(kevro.folder.rewrite(kevro.files.tickFile(),
+                                     platform::WorkFolder::joinLines({wrong, right, beta, wrong})));
+        kevro.state.dataFileLength = kevro.folder.length(kevro.files.tickFile());
+        kevro.chartSlots[0].securityKey = key;
+        kevro.controls.Picture2.hide();
+        kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
+        kevro.charts.RedrawSlot(0);
+        QCOMPARE(kevro.charts.series.sampleCount, 3);
+        const QString table = kevro.controls.Text3.text();
+        QVERIFY2(table.contains(wrong + QStringLiteral("\r\n") + right), qPrintable(table));
+
+        kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(wrong)),
+                                          static_cast<int>(wrong.size()));
+        kevro.deletion.SelectionAction();
+
+        QCOMPARE(dialogs.questions.size(), 2);
+        QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()), QStringList({right, beta}));
+        QCOMPARE(kevro.charts.series.sampleCount, 1);
+        QVERIFY(!kevro.controls.Text3.text().contains(wrong));
+        QVERIFY(kevro.controls.Text3.text().contains(right));
+    }
+
     // A tick record deleted from the samples table is gone from the chart that showed it, though
     // the charts had read the file before and keep what they read while it only grows.
     void tickRecordDeletedFromTheTable()
     {
-        TempFolder temp;
-        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(12, 0)));
-        platform::ScriptedDialogs dialogs;
-        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        Program p(QTime(12, 0));
+        app::Kevro& kevro = p.kevro;
         const auto record = [](const QString& name, const QString& price, const QString& time) {
             return quotes::padRight(name, 16) + quotes::rightAligned(price, 7) +
                    QStringLiteral("  +0,50 ") + time + QStringLiteral("   ") +
                    quotes::rightAligned(QStringLiteral("1,000"), 7) + QStringLiteral(" ") +
                    quotes::rightAligned(QStringLiteral("2,000"), 7);
         };
-        const QStringList ticks{record(QStringLiteral("ALFA"), QStringLiteral("1,500"),
-                                       QStringLiteral("10:00")),
-                                record(QStringLiteral("BETA"), QStringLiteral("9,000"),
-                                       QStringLiteral("10:00")),
-                                record(QStringLiteral("ALFA"), QStringLiteral("1,900"),
-                                       QStringLiteral("10:05")),
-                                record(QStringLiteral("ALFA"), QStringLiteral("1,600"),
-                                       QStringLiteral("10:10"))};
+        const QStringList ticks{
+            record(QStringLiteral("ALFA"), QStringLiteral("1,500"), QStringLiteral("10:00")),
+            record(QStringLiteral("BETA"), QStringLiteral("9,000"), QStringLiteral("10:00")),
+            record(QStringLiteral("ALFA"), QStringLiteral("1,900"), QStringLiteral("10:05")),
+            record(QStringLiteral("ALFA"), QStringLiteral("1,600"), QStringLiteral("10:10"))};
         QCOMPARE(ticks[0].size(), 54);
-        QVERIFY(kevro.folder.rewrite(kevro.files.tickFile(), platform::WorkFolder::joinLines(ticks)));
+        QVERIFY(
+            kevro.folder.rewrite(kevro.files.tickFile(), platform::WorkFolder::joinLines(ticks)));
         kevro.state.dataFileLength = kevro.folder.length(kevro.files.tickFile());
         kevro.chartSlots[0].securityKey = QStringLiteral("ALFA");
         kevro.charts.RefreshCharts();
@@ -100,11 +150,8 @@ private Q_SLOTS:
     // the next start removes those leftovers and leaves the files themselves as they are.
     void crashLeftoversRemovedAtStart()
     {
-        TempFolder temp;
-        platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(8, 0)));
-        platform::ScriptedDialogs dialogs;
-        platform::InProcessDde dde;
-        app::Kevro kevro(clock, dialogs, &dde, temp.dir.path());
+        Program p(QTime(8, 0));
+        app::Kevro& kevro = p.kevro;
         const QStringList kept{QStringLiteral("divezu.dax"), QStringLiteral("Divezu.txt"),
                                QStringLiteral("Divezua.txt"), QStringLiteral("kevro.tlx")};
         for (const QString& name : kept)
