@@ -95,7 +95,7 @@ Charts::Charts(platform::ControlSet& c, quotes::CaptureState& s, const quotes::Q
 
 bool Charts::historyShown() const
 {
-    return controls.Label11.caption() == texts::historyOn;
+    return state.modes.historyShown();
 }
 
 int Charts::windowLineWidth() const
@@ -203,9 +203,9 @@ void Charts::LoadHistorySeries()
 {
     quotes::ChartSlot& slot = chartSlots[quotes::mainChartSlot];
     const auto lines = historyLines.select(
-        historyInUse, platform::LineQuery{slot.securityKey, quotes::historyRecord::dateMark});
+        state.modes.historyFile(), platform::LineQuery{slot.securityKey, quotes::historyRecord::dateMark});
     if (!lines) {
-        messenger.showMessage(texts::historyFileMissing + historyInUse);
+        messenger.showMessage(texts::historyFileMissing + state.modes.historyFile());
         history = HistorySeries();
         history.listing = historyListingHeading(slot.securityKey);
         historyStartDate.clear();
@@ -213,7 +213,7 @@ void Charts::LoadHistorySeries()
     }
     // A chosen start is a one-off: read from the top, keep nothing.
     const QString keptKey =
-        historyStartDate.isEmpty() ? historyInUse + u'|' + slot.securityKey : QString();
+        historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + slot.securityKey : QString();
     const platform::LineSelection none;
     readLines(
         keptHistory, keptKey, slot.securityKey.isEmpty() ? none : *lines,
@@ -239,7 +239,7 @@ void Charts::DrawHistoryChart()
     platform::Canvas& m = mainChart();
     m.DrawWidth = mainWidth;
     historyXStep = charts::DrawHistoryChart(m, chartSlots[quotes::mainChartSlot].securityKey,
-                                            history, chartOption, historyInUse);
+                                            history, chartOption, state.modes.historyFile());
     messenger.hideMessage();
 }
 
@@ -312,16 +312,16 @@ void Charts::ToggleMainBack()
 void Charts::ToggleHistory()
 {
     if (!historyShown()) {
-        if (!folder.exists(historyInUse)) {
+        if (!folder.exists(state.modes.historyFile())) {
             messenger.showMessage(texts::noHistoryData);
             return;
         }
-        controls.Label11.setCaption(texts::historyOn);
+        state.modes.setHistoryShown(true);
         controls.Label7.show();
         controls.Picture2.setHeight(mainHeightWithHistory);
         platform::yieldEvents();
     } else {
-        controls.Label11.setCaption(texts::historyOff);
+        state.modes.setHistoryShown(false);
         controls.Picture2.setHeight(mainHeight);
         controls.Label7.hide();
     }

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         HistoryFixture f;
         f.writeHistory(threeDays());
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.controls.Label9.setCaption(QStringLiteral("old readout"));
         f.charts.historyStartDate = start;
         f.charts.RedrawSlot(10);
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void missingHistoryFileDuringRedraw()
     {
         HistoryFixture f;
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.charts.RedrawSlot(10);
         QVERIFY(f.messenger.messages.contains(QStringLiteral("non trovo il file divezu.dax")));
         QCOMPARE(f.historyLines().value(0).trimmed(),
