@@ -162,7 +162,8 @@ void Charts::LoadChartSamples(int s)
     const int mode = state.dataMode;
     const auto finish = [&](const SampleReader& r) {
         r.finish(slot, series);
-        if (!hooks.recordRead || !records) return;
+        // Only the chart transfer takes the records one by one.
+        if (!hooks.recordRead || !records || !transferOn()) return;
         const QStringList& lines = records->lines;
         for (qsizetype k = 0; k < lines.size(); ++k)
             hooks.recordRead(s, static_cast<int>(k + 1), lines[k], r.lastSampleTimeAfter(k));
@@ -195,15 +196,28 @@ void Charts::DrawMainChart()
     m.DrawWidth = mainWidth;
     const double step = charts::DrawMainChart(m, chartSlots[quotes::mainChartSlot], series,
                                               chartOption, state.dataMode, tickFileRead());
-    if (step > 0) mainXStep = step;
+    if (step > 0) {
+        mainXStep = step;
+    } else {
+        // Nothing plotted: the readout must not show the records of the security before.
+        mainReadoutText.clear();
+        mainXStep = 0;
+    }
     if (historyShown()) DrawHistoryChart();
 }
 
 void Charts::LoadHistorySeries()
 {
     quotes::ChartSlot& slot = chartSlots[quotes::mainChartSlot];
-    const auto lines = historyLines.select(
-        historyInUse, platform::LineQuery{slot.securityKey, quotes::historyRecord::dateMark});
+    // Without a security nothing is selected: an empty key would take every line.
+    const bool noKey = slot.securityKey.isEmpty();
+    const auto lines =
+        noKey ? (folder.exists(historyInUse) ? std::optional<platform::LineSelection>(
+                                                   platform::LineSelection())
+                                             : std::nullopt)
+              : historyLines.select(historyInUse, platform::LineQuery{
+                                                      slot.securityKey,
+                                                      quotes::historyRecord::dateMark});
     if (!lines) {
         messenger.showMessage(texts::historyFileMissing + historyInUse);
         history = HistorySeries();
@@ -214,9 +228,8 @@ void Charts::LoadHistorySeries()
     // A chosen start is a one-off: read from the top, keep nothing.
     const QString keptKey =
         historyStartDate.isEmpty() ? historyInUse + u'|' + slot.securityKey : QString();
-    const platform::LineSelection none;
     readLines(
-        keptHistory, keptKey, slot.securityKey.isEmpty() ? none : *lines,
+        keptHistory, keptKey, *lines,
         [&] { return HistoryReader(slot.securityKey, historyStartDate); },
         [&](const HistoryReader& r) { history = r.finish(); });
     slot.scaleLow = history.scaleLow;

@@ -27,6 +27,18 @@ inline QString preOpeningRecord(const QString& name, const QString& price, const
     return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) + QString(9, u' ') + time;
 }
 
+// The indexed reader, counting what the charts ask of it.
+struct CountingLineSource : platform::IndexedLineSource {
+    using platform::IndexedLineSource::IndexedLineSource;
+    std::optional<platform::LineSelection> select(const QString& fileName,
+                                                  const platform::LineQuery& query) override
+    {
+        ++selections;
+        return platform::IndexedLineSource::select(fileName, query);
+    }
+    int selections = 0;
+};
+
 // The charts on a fresh folder; the tick file and the history file are written from values.
 struct ChartsFixture {
     ChartsFixture() { charts.SetChartColours(); }
@@ -62,8 +74,8 @@ struct ChartsFixture {
     quotes::QuoteFiles files;
     quotes::ChartSlotTable slots;
     RecordingMessenger messenger;
-    platform::IndexedLineSource tickLines{t.folder};
-    platform::IndexedLineSource historyLines{t.folder};
+    CountingLineSource tickLines{t.folder};
+    CountingLineSource historyLines{t.folder};
     charts::Charts charts{controls, state,     files,     slots,
                           t.folder, messenger, tickLines, historyLines};
 };

@@ -4,14 +4,10 @@
 #include "TeletextService.h"
 
 #include <platform/Clock.h>
+#include <platform/DBusDdeHost.h>
 
 #include <QCoreApplication>
 #include <QTextStream>
-
-#if __has_include(<platform/DBusDdeHost.h>) && defined(KEVRO_HAVE_DBUS_HOST)
-#include <platform/DBusDdeHost.h>
-#define KEVRO_TELETEXT_ON_BUS 1
-#endif
 
 int main(int argc, char** argv)
 {
@@ -54,15 +50,10 @@ int main(int argc, char** argv)
                      });
     QObject::connect(service.get(), &teletext::TeletextService::quitRequested, &app,
                      &QCoreApplication::quit);
-#ifdef KEVRO_TELETEXT_ON_BUS
     platform::DBusDdeHost host(service->server());
     if (!host.registerOnBus(&error)) {
         err << "cannot serve on the session bus: " << error << "\n";
         return 1;
     }
-#else
-    err << "built without the bus host: nothing to serve\n";
-    return 1;
-#endif
     return app.exec();
 }
