@@ -2,7 +2,7 @@
 # Sourced by scripts/run and scripts/test.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
   libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-  pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev
+  pkgconf libxlsxwriter-dev libminizip-dev python3-openpyxl time libzvbi-dev
   qt6-translations-l10n desktop-file-utils dpkg-dev)
 # Only the tests need these: a headless LibreOffice Calc and the Python UNO bridge that
 # kevro-sheets --calc talks through. scripts/run never asks for them.
