@@ -157,11 +157,12 @@ const QList<Save>& saves()
 {
     using views::Portfolio;
     static const QList<Save> all{
-        {"settings (salva)", QStringLiteral("Divezu.cfg"),
-         [] { return QByteArray("#C52_\r\n"); }, [](Saves&) {}, [](Saves& s) { s.click("Command3"); },
-         QStringLiteral("Dati salvati !")},
+        {"settings (salva)", QStringLiteral("Divezu.cfg"), [] { return QByteArray("#C52_\r\n"); },
+         [](Saves&) {}, [](Saves& s) { s.click("Command3"); }, QStringLiteral("Dati salvati !")},
         {"portfolio (Salva)", QStringLiteral("Divezu1.cfg"),
-         [] { return QByteArray(">3728\r\nENEL*****1*100*5*********\r\nFIAT*****2*50**********\r\n"); },
+         [] {
+             return QByteArray(">3728\r\nENEL*****1*100*5*********\r\nFIAT*****2*50**********\r\n");
+         },
          [](Saves&) {},
          [](Saves& s) {
              // A failed save keeps insert mode on.
@@ -170,9 +171,9 @@ const QList<Save>& saves()
              s.kevro.portfolioView.Grid2Click(Portfolio::saveRow, Portfolio::commandColumn);
          },
          QStringLiteral("Dati salvati !")},
-        {"decoder script", QStringLiteral("Divezu.vts"), [] { return QByteArray("old script\r\n"); },
-         [](Saves&) {}, [](Saves& s) { s.click("Command8"); },
-         QStringLiteral("File script Divezu.vts creato !")},
+        {"decoder script", QStringLiteral("Divezu.vts"),
+         [] { return QByteArray("old script\r\n"); }, [](Saves&) {},
+         [](Saves& s) { s.click("Command8"); }, QStringLiteral("File script Divezu.vts creato !")},
         {"history save (S)", QStringLiteral("divezu.dax"), [] { return historyBytes(400, 16); },
          [](Saves& s) { s.setClosingGrid(); }, [](Saves& s) { s.click("Command14"); },
          QStringLiteral("Dati salvati")},
@@ -194,22 +195,28 @@ const QList<Save>& saves()
          [](Saves& s) { s.kevro.securities.RemoveListedSecurity(0); }, QString()},
         {"history upgrade", QStringLiteral("divezu.dax"), [] { return historyBytes(400, 15); },
          // The start upgraded the file: the next start finds it old again.
-         [](Saves& s) { writeFile(s.kevro.folder.path(QStringLiteral("divezu.dax")), historyBytes(400, 15)); },
-         [](Saves& s) { s.kevro.program.LoadWindow(); },
-         QStringLiteral("File aggiornato !")},
+         [](Saves& s) {
+             writeFile(s.kevro.folder.path(QStringLiteral("divezu.dax")), historyBytes(400, 15));
+         },
+         [](Saves& s) { s.kevro.program.LoadWindow(); }, QStringLiteral("File aggiornato !")},
         {"history record deletion", QStringLiteral("divezu.dax"),
          [] { return historyBytes(400, 16); }, [](Saves&) {},
          [](Saves& s) {
-             s.kevro.deletion.DeleteRecord(
-                 QStringLiteral("divezu.dax"),
-                 quotes::padRight(QStringLiteral("TITOLO 01"), 16) + QStringLiteral("    2,0"),
-                 QStringLiteral("02/01/2023"));
+             s.kevro.deletion.DeleteRecord(QStringLiteral("divezu.dax"),
+                                           quotes::padRight(QStringLiteral("TITOLO 01"), 16) +
+                                               QStringLiteral("    2,0"),
+                                           QStringLiteral("02/01/2023"));
          },
          QStringLiteral("Record cancellato !")},
         {"tick record deletion", QStringLiteral("Divezu.txt"),
-         [] { return (tick + QStringLiteral("\r\n") + tick.left(50) + QStringLiteral("9999\r\n")).toLatin1(); },
+         [] {
+             return (tick + QStringLiteral("\r\n") + tick.left(50) + QStringLiteral("9999\r\n"))
+                 .toLatin1();
+         },
          [](Saves&) {},
-         [](Saves& s) { s.kevro.deletion.DeleteRecord(QStringLiteral("Divezu.txt"), tick, QString()); },
+         [](Saves& s) {
+             s.kevro.deletion.DeleteRecord(QStringLiteral("Divezu.txt"), tick, QString());
+         },
          QStringLiteral("Record cancellato !")},
     };
     return all;
@@ -261,7 +268,8 @@ private Q_SLOTS:
         QVERIFY2(said.contains(u"ERRORE !"_qs) && said.contains(noSpace), qPrintable(said));
         QVERIFY2(said.contains(u"NON"_qs) || said.contains(u"Impossibile salvare"_qs),
                  qPrintable(said));
-        if (!what.savedText.isEmpty()) QVERIFY2(!s.shown.contains(what.savedText), qPrintable(said));
+        if (!what.savedText.isEmpty())
+            QVERIFY2(!s.shown.contains(what.savedText), qPrintable(said));
         // Nothing left beside the file.
         disk.free();
         QCOMPARE(QDir(disk.dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);

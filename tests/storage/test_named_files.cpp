@@ -126,8 +126,7 @@ const QList<NamedFile>& namedFiles()
              QVERIFY(readFile(s.path(QStringLiteral("12032024.TXT"))).startsWith("TITOLO.00,"));
              QVERIFY(s.shown.contains(QStringLiteral("Dati salvati nel file 12032024.TXT")));
          }},
-        {"quote file", "divezu.TXT",
-         "ALFA             19,352   +1,25 10:15   19,010  19,480\r\n",
+        {"quote file", "divezu.TXT", "ALFA             19,352   +1,25 10:15   19,010  19,480\r\n",
          [](Started& s) {
              s.start();
              s.kevro.deletion.DeleteRecord(
@@ -203,9 +202,10 @@ private Q_SLOTS:
         writeFile(s.path(QStringLiteral("NOTES.txt")), "a");
         writeFile(s.path(QStringLiteral("notes.txt")), "b");
         s.start();
-        QCOMPARE(s.shown.filter(u"esiste anche"_qs),
-                 (QStringList{QStringLiteral("Uso il file DIVEZU1.CFG, esiste anche Divezu1.Cfg !"),
-                              QStringLiteral("Uso il file divezu.dax, esiste anche Divezu.dax !")}));
+        QCOMPARE(
+            s.shown.filter(u"esiste anche"_qs),
+            (QStringList{QStringLiteral("Uso il file DIVEZU1.CFG, esiste anche Divezu1.Cfg !"),
+                         QStringLiteral("Uso il file divezu.dax, esiste anche Divezu.dax !")}));
         QCOMPARE(s.kevro.portfolioView.Grid2.cell(2, 1), QStringLiteral("ENEL"));
         s.setClosingGrid();
         s.click("Command14");
