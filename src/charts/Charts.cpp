@@ -95,7 +95,7 @@ Charts::Charts(platform::ControlSet& c, quotes::CaptureState& s, const quotes::Q
 
 bool Charts::historyShown() const
 {
-    return controls.Label11.caption() == texts::historyOn;
+    return state.modes.historyShown();
 }
 
 int Charts::windowLineWidth() const
@@ -212,14 +212,14 @@ void Charts::LoadHistorySeries()
     // Without a security nothing is selected: an empty key would take every line.
     const bool noKey = slot.securityKey.isEmpty();
     const auto lines =
-        noKey ? (folder.exists(historyInUse) ? std::optional<platform::LineSelection>(
+        noKey ? (folder.exists(state.modes.historyFile()) ? std::optional<platform::LineSelection>(
                                                    platform::LineSelection())
                                              : std::nullopt)
-              : historyLines.select(historyInUse, platform::LineQuery{
+              : historyLines.select(state.modes.historyFile(), platform::LineQuery{
                                                       slot.securityKey,
                                                       quotes::historyRecord::dateMark});
     if (!lines) {
-        messenger.showMessage(texts::historyFileMissing + historyInUse);
+        messenger.showMessage(texts::historyFileMissing + state.modes.historyFile());
         history = HistorySeries();
         history.listing = historyListingHeading(slot.securityKey);
         historyStartDate.clear();
@@ -227,7 +227,7 @@ void Charts::LoadHistorySeries()
     }
     // A chosen start is a one-off: read from the top, keep nothing.
     const QString keptKey =
-        historyStartDate.isEmpty() ? historyInUse + u'|' + slot.securityKey : QString();
+        historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + slot.securityKey : QString();
     readLines(
         keptHistory, keptKey, *lines,
         [&] { return HistoryReader(slot.securityKey, historyStartDate); },
@@ -252,7 +252,7 @@ void Charts::DrawHistoryChart()
     platform::Canvas& m = mainChart();
     m.DrawWidth = mainWidth;
     historyXStep = charts::DrawHistoryChart(m, chartSlots[quotes::mainChartSlot].securityKey,
-                                            history, chartOption, historyInUse);
+                                            history, chartOption, state.modes.historyFile());
     messenger.hideMessage();
 }
 
@@ -325,16 +325,16 @@ void Charts::ToggleMainBack()
 void Charts::ToggleHistory()
 {
     if (!historyShown()) {
-        if (!folder.exists(historyInUse)) {
+        if (!folder.exists(state.modes.historyFile())) {
             messenger.showMessage(texts::noHistoryData);
             return;
         }
-        controls.Label11.setCaption(texts::historyOn);
+        state.modes.setHistoryShown(true);
         controls.Label7.show();
         controls.Picture2.setHeight(mainHeightWithHistory);
         platform::yieldEvents();
     } else {
-        controls.Label11.setCaption(texts::historyOff);
+        state.modes.setHistoryShown(false);
         controls.Picture2.setHeight(mainHeight);
         controls.Label7.hide();
     }
