@@ -6,6 +6,7 @@
 #include "SheetsServer.h"
 
 #include <platform/Clock.h>
+#include <platform/CommandLine.h>
 #include <platform/DBusDdeHost.h>
 
 #include <QCoreApplication>
@@ -152,11 +153,11 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const sheets::SheetsOptions options = sheets::parseSheetsOptions(app.arguments().mid(1));
     if (options.help) {
-        out << sheets::sheetsUsage();
+        out << sheets::sheetsHelp();
         return 0;
     }
     if (!options.error.isEmpty()) {
-        err << options.error << "\n" << sheets::sheetsUsage();
+        err << platform::CommandLine::refusal(QStringLiteral("kevro-sheets"), options.error);
         return 2;
     }
     if (options.calc) return serveCalc(app, options, out, err);

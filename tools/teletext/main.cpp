@@ -4,6 +4,7 @@
 #include "TeletextService.h"
 
 #include <platform/Clock.h>
+#include <platform/CommandLine.h>
 #include <platform/DBusDdeHost.h>
 
 #include <QCoreApplication>
@@ -17,17 +18,18 @@ int main(int argc, char** argv)
     const teletext::TeletextOptions options =
         teletext::parseTeletextOptions(app.arguments().mid(1));
     if (options.help) {
-        out << teletext::teletextUsage();
+        out << teletext::teletextHelp();
         return 0;
     }
     if (!options.error.isEmpty()) {
-        err << options.error << "\n" << teletext::teletextUsage();
+        err << platform::CommandLine::refusal(QStringLiteral("kevro-teletext"), options.error);
         return 2;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime start(options.date.isValid() ? options.date : now.date(),
-                          options.clock.isValid() ? options.clock : now.time());
-    platform::ScaledClock clock(start, options.speed);
+    platform::ClockStart start = options;
+    start.fill(now.date(), now.time(), 1.0);
+    const std::unique_ptr<platform::Clock> clockOwner = start.createClock();
+    platform::Clock& clock = *clockOwner;
 
     QString error;
     auto service = teletext::TeletextService::create(options, clock, &error);
