@@ -182,7 +182,7 @@ void mainChartClick(benchmark::State& state, bool indexed)
 {
     DayFolder& day = dayFolder(indexed ? "clickI" : "clickL", dayCycles);
     ChartSet set(day, indexed);
-    set.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+    set.state.modes.setHistoryShown(true);
     set.charts->ChartWindowClick(3);
     for (auto _ : state)
         set.charts->ChartWindowClick(3);
@@ -221,7 +221,7 @@ void newSecurityClick(benchmark::State& state, bool indexed)
         const auto* ticks = static_cast<platform::IndexedLineSource*>(set.ticks.get());
         const auto* history = static_cast<platform::IndexedLineSource*>(set.history.get());
         state.counters["index_mb"] = (ticks->memoryUse(set.files.tickFile()) +
-                                      history->memoryUse(set.charts->historyInUse)) /
+                                      history->memoryUse(set.state.modes.historyFile())) /
                                      1048576.0;
     }
 }

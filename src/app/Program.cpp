@@ -139,7 +139,7 @@ void Program::InitialiseProgram()
     run(hooks.clearMoverLists);
     controls.Picture2.setHeight(picture2Height);
     controls.Label5.hide();
-    controls.Label2.setCaption(QStringLiteral("0"));
+    state.modes.setSecurityCount(0);
 
     run(hooks.setupGrid);
 

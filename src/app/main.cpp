@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     // trades a second time only to give the same names and prices.
     const teletext::Simulator* market = decoderService ? decoderService->simulator() : nullptr;
     if (market && !(kevro.folder.exists(kevro.files.settingsFile()) &&
-                    kevro.folder.exists(kevro.charts.historyInUse))) {
+                    kevro.folder.exists(kevro.state.modes.historyFile()))) {
         app::SeedDemoFolder(kevro,
                             {market->securityNames(),
                              [market](const QDate& day) { return market->closingPrices(day); }},

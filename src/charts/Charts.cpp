@@ -107,8 +107,8 @@ QStringList Charts::recordTexts(const QString& file, quint64 generation,
 QString Charts::sampleText() const
 {
     QString out;
-    for (const QString& r : recordTexts(seriesPlaces.file, seriesPlaces.generation,
-                                        seriesPlaces.refs))
+    for (const QString& r :
+         recordTexts(seriesPlaces.file, seriesPlaces.generation, seriesPlaces.refs))
         out += r + quotes::lineBreak;
     return out;
 }
@@ -116,8 +116,7 @@ QString Charts::sampleText() const
 QString Charts::mainReadoutText() const
 {
     QString out;
-    for (const QString& r : recordTexts(mainReadout.file, mainReadout.generation,
-                                        mainReadout.refs))
+    for (const QString& r : recordTexts(mainReadout.file, mainReadout.generation, mainReadout.refs))
         out += r + quotes::lineBreak;
     return out;
 }
@@ -134,7 +133,7 @@ Charts::Charts(platform::ControlSet& c, quotes::CaptureState& s, const quotes::Q
 
 bool Charts::historyShown() const
 {
-    return controls.Label11.caption() == texts::historyOn;
+    return state.modes.historyShown();
 }
 
 int Charts::windowLineWidth() const
@@ -205,12 +204,11 @@ void Charts::LoadChartSamples(int s)
             hooks.recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
     };
     // A slot without a security has no records: an empty key would take every line.
-    const bool read =
-        !slot.securityKey.isEmpty() &&
-        readSelection(
-            keptSamples, file + QString::number(mode) + u'|' + slot.securityKey, tickLines, file,
-            platform::LineQuery{slot.securityKey, {}}, [mode] { return SampleReader(mode); },
-            finish);
+    const bool read = !slot.securityKey.isEmpty() &&
+                      readSelection(
+                          keptSamples, file + QString::number(mode) + u'|' + slot.securityKey,
+                          tickLines, file, platform::LineQuery{slot.securityKey, {}},
+                          [mode] { return SampleReader(mode); }, finish);
     if (!read) finish(SampleReader(mode), 0);
     if (series.tableRecords.empty()) return;
     if (s == quotes::mainChartSlot) mainReadout = seriesPlaces;
@@ -251,17 +249,18 @@ void Charts::LoadHistorySeries()
     bool read = false;
     if (key.isEmpty()) {
         // Without a security nothing is selected: an empty key would take every line.
-        read = folder.exists(historyInUse);
+        read = folder.exists(state.modes.historyFile());
         if (read) history = make().finish();
     } else {
         // A chosen start is a one-off: read from the top, keep nothing.
-        const QString keptKey = historyStartDate.isEmpty() ? historyInUse + u'|' + key : QString();
-        read = readSelection(keptHistory, keptKey, historyLines, historyInUse,
+        const QString keptKey =
+            historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + key : QString();
+        read = readSelection(keptHistory, keptKey, historyLines, state.modes.historyFile(),
                              platform::LineQuery{key, quotes::historyRecord::dateMark}, make,
                              [&](const HistoryReader& r, quint64) { history = r.finish(); });
     }
     if (!read) {
-        messenger.showMessage(texts::historyFileMissing + historyInUse);
+        messenger.showMessage(texts::historyFileMissing + state.modes.historyFile());
         history = HistorySeries();
         history.heading = historyListingHeading(key);
         historyReadable = false;
@@ -289,7 +288,7 @@ void Charts::DrawHistoryChart()
     platform::Canvas& m = mainChart();
     m.DrawWidth = mainWidth;
     historyXStep = charts::DrawHistoryChart(m, chartSlots[quotes::mainChartSlot].securityKey,
-                                            history, chartOption, historyInUse);
+                                            history, chartOption, state.modes.historyFile());
     messenger.hideMessage();
 }
 
@@ -362,16 +361,16 @@ void Charts::ToggleMainBack()
 void Charts::ToggleHistory()
 {
     if (!historyShown()) {
-        if (!folder.exists(historyInUse)) {
+        if (!folder.exists(state.modes.historyFile())) {
             messenger.showMessage(texts::noHistoryData);
             return;
         }
-        controls.Label11.setCaption(texts::historyOn);
+        state.modes.setHistoryShown(true);
         controls.Label7.show();
         controls.Picture2.setHeight(mainHeightWithHistory);
         platform::yieldEvents();
     } else {
-        controls.Label11.setCaption(texts::historyOff);
+        state.modes.setHistoryShown(false);
         controls.Picture2.setHeight(mainHeight);
         controls.Label7.hide();
     }

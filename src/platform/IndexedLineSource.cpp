@@ -101,8 +101,8 @@ struct NameKey {
     int length = 0;
     bool operator==(const NameKey& o) const
     {
-        return length == o.length && std::equal(bytes.begin(), bytes.begin() + length,
-                                                o.bytes.begin());
+        return length == o.length &&
+               std::equal(bytes.begin(), bytes.begin() + length, o.bytes.begin());
     }
 };
 struct NameHash {
@@ -161,7 +161,6 @@ bool containsFolded(const char* text, qint64 length, const std::vector<unsigned 
     return false;
 }
 
-
 enum class Takes { None, All, Some };
 
 } // namespace
@@ -169,14 +168,11 @@ enum class Takes { None, All, Some };
 struct IndexedLineSource::FileIndex {
     // The lines that begin with one name.
     struct Group {
-        QByteArray name;                   // the first bytes of its lines, up to nameLength
-        quint64 restClasses = 0;           // classes of the bytes seen after the name
-        std::string places;                // per line: offset step, length (as varints)
+        QByteArray name;         // the first bytes of its lines, up to nameLength
+        quint64 restClasses = 0; // classes of the bytes seen after the name
+        std::string places;      // per line: offset step, length (as varints)
         qint64 lastOffset = 0;
-        bool restHas(unsigned char folded) const
-        {
-            return restClasses & classTable()[folded];
-        }
+        bool restHas(unsigned char folded) const { return restClasses & classTable()[folded]; }
         int next = -1; // the group whose line followed one of this group's last time
         template <typename F> void forEachLine(F&& f) const
         {
@@ -339,7 +335,6 @@ struct IndexedLineSource::FileIndex {
     }
 };
 
-
 IndexedLineSource::IndexedLineSource(const WorkFolder& f) : folder(f)
 {
 }
@@ -347,8 +342,8 @@ IndexedLineSource::IndexedLineSource(const WorkFolder& f) : folder(f)
 IndexedLineSource::~IndexedLineSource() = default;
 
 std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
-                                                       const LineQuery& query,
-                                                       quint64 generation, qint64 from)
+                                                       const LineQuery& query, quint64 generation,
+                                                       qint64 from)
 {
     std::shared_ptr<FileIndex>& slot = files[fileName];
     if (!slot) slot = std::make_shared<FileIndex>();
@@ -495,8 +490,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     return out;
 }
 
-std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName,
-                                                        quint64 generation,
+std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName, quint64 generation,
                                                         const std::vector<LineRef>& refs)
 {
     const auto it = files.constFind(fileName);
@@ -512,8 +506,7 @@ std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName,
     } closer{fd};
     FileStamp now;
     // Replaced since: the places name other bytes.
-    if (!readStamp(fd, now) || now.device != index.stamp.device ||
-        now.inode != index.stamp.inode)
+    if (!readStamp(fd, now) || now.device != index.stamp.device || now.inode != index.stamp.inode)
         return std::nullopt;
     QStringList out;
     out.reserve(static_cast<qsizetype>(refs.size()));

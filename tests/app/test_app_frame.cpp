@@ -742,7 +742,7 @@ void TestAppFrame::startWithGridListAndOldQuotes()
     h.restoreGridList = [&] {
         steps << QStringLiteral("restore");
         f.store.setGridRowCount(50);
-        f.controls.Label2.setCaption(QStringLiteral("7")); // the lines it read
+        f.state.modes.setSecurityCount(7); // the lines it read
         return true;
     };
     h.drawChartWindows = [&] { steps << QStringLiteral("draw"); };

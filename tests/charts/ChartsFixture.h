@@ -3,6 +3,7 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 
+#include <app/StateBinder.h>
 #include <charts/Charts.h>
 #include <platform/IndexedLineSource.h>
 #include <quotes/QuoteText.h>
@@ -59,7 +60,7 @@ struct ChartsFixture {
         QString text;
         for (const QString& l : lines)
             text += l + quotes::lineBreak;
-        t.folder.rewrite(charts.historyInUse, text);
+        t.folder.rewrite(state.modes.historyFile(), text);
     }
     void chart(int slot, const QString& key, const QString& reference = QStringLiteral("1.500"))
     {
@@ -73,6 +74,7 @@ struct ChartsFixture {
     platform::ControlSet controls;
     quotes::CaptureState state;
     quotes::QuoteFiles files;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     quotes::ChartSlotTable slots;
     RecordingMessenger messenger;
     CountingLineSource tickLines{t.folder};

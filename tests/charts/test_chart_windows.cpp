@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         HistoryFixture f;
         f.writeHistory(threeDays());
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.controls.Label9.setCaption(QStringLiteral("old readout"));
         f.charts.historyStartDate = start;
         f.charts.RedrawSlot(10);
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void missingHistoryFileDuringRedraw()
     {
         HistoryFixture f;
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.charts.RedrawSlot(10);
         QVERIFY(f.messenger.messages.contains(QStringLiteral("non trovo il file divezu.dax")));
         QCOMPARE(f.historyLines().value(0).trimmed(),
@@ -165,14 +165,14 @@ private Q_SLOTS:
         HistoryFixture f;
         f.writeHistory(threeDays());
         f.chart(10, QString());
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.charts.RedrawSlot(10);
         QCOMPARE(f.ChartsFixture::historyLines.selections, 0);
         QCOMPARE(f.charts.history.recordsTaken, 0);
         QCOMPARE(f.charts.historyReadoutText(), QString());
         QVERIFY(f.messenger.messages.isEmpty());
         // A missing file is still reported.
-        QVERIFY(f.t.folder.remove(f.charts.historyInUse));
+        QVERIFY(f.t.folder.remove(f.state.modes.historyFile()));
         f.charts.RedrawSlot(10);
         QCOMPARE(f.ChartsFixture::historyLines.selections, 0);
         QVERIFY(f.messenger.messages.contains(QStringLiteral("non trovo il file divezu.dax")));

@@ -2,6 +2,7 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 
+#include <app/StateBinder.h>
 #include <link/DecoderLink.h>
 #include <link/DecoderScript.h>
 #include <platform/Events.h>
@@ -39,6 +40,7 @@ struct LinkFixture {
     quotes::CaptureState state;
     quotes::QuoteFiles files;
     platform::ControlSet controls;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     RecordingMessenger messenger;
     decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
     int cycles = 0;

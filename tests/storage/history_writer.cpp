@@ -33,7 +33,7 @@ public:
 
 // The grid of DIR/grid.txt, and Label2 showing its row count.
 bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteStore& store,
-              platform::ControlSet& controls)
+              quotes::ProgramState& modes)
 {
     const auto grid = folder.readLines(QStringLiteral("grid.txt"));
     if (!grid || grid->isEmpty()) return false;
@@ -41,7 +41,7 @@ bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteStore& store,
     store.setCell(0, 1, grid->first());
     for (int row = 1; row < grid->size(); ++row)
         store.setLine(row, grid->at(row));
-    controls.Label2.setCaption(QString::number(grid->size() - 1));
+    modes.setSecurityCount(static_cast<int>(grid->size()) - 1);
     return true;
 }
 
@@ -71,18 +71,18 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const QString& op = args.at(1);
     if (op == QStringLiteral("upgrade")) {
-        storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)
+        storage::HistorySave(store, files, pageSlots, state.modes, messenger, clock, folder)
             .UpgradeHistoryFile();
     } else if (op == QStringLiteral("save")) {
-        if (!loadGrid(folder, store, controls)) return 3;
-        storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)
+        if (!loadGrid(folder, store, state.modes)) return 3;
+        storage::HistorySave(store, files, pageSlots, state.modes, messenger, clock, folder)
             .SaveHistoryPass(1);
     } else if (op == QStringLiteral("delete") && args.size() == 5) {
         deletion.DeleteRecord(files.historyFile(), args.at(3), args.at(4));
     } else if (op == QStringLiteral("ticks") && args.size() == 4) {
         deletion.DeleteRecord(files.tickFile(), args.at(3), QString());
     } else if (op == QStringLiteral("export")) {
-        if (!loadGrid(folder, store, controls)) return 3;
+        if (!loadGrid(folder, store, state.modes)) return 3;
         storage::ClosingExport(store, messenger, clock, folder).RunClosingExport();
     } else if (op == QStringLiteral("list")) {
         securities.LoadSecurityList();

@@ -174,8 +174,8 @@ private Q_SLOTS:
     void companionSwitch()
     {
         StorageFixture f;
-        QString historyInUse = f.files.historyFile();
-        storage::HistorySource source{historyInUse, f.files, f.controls, f.messenger, f.folder};
+        const QString& historyInUse = f.state.modes.historyFile();
+        storage::HistorySource source{f.state.modes, f.files, f.messenger, f.folder};
         int redraws = 0;
         source.redrawMainChart = [&] { ++redraws; };
         f.controls.Label7.setCaption(f.files.baseName);
