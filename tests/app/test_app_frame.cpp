@@ -1004,13 +1004,19 @@ void TestAppFrame::closingReportsAFailedGridListSave()
     FrameFixture f;
     app::ProgramHooks& hooks = f.program.hookTable();
     hooks.slot1Linked = [] { return true; };
-    hooks.saveGridList = [] { return false; };
+    // A folder where the file should be: no file can replace it.
+    QVERIFY(QDir(f.temp.dir.path()).mkdir(QStringLiteral("Divezu.lst")));
+    hooks.saveGridList = [&f] { return f.folder.rewrite(QStringLiteral("Divezu.lst"), "x"); };
     f.state.lastRow = 300;
     f.state.pageDate = f.state.todayText = QStringLiteral("04-03");
     f.dialogs.setDefaultAnswer(Dialogs::Yes);
     QVERIFY(!f.program.CloseProgram());
     QCOMPARE(f.dialogs.informations,
-             QStringList{QStringLiteral("Impossibile salvare la griglia su Divezu.lst !")});
+             QStringList{QStringLiteral("ERRORE ! Impossibile salvare la griglia su Divezu.lst: ") +
+                         QString::fromLocal8Bit(std::strerror(EISDIR))});
 }
 QTEST_GUILESS_MAIN(TestAppFrame)
 #include "test_app_frame.moc"
+
+#include <cerrno>
+#include <cstring>

@@ -398,7 +398,8 @@ private Q_SLOTS:
         f.messenger.dialogs.queueAnswer(Dialogs::Yes);
         decoder::WriteDecoderScript(f.files, f.controls, f.messenger, missing);
         QCOMPARE(f.messenger.messages,
-                 QStringList{QStringLiteral("File script Divezu.vts NON creato !")});
+                 QStringList{QStringLiteral("ERRORE ! File script Divezu.vts NON creato: ") +
+                             QString::fromLocal8Bit(std::strerror(ENOENT))});
     }
 
     void decoderScriptNoKeepsOldFile()
@@ -413,3 +414,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDecoderLink)
 #include "test_decoder_link.moc"
+
+#include <cerrno>
+#include <cstring>

@@ -249,7 +249,8 @@ private Q_SLOTS:
         f.command(Portfolio::insertRow);
         f.command(Portfolio::saveRow);
         QCOMPARE(f.messenger.messages.last(),
-                 QStringLiteral("Errore: dati NON salvati in Divezu1.cfg !"));
+                 QStringLiteral("ERRORE ! Dati NON salvati in Divezu1.cfg: ") +
+                     QString::fromLocal8Bit(std::strerror(EISDIR)));
         QVERIFY(!f.messenger.messages.contains(QStringLiteral("Dati salvati !")));
         QVERIFY(f.portfolio.insertMode);
     }
@@ -585,3 +586,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestPortfolio)
 #include "test_portfolio.moc"
+
+#include <cerrno>
+#include <cstring>
