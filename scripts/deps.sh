@@ -4,7 +4,7 @@
 # python3: the tests' .xlsx reader; time and procps: the benchmark scripts.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
   libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-  pkgconf libxlsxwriter-dev python3 python3-openpyxl time procps libzvbi-dev
+  pkgconf libxlsxwriter-dev libminizip-dev python3 python3-openpyxl time procps libzvbi-dev
   qt6-translations-l10n desktop-file-utils dpkg-dev file)
 # Only the tests need these: a headless LibreOffice Calc and the Python UNO bridge that
 # kevro-sheets --calc talks through. scripts/run never asks for them.
