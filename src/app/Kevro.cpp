@@ -92,7 +92,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
 
     // The page window lies above the charts: it shows what they load through these.
     pageWindow.setChartTexts({[this] { return charts.series.sampleCount; },
-                              [this] { return charts.series.sampleText; },
+                              [this] { return charts.sampleText(); },
                               [this] { return charts.historyListing(); }});
     charts::Charts::Hooks& chartHooks = charts.hookTable();
     chartHooks.samplesLoaded = [this](int slot) { pageWindow.SamplesLoaded(slot); };
