@@ -248,7 +248,7 @@ QString WorkFolder::onDisk(const QString& name) const
     struct stat st;
     if (::lstat(encoded(QDir(dir).filePath(name)).constData(), &st) == 0) return name;
     QString found;
-    for (const QString& entry : fileEntries(dir))
+    for (const QString& entry : fileEntries(listed()))
         if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isNull() || entry < found))
             found = entry;
     return found.isNull() ? name : found;
@@ -257,7 +257,7 @@ QString WorkFolder::onDisk(const QString& name) const
 QList<QStringList> WorkFolder::caseClashes() const
 {
     QHash<QString, QStringList> byFolded;
-    for (const QString& entry : fileEntries(dir))
+    for (const QString& entry : fileEntries(listed()))
         byFolded[entry.toCaseFolded()].append(entry);
     QList<QStringList> clashes;
     for (auto it = byFolded.begin(); it != byFolded.end(); ++it) {
@@ -402,7 +402,7 @@ std::optional<QString> WorkFolder::finishRepair(const QString& noteName)
     const QString notePath = QDir(dir).filePath(noteName);
     const auto dropNote = [&]() -> bool {
         if (::unlink(encoded(notePath).constData()) != 0 && errno != ENOENT) return failWith(errno);
-        if (const int number = syncFolder(dir)) return failWith(number);
+        if (const int number = syncFolder(listed())) return failWith(number);
         return true;
     };
     QFile noteFile(notePath);
@@ -491,7 +491,7 @@ WorkFolder::Leftovers WorkFolder::removeStaleRewrites()
     bool removedAny = false;
     QStringList entries;
     {
-        DIR* d = ::opendir(encoded(dir).constData());
+        DIR* d = ::opendir(encoded(listed()).constData());
         if (!d) return found;
         while (const dirent* e = ::readdir(d))
             entries.append(QFile::decodeName(e->d_name));
@@ -515,7 +515,7 @@ WorkFolder::Leftovers WorkFolder::removeStaleRewrites()
         }
         ::close(fd);
     }
-    if (removedAny) syncFolder(dir);
+    if (removedAny) syncFolder(listed());
     for (const QString& entry : entries) {
         if (!entry.startsWith(repairPrefix) || isTempName(entry)) continue;
         QFile noteFile(QDir(dir).filePath(entry));

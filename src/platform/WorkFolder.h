@@ -143,6 +143,8 @@ private:
     };
 
     QString dir;
+    // The folder as the system's folder calls take it.
+    QString listed() const { return dir.isEmpty() ? QStringLiteral(".") : dir; }
     void note(const QFileDevice& file) const;
 
     mutable QString error;
