@@ -83,6 +83,11 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
         charts.LabelChartWindow(i, key);
     };
+    // Messages shown while a cycle holds the window locked do not hold the cycle.
+    QObject::connect(&cycle, &decoder::CaptureCycle::windowLocked, &cycle,
+                     [this] { messages.setWindowLocked(true); });
+    QObject::connect(&cycle, &decoder::CaptureCycle::windowUnlocked, &cycle,
+                     [this] { messages.setWindowLocked(false); });
     // The capture cycle lies below the charts: it reaches them through its hook.
     cycle.hookTable().redrawAfterCycle = [this] { charts.RedrawAfterCycle(); };
     help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };

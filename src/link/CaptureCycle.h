@@ -36,6 +36,11 @@ public:
     // still not written.
     int SaveHeldBackRecords();
 
+Q_SIGNALS:
+    // The cycle disabled the toolbar for its run, and enabled it again.
+    void windowLocked();
+    void windowUnlocked();
+
 private:
     // The characters written, or nothing when the append failed.
     std::optional<qsizetype> appendRecords(const QString& fileName, QString& unsaved,

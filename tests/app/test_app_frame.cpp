@@ -74,6 +74,8 @@ private Q_SLOTS:
     void messageStaysARealSecond_data();
     void messageStaysARealSecond();
     void messagesOneAfterAnother();
+    void messagesInALockedWindow_data();
+    void messagesInALockedWindow();
     void messageInsideAnothersWait();
     void messageJustBeforeMidnight();
     void messageStayAndPrinter();
@@ -390,6 +392,84 @@ void TestAppFrame::messageStaysARealSecond()
     QVERIFY(!log.events[1].visible);
     QVERIFY2(qAbs(log.events[1].at - start - clockSeconds) <= tolerance,
              qPrintable(QString::number(log.events[1].at - start)));
+}
+
+// What a capture cycle shows while it holds the window locked: the cycle does not wait for
+// the messages, and each one still has its real second on the panel.
+void TestAppFrame::messagesInALockedWindow_data()
+{
+    QTest::addColumn<double>("shortestShow"); // real seconds; none without a window
+    QTest::addColumn<QStringList>("steps");   // msg:TEXT, stay:TEXT, notice:TEXT (the
+                                              // cycle's own, written on the panel), hide
+    QTest::addColumn<double>("clockTaken");   // clock seconds the steps took
+    QTest::addColumn<QStringList>("panel");   // what the panel shows at real 0.5, 1.5, 2.5 s
+
+    const QStringList one{QStringLiteral("msg:uno")};
+    QTest::newRow("no window: the wait of the cycle")
+        << 0.0 << one << 1.0 << QStringList{QString(), QString(), QString()};
+    QTest::newRow("window: a real second, no wait")
+        << 1.0 << one << 0.0 << QStringList{QStringLiteral("uno"), QString(), QString()};
+    QTest::newRow("window: two messages take turns")
+        << 1.0 << QStringList{QStringLiteral("msg:uno"), QStringLiteral("msg:due")} << 0.0
+        << QStringList{QStringLiteral("uno"), QStringLiteral("due"), QString()};
+    QTest::newRow("window: the same message waits once")
+        << 1.0
+        << QStringList{QStringLiteral("msg:uno"), QStringLiteral("msg:due"),
+                       QStringLiteral("msg:due"), QStringLiteral("msg:uno")}
+        << 0.0 << QStringList{QStringLiteral("uno"), QStringLiteral("due"), QString()};
+    QTest::newRow("window: a step's own notice gives way")
+        << 1.0
+        << QStringList{QStringLiteral("msg:uno"), QStringLiteral("stay:Attendi"),
+                       QStringLiteral("hide")}
+        << 0.0 << QStringList{QStringLiteral("uno"), QString(), QString()};
+    QTest::newRow("window: the cycle's notice covers a message for a moment")
+        << 1.0
+        << QStringList{QStringLiteral("msg:uno"), QStringLiteral("msg:due"),
+                       QStringLiteral("notice:Aggiornamento"), QStringLiteral("hide")}
+        << 0.0 << QStringList{QStringLiteral("uno"), QStringLiteral("due"), QString()};
+    QTest::newRow("window: a stay after the turns stays")
+        << 1.0 << QStringList{QStringLiteral("hide"), QStringLiteral("stay:Attendi")} << 0.0
+        << QStringList{QStringLiteral("Attendi"), QStringLiteral("Attendi"),
+                       QStringLiteral("Attendi")};
+}
+
+void TestAppFrame::messagesInALockedWindow()
+{
+    QFETCH(double, shortestShow);
+    QFETCH(QStringList, steps);
+    QFETCH(double, clockTaken);
+    QFETCH(QStringList, panel);
+    constexpr double speed = 20.0;
+    FrameFixture f;
+    f.clock.setSpeed(speed);
+    f.messages.setShortestShow(shortestShow);
+    f.messages.setWindowLocked(true);
+    const double start = f.clock.elapsed();
+    for (const QString& step : steps) {
+        const QString text = step.section(u':', 1);
+        if (step.startsWith(QStringLiteral("msg:"))) {
+            f.messages.showMessage(text);
+        } else if (step.startsWith(QStringLiteral("stay:"))) {
+            f.messages.showMessageStay(text);
+        } else if (step.startsWith(QStringLiteral("notice:"))) {
+            f.controls.Text5.setText(text);
+            f.controls.Text5.show();
+        } else {
+            f.messages.hideMessage();
+        }
+    }
+    QVERIFY(qAbs(f.clock.elapsed() - start - clockTaken) <= tolerance);
+    f.messages.setWindowLocked(false);
+
+    QStringList seen;
+    for (const double real : {0.5, 1.5, 2.5}) {
+        while (f.clock.elapsed() < start + real * speed) {
+            f.clock.advance(0.25);
+            QCoreApplication::processEvents();
+        }
+        seen << (f.controls.Text5.isVisible() ? f.controls.Text5.text() : QString());
+    }
+    QCOMPARE(seen, panel);
 }
 
 void TestAppFrame::messagesOneAfterAnother()
