@@ -179,7 +179,7 @@ void mainChartClick(benchmark::State& state, bool indexed)
 {
     DayFolder& day = dayFolder(indexed ? "clickI" : "clickL", dayCycles);
     ChartSet set(day, indexed);
-    set.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+    set.state.modes.setHistoryShown(true);
     set.charts->ChartWindowClick(3);
     for (auto _ : state)
         set.charts->ChartWindowClick(3);

@@ -88,7 +88,7 @@ struct Tools {
         store.setCell(0, 1, heading);
         for (int n = 0; n < securities; ++n)
             store.setLine(n + 1, gridLine(n));
-        controls.Label2.setCaption(QString::number(securities));
+        state.modes.setSecurityCount(securities);
     }
     QTemporaryDir dir;
     platform::WorkFolder folder{dir.path()};
@@ -100,7 +100,7 @@ struct Tools {
     FakePageSlots pageSlots;
     platform::ControlSet controls;
     YesMessenger messenger;
-    storage::HistorySave history{store, files, pageSlots, controls, messenger, clock, folder};
+    storage::HistorySave history{store, files, pageSlots, state.modes, messenger, clock, folder};
     storage::SecurityList foreignList{controls, messenger, folder};
     QString historyInUse = historyFile;
     storage::RecordDeletion deletion{state,    files,     historyInUse, chartSlots,

@@ -1,9 +1,11 @@
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 # Sourced by scripts/run and scripts/test.
+# dpkg-dev and file: cpack's dpkg-shlibdeps, which finds the libraries the package depends on;
+# python3: the tests' .xlsx reader; time and procps: the benchmark scripts.
 kevro_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dbus
   libbenchmark-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-  pkgconf libxlsxwriter-dev python3-openpyxl time libzvbi-dev
-  qt6-translations-l10n desktop-file-utils dpkg-dev)
+  pkgconf libxlsxwriter-dev libminizip-dev python3 python3-openpyxl time procps libzvbi-dev
+  qt6-translations-l10n desktop-file-utils dpkg-dev file)
 # Only the tests need these: a headless LibreOffice Calc and the Python UNO bridge that
 # kevro-sheets --calc talks through. scripts/run never asks for them.
 kevro_test_packages=(libreoffice-calc-nogui python3-uno)

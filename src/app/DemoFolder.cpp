@@ -61,7 +61,7 @@ void SeedDemoFolder(Kevro& kevro, const DemoMarket& market, const QDate& today, 
                                       QObject::disconnect(*shown);
                                   });
     }
-    if (!folder.exists(kevro.charts.historyInUse) && market.closingOn) {
+    if (!folder.exists(kevro.state.modes.historyFile()) && market.closingOn) {
         QList<QDate> days;
         QDate d = today;
         for (int i = 0; i < historyDays; ++i)
@@ -74,7 +74,7 @@ void SeedDemoFolder(Kevro& kevro, const DemoMarket& market, const QDate& today, 
                 text += quotes::padRight(market.names[k], nameWidth).left(nameWidth) +
                         quotes::rightAligned(prices[k], priceWidth) + quotes::lineBreak;
         }
-        folder.rewrite(kevro.charts.historyInUse, text);
+        folder.rewrite(kevro.state.modes.historyFile(), text);
     }
 }
 

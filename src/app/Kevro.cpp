@@ -8,7 +8,8 @@ namespace app {
 
 Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransport* dde,
              const QString& dataDir)
-    : clock(c), folder(dataDir), messages(controls, clock, dialogs),
+    : clock(c), folder(dataDir), binder(state.modes, files, controls),
+      messages(controls, clock, dialogs),
       help(controls, state, folder, messages), drag(controls, messages), layout(controls),
       settings(controls, chartSlots, state, files, folder, messages),
       program(controls, state, store, chartSlots, files, clock, folder, messages, help, settings,
@@ -24,13 +25,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
       pageWindow(dde, state, movers, link, store, grid, controls, messages, clock),
       portfolioView(portfolio, store, state, files, chartSlots, charts, grid, controls, folder,
                     messages, clock, layout.portfolioLeft, layout.portfolioHeight),
-      history(store, files, link, controls, messages, clock, folder),
+      history(store, files, link, state.modes, messages, clock, folder),
       reset(store, state, files, controls, messages, clock, folder),
       securities(controls, messages, folder),
-      deletion(state, files, charts.historyInUse, chartSlots, controls, messages, folder,
+      deletion(state, files, state.modes.historyFile(), chartSlots, controls, messages, folder,
                securities),
       closingExport(store, messages, clock, folder),
-      historySource(charts.historyInUse, files, controls, messages, folder),
+      historySource(state.modes, files, messages, folder),
       sheets(dde, link, state, files, store, portfolio, controls, messages, clock, folder),
       chartTransfer(sheets, charts, state, files, chartSlots, controls, messages, clock, folder)
 {

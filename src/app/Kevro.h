@@ -6,6 +6,7 @@
 #include "MessageCenter.h"
 #include "Program.h"
 #include "SettingsFile.h"
+#include "StateBinder.h"
 #include "WindowLayout.h"
 
 #include <charts/Charts.h>
@@ -59,6 +60,7 @@ public:
     quotes::ChartSlotTable chartSlots;
     quotes::PortfolioTable portfolio;
     quotes::MoverLists movers;
+    StateBinder binder;
 
     MessageCenter messages;
     HelpViewer help;

@@ -5,6 +5,8 @@
 #include <platform/TextForms.h>
 #include <quotes/RepeatMemory.h>
 
+#include <QRegularExpression>
+
 #include <exception>
 
 namespace app {
@@ -14,8 +16,6 @@ namespace {
 const QString programBaseName = QStringLiteral("Divezu");
 // The grid list is worth keeping only when the last cycle got this far down the grid.
 constexpr int gridListWorthRow = 11;
-// Portfolio files are numbered from 1; the clean-up at start-up looks this far.
-constexpr int maxPortfolioFiles = 9;
 constexpr int text7Width = 6015;
 constexpr int text7Height = 5775;
 constexpr int text3Height = 4200;
@@ -73,11 +73,12 @@ void Program::LoadWindow()
     state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
     baseName = programBaseName;
     files.baseName = baseName;
-    attempt([&] { RemoveStaleRewrites(); });
 
     controls.Label1.setCaption(QStringLiteral("0"));
     controls.Text5.setText(QString());
     controls.Label5.setCaption(QStringLiteral("Data e ora"));
+    // Before any file is read: what a crash left behind goes, and the user hears of it.
+    attempt([&] { RemoveStaleRewrites(); });
     drag.dragMode = 0;
 
     // The current quote file follows dataMode through QuoteFiles.
@@ -109,15 +110,53 @@ void Program::LoadWindow()
 
 void Program::RemoveStaleRewrites()
 {
-    // A rewrite cut short by a crash leaves its temporary file beside the real one.
-    // The day's quote files are written anew by the record deletion and by kill.
-    QStringList names{files.settingsFile(),       files.gridListFile(),
-                      files.scriptFile(),         files.tickFile(),
-                      files.preOpeningTickFile(), QStringLiteral("divezu.dax"),
-                      QStringLiteral("kevro.tlx")};
-    for (int n = 1; n <= maxPortfolioFiles; ++n)
-        names << files.portfolioFile(n);
-    folder.removeStaleRewrites(names);
+    const platform::WorkFolder::Leftovers left = folder.removeStaleRewrites();
+    if (!left.removed.isEmpty())
+        messages.showMessage((left.removed.size() == 1
+                                  ? QStringLiteral("Rimosso il file temporaneo ")
+                                  : QStringLiteral("Rimossi i file temporanei ")) +
+                             left.removed.join(QStringLiteral(", ")) + QStringLiteral(" !"));
+    for (qsizetype i = 0; i < left.repaired.size(); ++i)
+        messages.showMessage(QStringLiteral("Ultima riga di ") + left.repaired.at(i) +
+                             QStringLiteral(" incompleta: spostata in ") + left.setAsideIn.at(i) +
+                             QStringLiteral(" !"));
+    // Two files of one name but for letter case: the one of the exact name is used.
+    for (const QStringList& group : folder.caseClashes()) {
+        const QString name = programFileName(group.first().toCaseFolded());
+        if (name.isEmpty()) continue;
+        const QString used = folder.onDisk(name);
+        QStringList others = group;
+        others.removeAll(used);
+        messages.showMessage(QStringLiteral("Uso il file ") + used +
+                             QStringLiteral(", esiste anche ") + others.join(QStringLiteral(", ")) +
+                             QStringLiteral(" !"));
+    }
+}
+
+QString Program::programFileName(const QString& folded) const
+{
+    const QStringList named{files.settingsFile(),
+                            files.gridListFile(),
+                            files.scriptFile(),
+                            files.tickFile(),
+                            files.preOpeningTickFile(),
+                            files.historyFile(),
+                            QStringLiteral("zuzar4az.dax"),
+                            QStringLiteral("fondo4j.dax"),
+                            QStringLiteral("kevro.tlx"),
+                            HelpViewer::helpFile,
+                            HelpViewer::faqFile};
+    for (const QString& n : named)
+        if (n.toCaseFolded() == folded) return n;
+    static const QRegularExpression dayExport(QStringLiteral("^[0-9]{8}\\.txt$"));
+    if (dayExport.match(folded).hasMatch()) return folded;
+    const QString base = baseName.toCaseFolded();
+    static const QRegularExpression portfolio(QStringLiteral("^([0-9]+)\\.cfg$"));
+    if (folded.startsWith(base)) {
+        const auto m = portfolio.match(QStringView(folded).mid(base.size()));
+        if (m.hasMatch()) return baseName + m.captured(1) + QStringLiteral(".cfg");
+    }
+    return QString();
 }
 
 void Program::InitialiseProgram()
@@ -139,7 +178,7 @@ void Program::InitialiseProgram()
     run(hooks.clearMoverLists);
     controls.Picture2.setHeight(picture2Height);
     controls.Label5.hide();
-    controls.Label2.setCaption(QStringLiteral("0"));
+    state.modes.setSecurityCount(0);
 
     run(hooks.setupGrid);
 
@@ -242,8 +281,9 @@ bool Program::CloseProgram()
         if (answer == platform::Dialogs::Yes && hooks.saveGridList)
             attempt([&] { saved = hooks.saveGridList(); });
         if (!saved)
-            messages.informUser(QStringLiteral("Impossibile salvare la griglia su ") +
-                                files.gridListFile() + QStringLiteral(" !"));
+            messages.informUser(QStringLiteral("ERRORE ! Impossibile salvare la griglia su ") +
+                                folder.onDisk(files.gridListFile()) + QStringLiteral(": ") +
+                                folder.lastError());
     }
 
     run(hooks.closeEveryLink);

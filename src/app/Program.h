@@ -41,8 +41,12 @@ public:
 
     // Window load, before the window is shown.
     void LoadWindow();
-    // Removes what interrupted rewrites of the program's files left behind.
+    // Removes what interrupted rewrites of the program's files left behind, finishes a
+    // torn-line repair cut short and names files that differ from the program's only in case.
     void RemoveStaleRewrites();
+    // The program's own name for a file of the folder (given case-folded); empty for a file
+    // that is none of the program's.
+    QString programFileName(const QString& folded) const;
     // Main initialisation: first activation, after the data mode switch and the settings reload.
     void InitialiseProgram();
     // Click on Command13.

@@ -157,8 +157,9 @@ void SettingsFile::SaveSettingsCommand()
         QStringLiteral("le dimensioni delle finestre ed i nomi dei 10 titoli default ?"));
     if (answer != platform::Dialogs::Yes) return;
     if (!SaveSettings()) {
-        messenger.informUser(QStringLiteral("Non riesco a salvare il file ") +
-                             files.settingsFile() + QStringLiteral(" !"));
+        messenger.informUser(QStringLiteral("ERRORE ! Il file ") +
+                             folder.onDisk(files.settingsFile()) +
+                             QStringLiteral(" NON e' stato salvato: ") + folder.lastError());
         return;
     }
     messenger.showMessage(QStringLiteral("Dati salvati !"));

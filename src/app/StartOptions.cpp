@@ -14,12 +14,53 @@ QDate demoDate(const QDate& today)
     return d;
 }
 
-QString startUsage()
+namespace {
+
+// kevro's options with their meaning; the clock's and the seed's are those every program reads.
+void describeOptions(platform::CommandLine& line)
 {
-    return QStringLiteral("Usage: kevro [--data-dir DIR] [--demo] [--seed N] [--date YYYY-MM-DD]\n"
-                          "             [--clock HH:MM:SS] [--speed X|max] [--record DIR]\n"
-                          "             [--headless [--start] [--until HH:MM:SS]\n"
-                          "                         [--click NAME@HH:MM:SS]...]\n");
+    line.addValue(QStringLiteral("data-dir"), QStringLiteral("DIR"),
+                  QStringLiteral("The folder of the program's files: the day's quotes, the"
+                                 " settings, the portfolio, the history (default: the current"
+                                 " folder; with --demo, a folder of the demo's own). It is made"
+                                 " when missing; one that cannot be written is refused."));
+    line.addSwitch(QStringLiteral("demo"),
+                   QStringLiteral("Runs on a simulated market: the decoder and the spreadsheet"
+                                  " stand-ins inside the program, the clock from 08:05 at speed"
+                                  " 20 on today (on a weekend, the next Monday) unless --date,"
+                                  " --clock or --speed say otherwise."));
+    line.addSeedOption();
+    line.addClockOptions(true, 10000);
+    line.addValue(QStringLiteral("record"), QStringLiteral("DIR"),
+                  QStringLiteral("With --demo: writes every page version the decoder serves"
+                                 " into DIR, for kevro-teletext --replay DIR."));
+    line.addSwitch(QStringLiteral("headless"),
+                   QStringLiteral("Runs without a window: the messages go to standard output"
+                                  " and every question is answered Si."));
+    line.addSwitch(QStringLiteral("start"),
+                   QStringLiteral("With --headless: starts the link at once, as a click on"
+                                  " Start does."));
+    line.addValue(QStringLiteral("until"), QStringLiteral("HH:MM:SS"),
+                  QStringLiteral("With --headless: at this clock time stops the link and"
+                                 " closes the program."));
+    line.addValue(QStringLiteral("click"), QStringLiteral("NAME@HH:MM:SS"),
+                  QStringLiteral("With --headless: clicks the control NAME (Label3, Command14,"
+                                 " Picture1(3) ...) at this clock time, once the program is"
+                                 " idle; may be given more than once."));
+}
+
+const QString programName = QStringLiteral("kevro");
+const QString programDescription =
+    QStringLiteral("Follows the Italian stock exchange from the teletext pages of a decoder\n"
+                   "(kevro-teletext) on the session bus, or from a simulated market of its own.");
+
+} // namespace
+
+QString startHelp()
+{
+    platform::CommandLine line(programName, programDescription);
+    describeOptions(line);
+    return line.helpText();
 }
 
 const QStringList& clickableControls()
@@ -41,86 +82,45 @@ const QStringList& clickableControls()
 StartOptions parseStartOptions(const QStringList& args, const QDate& today, const QTime& now)
 {
     StartOptions o;
-    bool dataDirGiven = false;
-    auto value = [&](qsizetype& i, const QString& name) -> QString {
-        if (i + 1 >= args.size()) {
-            o.error = name + QStringLiteral(" needs a value");
-            return {};
-        }
-        return args.at(++i);
-    };
-    for (qsizetype i = 0; i < args.size() && o.error.isEmpty(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QStringLiteral("--data-dir")) {
-            o.dataDir = value(i, a);
-            dataDirGiven = true;
-        } else if (a == QStringLiteral("--demo")) {
-            o.demo = true;
-        } else if (a == QStringLiteral("--seed")) {
-            bool ok = false;
-            o.seed = value(i, a).toULongLong(&ok);
-            if (!ok && o.error.isEmpty()) o.error = QStringLiteral("--seed needs a whole number");
-        } else if (a == QStringLiteral("--date")) {
-            o.date = QDate::fromString(value(i, a), QStringLiteral("yyyy-MM-dd"));
-            if (!o.date.isValid() && o.error.isEmpty())
-                o.error = QStringLiteral("--date needs YYYY-MM-DD");
-        } else if (a == QStringLiteral("--clock")) {
-            o.clock = QTime::fromString(value(i, a), QStringLiteral("hh:mm:ss"));
-            if (!o.clock.isValid() && o.error.isEmpty())
-                o.error = QStringLiteral("--clock needs HH:MM:SS");
-        } else if (a == QStringLiteral("--speed")) {
-            bool ok = false;
-            const QString v = value(i, a);
-            o.eventClock = v == QStringLiteral("max");
-            o.speed = o.eventClock ? 0.0 : v.toDouble(&ok);
-            if (!o.eventClock && (!ok || o.speed <= 0 || o.speed > 10000) && o.error.isEmpty())
-                o.error = QStringLiteral("--speed needs max or a number between 0 and 10000");
-        } else if (a == QStringLiteral("--record")) {
-            o.recordDir = value(i, a);
-        } else if (a == QStringLiteral("--click")) {
-            const QString v = value(i, a);
+    platform::CommandLine line(programName, programDescription);
+    describeOptions(line);
+    const auto read = [&] {
+        if (!line.parse(args)) return false;
+        if (!line.readText(QStringLiteral("data-dir"), QStringLiteral("a folder"), o.dataDir) ||
+            !line.readSeed(o.seed) || !line.readClockStart(o) ||
+            !line.readTime(QStringLiteral("until"), QStringLiteral("hh:mm:ss"),
+                           QStringLiteral("HH:MM:SS"), o.until))
+            return false;
+        o.demo = line.isSet(QStringLiteral("demo"));
+        o.headless = line.isSet(QStringLiteral("headless"));
+        o.start = line.isSet(QStringLiteral("start"));
+        o.recordDir = line.value(QStringLiteral("record"));
+        for (const QString& v : line.values(QStringLiteral("click"))) {
             const TimedClick c{v.section(u'@', 0, 0),
                                QTime::fromString(v.section(u'@', 1), QStringLiteral("hh:mm:ss"))};
-            if (!o.error.isEmpty()) break;
-            if (!c.at.isValid())
-                o.error = QStringLiteral("--click needs NAME@HH:MM:SS");
-            else if (!clickableControls().contains(c.control))
-                o.error = QStringLiteral("--click: no control named ") + c.control;
-            else
-                o.clicks.append(c);
-        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
-            o.help = true;
-        } else if (a == QStringLiteral("--headless")) {
-            o.headless = true;
-        } else if (a == QStringLiteral("--start")) {
-            o.start = true;
-        } else if (a == QStringLiteral("--until")) {
-            o.until = QTime::fromString(value(i, a), QStringLiteral("hh:mm:ss"));
-            if (!o.until.isValid() && o.error.isEmpty())
-                o.error = QStringLiteral("--until needs HH:MM:SS");
-        } else {
-            o.error = QStringLiteral("unknown option ") + a;
+            if (!c.at.isValid()) return line.fail(QStringLiteral("--click needs NAME@HH:MM:SS"));
+            if (!clickableControls().contains(c.control))
+                return line.fail(QStringLiteral("--click: no control named ") + c.control);
+            o.clicks.append(c);
         }
-    }
+        return true;
+    };
+    if (!read()) o.error = line.error();
+    o.help = line.helpAsked();
+    const bool dataDirGiven = line.isSet(QStringLiteral("data-dir"));
     if (!o.recordDir.isEmpty() && !o.demo && o.error.isEmpty())
         o.error =
             QStringLiteral("--record needs --demo (kevro-teletext --record records a decoder)");
-    if ((o.start || o.until.isValid() || !o.clicks.isEmpty()) && !o.headless &&
-        o.error.isEmpty())
+    if ((o.start || o.until.isValid() || !o.clicks.isEmpty()) && !o.headless && o.error.isEmpty())
         o.error = QStringLiteral("--start, --until and --click need --headless");
     // The demo keeps its files apart from the user's own, wherever it is started from.
     if (!dataDirGiven)
         o.dataDir = o.demo ? platform::WorkFolder::userDataFolder(QStringLiteral("demo"))
                            : QDir::currentPath();
-    if (o.demo) {
-        if (!o.date.isValid()) o.date = demoDate(today);
-        if (!o.clock.isValid()) o.clock = QTime(8, 5);
-        if (o.speed <= 0 && !o.eventClock) o.speed = 20;
-    } else if (o.scaledClock()) {
-        if (!o.date.isValid()) o.date = today;
-        if (!o.clock.isValid()) o.clock = now;
-        if (o.speed <= 0 && !o.eventClock) o.speed = 1;
-    }
+    if (o.demo)
+        o.fill(demoDate(today), QTime(8, 5), 20);
+    else if (o.scaledClock())
+        o.fill(today, now, 1);
     return o;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/CommandLine.h>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -15,34 +17,28 @@ struct TimedClick {
     bool operator==(const TimedClick&) const = default;
 };
 
-// What the command line asks of a run.
-struct StartOptions {
-    QString dataDir; // --data-dir DIR (default: the current folder; for the demo, its own)
-    bool demo = false;       // --demo: the simulated decoder hosted in-process
-    quint64 seed = 1;        // --seed N
-    QDate date;              // --date YYYY-MM-DD
-    QTime clock;             // --clock HH:MM:SS
-    double speed = 0.0;      // --speed X (0: not given)
-    bool eventClock = false; // --speed max: time jumps to the next timer while idle
-    QString recordDir;       // --record DIR
-    bool headless = false;   // --headless
-    bool start = false;      // --start
-    QTime until;             // --until HH:MM:SS
+// What the command line asks of a run; the clock's start and speed are in the base.
+struct StartOptions : platform::ClockStart {
+    QString dataDir;          // --data-dir DIR (default: the current folder; for the demo, its own)
+    bool demo = false;        // --demo: the simulated decoder hosted in-process
+    quint64 seed = 1;         // --seed N
+    QString recordDir;        // --record DIR
+    bool headless = false;    // --headless
+    bool start = false;       // --start
+    QTime until;              // --until HH:MM:SS
     QList<TimedClick> clicks; // --click NAME@HH:MM:SS, in the order given
-    bool help = false;       // --help
-    QString error;           // empty when the arguments were understood
+    bool help = false;        // --help
+    QString error;            // empty when the arguments were understood
 
     // The scaled clock's start and speed; a real clock when neither demo nor a clock option
     // was given.
-    bool scaledClock() const
-    {
-        return demo || date.isValid() || clock.isValid() || speed > 0 || eventClock;
-    }
+    bool scaledClock() const { return demo || given(); }
 };
 
 // Reads the arguments after the program name; `today` and `now` fill what is not given.
 StartOptions parseStartOptions(const QStringList& arguments, const QDate& today, const QTime& now);
-QString startUsage();
+// Every option with its meaning, for --help.
+QString startHelp();
 
 // The controls a --click can name: those whose click the window hands to a handler of its own.
 const QStringList& clickableControls();

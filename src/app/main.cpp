@@ -7,6 +7,7 @@
 #include <SheetsServer.h>
 #include <Simulator.h>
 #include <TeletextService.h>
+#include <platform/CommandLine.h>
 #include <platform/DBusDdeClient.h>
 #include <platform/Dialogs.h>
 #include <platform/TextForms.h>
@@ -46,12 +47,21 @@ int main(int argc, char** argv)
     const app::StartOptions options =
         app::parseStartOptions(arguments, started.date(), started.time());
     if (options.help) {
-        std::fputs(qPrintable(app::startUsage()), stdout);
+        std::fputs(qPrintable(app::startHelp()), stdout);
         return 0;
     }
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "kevro: %s\n%s", qPrintable(options.error),
-                     qPrintable(app::startUsage()));
+        std::fputs(
+            qPrintable(platform::CommandLine::refusal(QStringLiteral("kevro"), options.error)),
+            stderr);
+        return 2;
+    }
+    // A data folder that cannot be made or written is refused before anything is written to
+    // it: a run on it would lose every quote it captured.
+    const bool newFolder = platform::WorkFolder(options.dataDir).isEmpty();
+    if (const QString why = platform::prepareWritableFolder(options.dataDir); !why.isEmpty()) {
+        std::fprintf(stderr, "kevro: cannot use the data folder %s: %s\n",
+                     qPrintable(QDir::toNativeSeparators(options.dataDir)), qPrintable(why));
         return 2;
     }
     const bool headless = options.headless;
@@ -75,18 +85,7 @@ int main(int argc, char** argv)
         QGuiApplication::setDesktopFileName(QStringLiteral("kevro"));
     }
 
-    // A data folder used for the first time gets the help texts.
-    const bool newFolder = platform::WorkFolder(options.dataDir).isEmpty();
-    if (!QDir(options.dataDir).exists()) QDir().mkpath(options.dataDir);
-
-    std::unique_ptr<platform::Clock> clock;
-    if (options.eventClock)
-        clock = std::make_unique<platform::EventClock>(QDateTime(options.date, options.clock));
-    else if (options.scaledClock())
-        clock = std::make_unique<platform::ScaledClock>(QDateTime(options.date, options.clock),
-                                                        options.speed);
-    else
-        clock = std::make_unique<platform::RealClock>();
+    const std::unique_ptr<platform::Clock> clock = options.createClock();
 
     // The decoder: in-process for the demo, otherwise whatever serves it on the session bus.
     std::unique_ptr<platform::DdeTransport> dde;
@@ -125,12 +124,13 @@ int main(int argc, char** argv)
         dialogs = std::make_unique<platform::QtDialogs>(banner);
 
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
+    // A data folder used for the first time gets the help texts.
     if (newFolder) app::HelpViewer::InstallHelpFiles(kevro.folder, QStringLiteral(":/help"));
     // The market the decoder serves: a second one of the same seed would build the day's
     // trades a second time only to give the same names and prices.
     const teletext::Simulator* market = decoderService ? decoderService->simulator() : nullptr;
     if (market && !(kevro.folder.exists(kevro.files.settingsFile()) &&
-                    kevro.folder.exists(kevro.charts.historyInUse))) {
+                    kevro.folder.exists(kevro.state.modes.historyFile()))) {
         app::SeedDemoFolder(kevro,
                             {market->securityNames(),
                              [market](const QDate& day) { return market->closingPrices(day); }},

@@ -95,7 +95,7 @@ Charts::Charts(platform::ControlSet& c, quotes::CaptureState& s, const quotes::Q
 
 bool Charts::historyShown() const
 {
-    return controls.Label11.caption() == texts::historyOn;
+    return state.modes.historyShown();
 }
 
 int Charts::windowLineWidth() const
@@ -162,7 +162,8 @@ void Charts::LoadChartSamples(int s)
     const int mode = state.dataMode;
     const auto finish = [&](const SampleReader& r) {
         r.finish(slot, series);
-        if (!hooks.recordRead || !records) return;
+        // Only the chart transfer takes the records one by one.
+        if (!hooks.recordRead || !records || !transferOn()) return;
         const QStringList& lines = records->lines;
         for (qsizetype k = 0; k < lines.size(); ++k)
             hooks.recordRead(s, static_cast<int>(k + 1), lines[k], r.lastSampleTimeAfter(k));
@@ -195,17 +196,30 @@ void Charts::DrawMainChart()
     m.DrawWidth = mainWidth;
     const double step = charts::DrawMainChart(m, chartSlots[quotes::mainChartSlot], series,
                                               chartOption, state.dataMode, tickFileRead());
-    if (step > 0) mainXStep = step;
+    if (step > 0) {
+        mainXStep = step;
+    } else {
+        // Nothing plotted: the readout must not show the records of the security before.
+        mainReadoutText.clear();
+        mainXStep = 0;
+    }
     if (historyShown()) DrawHistoryChart();
 }
 
 void Charts::LoadHistorySeries()
 {
     quotes::ChartSlot& slot = chartSlots[quotes::mainChartSlot];
-    const auto lines = historyLines.select(
-        historyInUse, platform::LineQuery{slot.securityKey, quotes::historyRecord::dateMark});
+    // Without a security nothing is selected: an empty key would take every line.
+    const bool noKey = slot.securityKey.isEmpty();
+    const auto lines =
+        noKey ? (folder.exists(state.modes.historyFile()) ? std::optional<platform::LineSelection>(
+                                                   platform::LineSelection())
+                                             : std::nullopt)
+              : historyLines.select(state.modes.historyFile(), platform::LineQuery{
+                                                      slot.securityKey,
+                                                      quotes::historyRecord::dateMark});
     if (!lines) {
-        messenger.showMessage(texts::historyFileMissing + historyInUse);
+        messenger.showMessage(texts::historyFileMissing + state.modes.historyFile());
         history = HistorySeries();
         history.listing = historyListingHeading(slot.securityKey);
         historyStartDate.clear();
@@ -213,10 +227,9 @@ void Charts::LoadHistorySeries()
     }
     // A chosen start is a one-off: read from the top, keep nothing.
     const QString keptKey =
-        historyStartDate.isEmpty() ? historyInUse + u'|' + slot.securityKey : QString();
-    const platform::LineSelection none;
+        historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + slot.securityKey : QString();
     readLines(
-        keptHistory, keptKey, slot.securityKey.isEmpty() ? none : *lines,
+        keptHistory, keptKey, *lines,
         [&] { return HistoryReader(slot.securityKey, historyStartDate); },
         [&](const HistoryReader& r) { history = r.finish(); });
     slot.scaleLow = history.scaleLow;
@@ -239,7 +252,7 @@ void Charts::DrawHistoryChart()
     platform::Canvas& m = mainChart();
     m.DrawWidth = mainWidth;
     historyXStep = charts::DrawHistoryChart(m, chartSlots[quotes::mainChartSlot].securityKey,
-                                            history, chartOption, historyInUse);
+                                            history, chartOption, state.modes.historyFile());
     messenger.hideMessage();
 }
 
@@ -312,16 +325,16 @@ void Charts::ToggleMainBack()
 void Charts::ToggleHistory()
 {
     if (!historyShown()) {
-        if (!folder.exists(historyInUse)) {
+        if (!folder.exists(state.modes.historyFile())) {
             messenger.showMessage(texts::noHistoryData);
             return;
         }
-        controls.Label11.setCaption(texts::historyOn);
+        state.modes.setHistoryShown(true);
         controls.Label7.show();
         controls.Picture2.setHeight(mainHeightWithHistory);
         platform::yieldEvents();
     } else {
-        controls.Label11.setCaption(texts::historyOff);
+        state.modes.setHistoryShown(false);
         controls.Picture2.setHeight(mainHeight);
         controls.Label7.hide();
     }

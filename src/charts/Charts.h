@@ -52,7 +52,6 @@ public:
     // State shared with the rest of the program.
     int chartOption = 0;
     int selectedWindow = 0;
-    QString historyInUse = historyFileName; // the history file the chart reads
     QString historyStartDate;
     double mainXStep = 0;
     double historyXStep = 0;

@@ -65,24 +65,26 @@ std::optional<qsizetype> CaptureCycle::appendRecords(const QString& fileName, QS
     // A file that ends in the middle of a line would glue that piece to the first record:
     // the piece is set aside once, before this run's first append to the file.
     if (!tailChecked.contains(fileName)) {
-        const QString setAside = fileName + texts::setAsideSuffix;
+        const QString diskName = folder.onDisk(fileName);
+        const QString setAside = diskName + texts::setAsideSuffix;
         const std::optional<QString> piece = folder.cutTornTail(fileName, setAside);
         if (!piece) {
             unsaved = text;
-            messenger.showMessage(texts::saveFailedBefore + fileName + texts::saveFailedAfter);
+            messenger.showMessage(texts::saveFailedBefore + diskName + texts::saveFailedAfter);
             return std::nullopt;
         }
         tailChecked.insert(fileName);
         if (!piece->isEmpty())
-            messenger.showMessage(texts::tornLineBefore + fileName + texts::tornLineMiddle +
-                                  setAside + texts::tornLineAfter);
+            messenger.showMessage(texts::tornLineBefore + diskName + texts::tornLineMiddle +
+                                  folder.onDisk(setAside) + texts::tornLineAfter);
     }
     if (folder.append(fileName, text)) {
         unsaved.clear();
         return text.size();
     }
     unsaved = text;
-    messenger.showMessage(texts::saveFailedBefore + fileName + texts::saveFailedAfter);
+    messenger.showMessage(texts::saveFailedBefore + folder.onDisk(fileName) +
+                          texts::saveFailedAfter);
     return std::nullopt;
 }
 

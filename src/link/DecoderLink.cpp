@@ -38,7 +38,7 @@ bool isMultiSubpagePage(int page)
 
 void DecoderLink::StartStopLink()
 {
-    if (controls.Label3.caption() == QStringLiteral("Start"))
+    if (!state.modes.linkRunning())
         start();
     else
         stop();
@@ -97,8 +97,7 @@ void DecoderLink::start()
         }
     }
 
-    controls.Label3.setCaption(QStringLiteral("Stop"));
-    controls.Label3.setBackColor(platform::colors::red);
+    state.modes.setLinkRunning(true);
     for (platform::Control* c : controls.hiddenWhileLinked())
         c->hide();
     controls.Command16.show();
@@ -121,9 +120,8 @@ void DecoderLink::start()
 
 void DecoderLink::stop()
 {
-    controls.Label3.setCaption(QStringLiteral("Start"));
+    state.modes.setLinkRunning(false);
     state.linkActive = false;
-    controls.Label3.setBackColor(platform::colors::darkGreen);
     state.autoStartPending = false;
     for (platform::Control* c :
          {&controls.Command4, &controls.Command5, &controls.Command1, &controls.Command3,

@@ -37,8 +37,11 @@ void WriteDecoderScript(const quotes::QuoteFiles& files, const platform::Control
         return;
     // The script is a whole-file rewrite: a failed write leaves the old script in place.
     const bool written = folder.rewrite(files.scriptFile(), DecoderScriptText(channel));
-    messenger.showMessage(scriptDoneBefore + files.baseName +
-                          (written ? scriptDoneAfter : scriptFailedAfter));
+    const QString name = folder.onDisk(files.scriptFile());
+    if (written)
+        messenger.showMessage(scriptDoneBefore + name + scriptDoneAfter);
+    else
+        messenger.showMessage(scriptFailedBefore + name + scriptFailedAfter + folder.lastError());
 }
 
 } // namespace decoder

@@ -77,7 +77,8 @@ inline const QString scriptQuestion1 = QStringLiteral("Sei sicuro di voler crear
 inline const QString scriptQuestion2 = QStringLiteral("Hai controllato il canale Vtplus (");
 inline const QString scriptQuestion3 = QStringLiteral(") ?");
 inline const QString scriptDoneBefore = QStringLiteral("File script ");
-inline const QString scriptDoneAfter = QStringLiteral(".vts creato !");
-inline const QString scriptFailedAfter = QStringLiteral(".vts NON creato !");
+inline const QString scriptDoneAfter = QStringLiteral(" creato !");
+inline const QString scriptFailedBefore = QStringLiteral("ERRORE ! File script ");
+inline const QString scriptFailedAfter = QStringLiteral(" NON creato: ");
 
 } // namespace decoder::texts

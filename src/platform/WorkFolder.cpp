@@ -5,15 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -32,7 +35,7 @@ void WorkFolder::note(const QFileDevice& file) const
 
 QString WorkFolder::path(const QString& name) const
 {
-    return QDir(dir).filePath(name);
+    return QDir(dir).filePath(onDisk(name));
 }
 
 bool WorkFolder::exists(const QString& name) const
@@ -51,16 +54,16 @@ std::optional<QDateTime> WorkFolder::lastModified(const QString& name) const
 {
     const QFileInfo info(path(name));
     if (!info.exists()) return std::nullopt;
-    const QDateTime onDisk = info.lastModified();
-    const auto w = writes.constFind(name);
-    if (w != writes.constEnd() && w->onDisk == onDisk) return w->onClock;
-    return onDisk;
+    const QDateTime changed = info.lastModified();
+    const auto w = writes.constFind(onDisk(name));
+    if (w != writes.constEnd() && w->onDisk == changed) return w->onClock;
+    return changed;
 }
 
 void WorkFolder::noteWrite(const QString& name)
 {
     if (!clock) return;
-    writes.insert(name, {QFileInfo(path(name)).lastModified(), clock->now()});
+    writes.insert(onDisk(name), {QFileInfo(path(name)).lastModified(), clock->now()});
 }
 
 std::optional<QString> WorkFolder::readAll(const QString& name) const
@@ -159,107 +162,373 @@ QString WorkFolder::joinLines(const QStringList& lines)
 }
 
 namespace {
-const QString noSpace = QStringLiteral("No space left on device");
 
-// Makes a rename or a new entry in the folder durable.
-void syncFolder(const QString& dir)
+QString systemText(int number)
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    return QString::fromLocal8Bit(std::strerror(number));
 }
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Makes a rename, a new entry or a removal in the folder durable.
+int syncFolder(const QString& dir)
+{
+    const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int rc = ::fsync(fd);
+    const int number = errno;
+    ::close(fd);
+    // A folder that cannot be synced (some file systems refuse it) has nothing to sync.
+    return rc == 0 || number == EINVAL || number == EROFS ? 0 : number;
+}
+
+// What a plain name stands for; names with a folder part are taken as they are.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") &&
+           name != QStringLiteral("..");
+}
+
+// The folder's entries that may be data files (regular files and links), as they are named.
+QStringList fileEntries(const QString& dir)
+{
+    QStringList names;
+    DIR* d = ::opendir(encoded(dir).constData());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_type == DT_DIR || e->d_type == DT_FIFO || e->d_type == DT_SOCK ||
+            e->d_type == DT_CHR || e->d_type == DT_BLK)
+            continue;
+        const QString n = QFile::decodeName(e->d_name);
+        if (n == QStringLiteral(".") || n == QStringLiteral("..")) continue;
+        names.append(n);
+    }
+    ::closedir(d);
+    return names;
+}
+
+const QString repairPrefix = QStringLiteral(".kevro-cut-");
+const QByteArray repairMark = "kevro-cut";
+// The note's first line: the mark, the file, the set-aside file, the file's length, where it is
+// cut and the set-aside file's length before; the piece follows as it is in the file.
+constexpr qsizetype noteFields = 6;
+constexpr int tempLetters = 6;
+// Names stay within the 255 bytes a folder entry may have.
+constexpr int longestNamePart = 200;
+
 } // namespace
+
+const QString WorkFolder::tempPrefix = QStringLiteral(".kevro-tmp-");
+
+bool WorkFolder::isTempName(const QString& entry)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.kevro-tmp-.+-[A-Za-z0-9]{%1}$").arg(tempLetters));
+    return pattern.match(entry).hasMatch();
+}
+
+QString WorkFolder::repairNoteName(const QString& diskName)
+{
+    return repairPrefix + diskName;
+}
+
+bool WorkFolder::failWith(int number) const
+{
+    errorNumber = number;
+    error = systemText(number);
+    return false;
+}
+
+QString WorkFolder::onDisk(const QString& name) const
+{
+    if (!isPlainName(name)) return name;
+    struct stat st;
+    if (::lstat(encoded(QDir(dir).filePath(name)).constData(), &st) == 0) return name;
+    QString found;
+    for (const QString& entry : fileEntries(dir))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isNull() || entry < found))
+            found = entry;
+    return found.isNull() ? name : found;
+}
+
+QList<QStringList> WorkFolder::caseClashes() const
+{
+    QHash<QString, QStringList> byFolded;
+    for (const QString& entry : fileEntries(dir))
+        byFolded[entry.toCaseFolded()].append(entry);
+    QList<QStringList> clashes;
+    for (auto it = byFolded.begin(); it != byFolded.end(); ++it) {
+        if (it->size() < 2) continue;
+        it->sort();
+        clashes.append(*it);
+    }
+    std::sort(clashes.begin(), clashes.end(),
+              [](const QStringList& a, const QStringList& b) { return a.first() < b.first(); });
+    return clashes;
+}
+
+bool WorkFolder::writeAll(int fd, const char* data, qint64 size, qint64& budget)
+{
+    while (size > 0) {
+        qint64 chunk = size;
+        if (budget >= 0) chunk = std::min(chunk, budget);
+        if (chunk == 0) return failWith(ENOSPC);
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(chunk));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failWith(errno);
+        }
+        // A write that takes nothing is a device that has no room.
+        if (n == 0) return failWith(ENOSPC);
+        data += n;
+        size -= n;
+        if (budget >= 0) budget -= n;
+    }
+    return true;
+}
 
 bool WorkFolder::append(const QString& name, const QString& text)
 {
-    QFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return false;
+    const QString target = path(name);
+    struct stat before;
+    const bool existed = ::stat(encoded(target).constData(), &before) == 0;
+    const int fd =
+        ::open(encoded(target).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return failWith(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int number = errno;
+        ::close(fd);
+        return failWith(number);
     }
-    const qint64 before = file.size();
+    const qint64 start = st.st_size;
     const QByteArray bytes = text.toLatin1();
-    qint64 fits = bytes.size();
-    if (spaceLeft) fits = std::clamp<qint64>(spaceLeft(), 0, fits);
-    bool ok = file.write(bytes.constData(), fits) == fits;
-    if (ok && fits < bytes.size()) {
-        ok = false;
-        error = noSpace;
-    } else if (!ok) {
-        error = file.errorString();
-    }
-    if (ok && ::fdatasync(file.handle()) != 0) {
-        ok = false;
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    }
+    qint64 budget = spaceLeft ? std::max<qint64>(0, spaceLeft()) : -1;
+    bool ok = writeAll(fd, bytes.constData(), bytes.size(), budget);
+    if (ok && ::fdatasync(fd) != 0) ok = failWith(errno);
     // Whatever part of the text got in goes out again: the file stays a whole number of the
     // caller's records.
-    if (!ok && file.size() != before) file.resize(before);
-    file.close();
+    if (!ok) {
+        struct stat now;
+        if (::fstat(fd, &now) == 0 && now.st_size != start && ::ftruncate(fd, start) == 0)
+            ::fdatasync(fd);
+    }
+    if (::close(fd) != 0 && ok && errno != EINTR) ok = failWith(errno);
+    if (ok && !existed) {
+        if (const int number = syncFolder(QFileInfo(target).absolutePath())) ok = failWith(number);
+    }
     if (ok) noteWrite(name);
     return ok;
 }
 
 std::optional<QString> WorkFolder::cutTornTail(const QString& name, const QString& setAside)
 {
-    QFile file(path(name));
-    if (!file.exists()) return QString();
-    if (!file.open(QIODevice::ReadWrite)) {
-        error = file.errorString();
+    const QString diskName = onDisk(name);
+    const QString noteName = repairNoteName(diskName);
+    QString finished;
+    // A repair cut short is finished before anything else is looked at.
+    if (QFileInfo::exists(QDir(dir).filePath(noteName))) {
+        const auto piece = finishRepair(noteName);
+        if (!piece) return std::nullopt;
+        finished = *piece;
+    }
+    const QString target = QDir(dir).filePath(diskName);
+    const int fd = ::open(encoded(target).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return finished;
+        failWith(errno);
         return std::nullopt;
     }
-    const qint64 size = file.size();
-    if (size == 0) return QString();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        failWith(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    const qint64 size = st.st_size;
     // Records are short: the last line end is found in the last few kilobytes.
     constexpr qint64 window = 64 * 1024;
     qint64 from = std::max<qint64>(0, size - window);
-    QByteArray tail;
-    qsizetype cut = -1;
-    for (;;) {
-        file.seek(from);
-        tail = file.read(size - from);
-        if (tail.endsWith('\n')) return QString();
-        const qsizetype lf = tail.lastIndexOf('\n');
-        if (lf >= 0) {
-            cut = lf + 1;
-            break;
+    qint64 cut = -1;
+    bool whole = size == 0;
+    while (!whole && cut < 0) {
+        QByteArray tail(size - from, Qt::Uninitialized);
+        if (::pread(fd, tail.data(), static_cast<size_t>(tail.size()), from) != tail.size()) {
+            failWith(errno ? errno : EIO);
+            ::close(fd);
+            return std::nullopt;
         }
-        if (from == 0) {
+        if (tail.endsWith('\n')) {
+            whole = true;
+        } else if (const qsizetype lf = tail.lastIndexOf('\n'); lf >= 0) {
+            cut = from + lf + 1;
+        } else if (from == 0) {
             cut = 0;
-            break;
+        } else {
+            from = std::max<qint64>(0, from - window);
         }
-        from = std::max<qint64>(0, from - window);
     }
-    QByteArray piece = tail.mid(cut);
-    // A write cut between CR and LF leaves a CR that is no part of the line.
-    if (piece.endsWith('\r')) piece.chop(1);
-    const QString pieceText = QString::fromLatin1(piece);
-    if (!append(setAside, pieceText + QStringLiteral("\r\n"))) return std::nullopt;
-    if (!file.resize(from + cut) || ::fdatasync(file.handle()) != 0) {
-        error = file.errorString();
-        return std::nullopt;
+    ::close(fd);
+    if (whole) return finished;
+
+    // The note says which file is cut where, what the piece is and how long the set-aside
+    // file was: enough for a later run to tell whether the piece got there already.
+    const QString asideName = onDisk(setAside);
+    const qint64 asideLength = std::max<qint64>(0, length(asideName));
+    QByteArray piece(size - cut, Qt::Uninitialized);
+    {
+        const int rd = ::open(encoded(target).constData(), O_RDONLY | O_CLOEXEC);
+        if (rd < 0 ||
+            ::pread(rd, piece.data(), static_cast<size_t>(piece.size()), cut) != piece.size()) {
+            failWith(rd < 0 ? errno : EIO);
+            if (rd >= 0) ::close(rd);
+            return std::nullopt;
+        }
+        ::close(rd);
     }
-    file.close();
-    noteWrite(name);
-    return pieceText;
+    const QByteArray head = repairMark + '/' + encoded(diskName) + '/' + encoded(asideName) + '/' +
+                            QByteArray::number(size) + '/' + QByteArray::number(cut) + '/' +
+                            QByteArray::number(asideLength) + '\n';
+    if (!rewriteBytes(noteName, head, piece)) return std::nullopt;
+    passed(Step::repairNoted);
+    return finishRepair(noteName);
 }
 
-int WorkFolder::removeStaleRewrites(const QStringList& names)
+std::optional<QString> WorkFolder::finishRepair(const QString& noteName)
 {
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    int removed = 0;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries) {
-        for (const QString& name : names) {
-            if (entry.size() != name.size() + 7 || !entry.startsWith(name, Qt::CaseInsensitive) ||
-                !suffix.match(QStringView(entry).mid(name.size())).hasMatch())
-                continue;
-            if (QFile::remove(path(entry))) ++removed;
-            break;
+    const QString notePath = QDir(dir).filePath(noteName);
+    const auto dropNote = [&]() -> bool {
+        if (::unlink(encoded(notePath).constData()) != 0 && errno != ENOENT) return failWith(errno);
+        if (const int number = syncFolder(dir)) return failWith(number);
+        return true;
+    };
+    QFile noteFile(notePath);
+    if (!noteFile.open(QIODevice::ReadOnly)) {
+        note(noteFile);
+        return std::nullopt;
+    }
+    const QByteArray text = noteFile.readAll();
+    noteFile.close();
+    const qsizetype end = text.indexOf('\n');
+    const QList<QByteArray> fields = text.left(std::max<qsizetype>(end, 0)).split('/');
+    bool ok = end > 0 && fields.size() == noteFields && fields[0] == repairMark;
+    qint64 size = 0, cut = 0, asideLength = 0;
+    if (ok) {
+        bool a, b, c;
+        size = fields[3].toLongLong(&a);
+        cut = fields[4].toLongLong(&b);
+        asideLength = fields[5].toLongLong(&c);
+        ok = a && b && c && cut >= 0 && cut < size && text.size() - end - 1 == size - cut;
+    }
+    // A note that is not one of ours as written has nothing to finish.
+    if (!ok) return dropNote() ? std::optional<QString>(QString()) : std::nullopt;
+    const QString target = QDir(dir).filePath(QFile::decodeName(fields[1]));
+    const QString asideName = QFile::decodeName(fields[2]);
+    QByteArray piece = text.mid(end + 1);
+
+    const int fd = ::open(encoded(target).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+        failWith(errno);
+        return std::nullopt;
+    }
+    // Still as noted: of the noted length and ending in the noted piece.
+    struct stat st;
+    bool pending = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size == size;
+    if (pending) {
+        QByteArray now(piece.size(), Qt::Uninitialized);
+        pending = ::pread(fd, now.data(), static_cast<size_t>(now.size()), cut) == now.size() &&
+                  now == piece;
+    }
+    // The file was cut already (or is no longer the one noted): the repair is done.
+    if (!pending) {
+        if (fd >= 0) ::close(fd);
+        return dropNote() ? std::optional<QString>(QString()) : std::nullopt;
+    }
+
+    // A write cut between CR and LF leaves a CR that is no part of the line.
+    if (piece.endsWith('\r')) piece.chop(1);
+    const QByteArray line = piece + "\r\n";
+    const QString asidePath = QDir(dir).filePath(asideName);
+    QFile aside(asidePath);
+    const qint64 asideNow = aside.exists() ? aside.size() : 0;
+    bool there = false;
+    if (asideNow == asideLength + line.size() && aside.open(QIODevice::ReadOnly)) {
+        aside.seek(asideLength);
+        there = aside.read(line.size()) == line;
+        aside.close();
+    }
+    if (!there) {
+        // Part of an append cut short goes out first.
+        if (asideNow > asideLength && !aside.resize(asideLength)) {
+            note(aside);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (!append(asideName, QString::fromLatin1(line))) {
+            ::close(fd);
+            return std::nullopt;
         }
     }
-    return removed;
+    passed(Step::pieceSetAside);
+    if (::ftruncate(fd, cut) != 0 || ::fdatasync(fd) != 0) {
+        failWith(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::close(fd);
+    noteWrite(QFile::decodeName(fields[1]));
+    passed(Step::fileCut);
+    if (!dropNote()) return std::nullopt;
+    return QString::fromLatin1(piece);
+}
+
+WorkFolder::Leftovers WorkFolder::removeStaleRewrites()
+{
+    Leftovers found;
+    bool removedAny = false;
+    QStringList entries;
+    {
+        DIR* d = ::opendir(encoded(dir).constData());
+        if (!d) return found;
+        while (const dirent* e = ::readdir(d))
+            entries.append(QFile::decodeName(e->d_name));
+        ::closedir(d);
+    }
+    entries.sort();
+    for (const QString& entry : entries) {
+        if (!isTempName(entry)) continue;
+        const QByteArray p = encoded(QDir(dir).filePath(entry));
+        const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A rewrite holds a lock on its temporary while it writes it: a run still writing
+        // keeps its file.
+        struct stat held, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(p.constData(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev &&
+            ::unlink(p.constData()) == 0) {
+            found.removed.append(entry);
+            removedAny = true;
+        }
+        ::close(fd);
+    }
+    if (removedAny) syncFolder(dir);
+    for (const QString& entry : entries) {
+        if (!entry.startsWith(repairPrefix) || isTempName(entry)) continue;
+        QFile noteFile(QDir(dir).filePath(entry));
+        if (!noteFile.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> fields = noteFile.readLine().trimmed().split('/');
+        noteFile.close();
+        const auto piece = finishRepair(entry);
+        if (piece && !piece->isEmpty() && fields.size() == noteFields) {
+            found.repaired.append(QFile::decodeName(fields[1]));
+            found.setAsideIn.append(QFile::decodeName(fields[2]));
+        }
+    }
+    return found;
 }
 
 bool WorkFolder::rewrite(const QString& name, const QString& text)
@@ -274,23 +543,55 @@ bool WorkFolder::rewrite(const QString& name, const QByteArray& head, const QStr
 
 bool WorkFolder::rewriteBytes(const QString& name, const QByteArray& bytes, const QByteArray& more)
 {
-    QSaveFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly)) {
-        note(file);
-        return false;
+    // A link is followed: the file it points at is the one written anew, beside itself.
+    QString target = path(name);
+    const QFileInfo info(target);
+    if (info.isSymLink()) {
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty()) target = real;
     }
-    if (file.write(bytes) != bytes.size() || file.write(more) != more.size()) {
-        note(file);
-        file.cancelWriting();
-        return false;
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QString fileName = targetInfo.fileName();
+    struct stat old;
+    const bool existed = ::stat(encoded(target).constData(), &old) == 0;
+
+    // A name nobody else would give a file: hidden, with the program's mark.
+    const QString stem = QDir(folder).filePath(tempPrefix + fileName.left(longestNamePart) + u'-');
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QByteArray suffix(tempLetters, Qt::Uninitialized);
+        for (char& c : suffix)
+            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        temp = encoded(stem) + suffix;
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (!file.commit()) {
-        note(file);
-        return false;
-    }
-    // The new file's data are synced by the commit; the rename that put it in place lives in
-    // the folder.
-    syncFolder(dir);
+    if (fd < 0) return failWith(errno);
+    // Held while the file is written, so that the clean-up of another start leaves it alone.
+    ::flock(fd, LOCK_EX);
+    const auto abandon = [&](int number) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.constData());
+        return failWith(number);
+    };
+    // The new file keeps the old one's permissions.
+    if (existed) ::fchmod(fd, old.st_mode & 07777);
+    qint64 budget = spaceLeft ? std::max<qint64>(0, spaceLeft()) : -1;
+    if (!writeAll(fd, bytes.constData(), bytes.size(), budget) ||
+        !writeAll(fd, more.constData(), more.size(), budget))
+        return abandon(errorNumber);
+    if (::fsync(fd) != 0) return abandon(errno);
+    passed(Step::tempWritten);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR) return abandon(errno);
+    if (::rename(temp.constData(), encoded(target).constData()) != 0) return abandon(errno);
+    passed(Step::renamed);
+    // The rename lives in the folder: only a synced folder keeps the new file after a crash.
+    if (const int number = syncFolder(folder)) return failWith(number);
     noteWrite(name);
     return true;
 }

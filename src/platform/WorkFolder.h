@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileDevice>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +18,23 @@ class Clock;
 // Whole-file rewrites are atomic (the old file or the new one, never half of one) and reach
 // the disk with their folder entry; an append is one write that reaches the disk whole or
 // leaves the file as it was. Failures come back as values, never as exceptions.
+//
+// Every name is looked up as given first, then regardless of letter case (folders come from
+// systems that ignore case): the file found is the one read and written. A name that matches
+// nothing makes a new file of that name.
 class WorkFolder {
 public:
     explicit WorkFolder(QString directory);
 
     QString directory() const { return dir; }
+    // The path of the file that stands for `name` (see onDisk).
     QString path(const QString& name) const;
+    // The name of the file on disk that stands for `name`: the name itself when such a file
+    // exists, else a file whose name differs from it only in letter case (the first in code
+    // order when there are several), else `name`.
+    QString onDisk(const QString& name) const;
+    // Groups of two or more files of the folder whose names differ only in letter case.
+    QList<QStringList> caseClashes() const;
 
     bool exists(const QString& name) const;
     // Byte length, or -1 when the file does not exist.
@@ -50,11 +62,26 @@ public:
     // A last line without its CR LF (a crash of another program, a copy cut short) is cut
     // from the file and added, with a CR LF, to the file `setAside`. Returns the piece cut
     // off: empty when the file ends whole or is missing, nothing when the repair failed.
+    // The repair is one step to the outside: a note written first tells a later run (or the
+    // clean-up at start) how far a repair cut short got, so a piece is set aside once and
+    // never twice.
     std::optional<QString> cutTornTail(const QString& name, const QString& setAside);
-    // Removes what an interrupted rewrite leaves behind: a file named like one of `names`
-    // followed by a dot and six letters or digits. Returns how many were removed.
-    int removeStaleRewrites(const QStringList& names);
-    // Replaces the whole file atomically.
+    // Removes what an interrupted rewrite left behind (only files named as its temporaries
+    // are, see tempPrefix; never one that a rewrite still running is writing) and finishes a
+    // torn-line repair that was cut short.
+    struct Leftovers {
+        QStringList removed;    // the temporaries removed
+        QStringList repaired;   // files whose torn last line was set aside now ...
+        QStringList setAsideIn; // ... into these files
+    };
+    Leftovers removeStaleRewrites();
+    // A rewrite writes its new file under this name in the same folder, then renames it:
+    // ".kevro-tmp-" + the file's name + "-" + six letters or digits.
+    static const QString tempPrefix;
+    static bool isTempName(const QString& entry);
+    // Replaces the whole file atomically: the new bytes go to a temporary file beside it,
+    // which is synced, closed and renamed over the old one, and the folder is synced. Any
+    // failure leaves the old file as it was.
     bool rewrite(const QString& name, const QString& text);
     // The same with the bytes `head` followed by the text `tail`: a long file that grows at
     // its end is written anew without another copy of it in memory.
@@ -75,20 +102,40 @@ public:
     static QStringList splitLines(const QString& text);
     static QString joinLines(const QStringList& lines);
 
-    // The last error text of a failed operation, for the messages that report it.
+    // The last error text of a failed operation, the system's own words, for the messages
+    // that report it.
     QString lastError() const { return error; }
-    // Its number (QFileDevice::FileError), for the messages that show a number.
+    // Its number (the system's error number), for the messages that show a number.
     int lastErrorNumber() const { return errorNumber; }
 
     // A device of limited space, for tests where no small filesystem can be made: the
-    // function tells how many more bytes the appends may write; an append beyond it writes
-    // what fits and fails as on a full disk.
+    // function tells how many more bytes the appends and rewrites may write; a write beyond
+    // it writes what fits and fails as on a full disk.
     void setSpaceLeft(std::function<qint64()> bytesLeft) { spaceLeft = std::move(bytesLeft); }
+
+    // The steps of a rewrite and of a torn-line repair, for tests that stop a process
+    // between two of them.
+    enum class Step {
+        tempWritten,   // a rewrite's temporary file holds every byte, synced
+        renamed,       // the new file is in place, the folder not yet synced
+        repairNoted,   // a repair's note is written, nothing else changed yet
+        pieceSetAside, // the piece is in the set-aside file, the file not yet cut
+        fileCut,       // the file is cut, the note not yet removed
+    };
+    void setStepWatcher(std::function<void(Step)> watcher) { stepWatcher = std::move(watcher); }
 
 private:
     void noteWrite(const QString& name);
     bool rewriteBytes(const QString& name, const QByteArray& bytes,
                       const QByteArray& more = QByteArray());
+    bool writeAll(int fd, const char* data, qint64 size, qint64& budget);
+    bool failWith(int number) const;
+    void passed(Step step) const
+    {
+        if (stepWatcher) stepWatcher(step);
+    }
+    std::optional<QString> finishRepair(const QString& noteName);
+    static QString repairNoteName(const QString& diskName);
 
     struct WriteStamp {
         QDateTime onDisk; // the file's modification time right after the write
@@ -102,6 +149,7 @@ private:
     mutable int errorNumber = 0;
     const Clock* clock = nullptr;
     std::function<qint64()> spaceLeft;
+    std::function<void(Step)> stepWatcher;
     QHash<QString, WriteStamp> writes;
 };
 

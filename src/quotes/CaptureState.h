@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramState.h"
 #include "QuoteText.h"
 #include "RecordBuffer.h"
 
@@ -11,6 +12,9 @@ namespace quotes {
 // The program-wide capture state: the flags, texts and buffers the link, the capture cycle,
 // the parsers and their readers share.
 struct CaptureState {
+    // The modes the window shows.
+    ProgramState modes;
+
     // The decoder link.
     bool linkActive = false;
     bool captureIdle = true;

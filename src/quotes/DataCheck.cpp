@@ -96,9 +96,7 @@ QString DataCheck::rowLines()
 {
     QString out;
     // The securities count of the last walk; rows past the grid cannot be read.
-    const double counted = NumericValue(controls.Label2.caption());
-    const int rows = static_cast<int>(
-        std::clamp(std::floor(counted), 0.0, static_cast<double>(grid.gridRowCount() - 1)));
+    const int rows = std::clamp(state.modes.securityCount(), 0, grid.gridRowCount() - 1);
     for (int r = 1; r <= rows; ++r) {
         const QString l = grid.line(r);
         if (IsBlankLine(l)) {
@@ -130,7 +128,7 @@ void DataCheck::RunDataCheck()
     if (state.orderErrors.isEmpty()) state.orderErrors = noOtherErrors + lineBreak;
     report += state.orderErrors;
     report +=
-        checkedBefore + controls.Label2.caption() + checkedAfter + clock.clockText() + lineBreak;
+        checkedBefore + QString::number(state.modes.securityCount()) + checkedAfter + clock.clockText() + lineBreak;
     if (misaligned + empty == 0) {
         report += noErrors + lineBreak;
     } else {

@@ -221,7 +221,7 @@ void PageParser::finishWalk()
     }
     if (afterWalk) afterWalk();
     controls.Form1.setCaption(windowTitle());
-    controls.Label2.setCaption(QString::number(end - 1));
+    state.modes.setSecurityCount(end - 1);
 }
 
 QString PageParser::windowTitle() const

@@ -2,44 +2,44 @@
 
 #include "QuoteLine.h"
 
-#include <QHash>
-#include <QStringList>
+#include <platform/RecordStream.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace quotes {
 
 namespace {
 
 // Adds the last record of every security in the file to `memory`. Lines of another length
-// (a piece left by a crash) are no records.
+// (a piece left by a crash) are no records. The file is streamed: only the last record of
+// each security is held.
 void primeFrom(RecordBuffer& memory, QHash<QString, QString>* lastOfSecurity,
                const platform::WorkFolder& folder, const QString& file, int recordLength,
                Field name)
 {
-    const std::optional<QString> text = folder.readAll(file);
-    if (!text) return;
-    QHash<QString, QString> last;
-    QStringList order;
-    const QStringView all(*text);
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf(lineBreak, start);
-        if (end < 0) end = all.size();
-        const QStringView record = all.mid(start, end - start);
-        start = end + lineBreak.size();
-        if (record.size() != recordLength) continue;
-        const QString key = record.mid(name.first - 1, name.width()).toString();
-        auto at = last.find(key);
-        if (at == last.end()) {
-            order.append(key);
-            last.insert(key, record.toString());
-        } else {
-            *at = record.toString();
-        }
-    }
-    for (const QString& key : std::as_const(order)) {
-        const QString& record = last[key];
+    std::unordered_map<std::string, size_t> at; // name field -> its entry in `last`
+    std::vector<std::string> last;              // in the order the securities first came
+    std::string key;
+    const bool read = platform::StreamCrLfPieces(
+        folder, file, recordLength, [&](QByteArrayView piece, qint64 length) {
+            if (length != recordLength) return;
+            key.assign(piece.data() + name.first - 1, static_cast<size_t>(name.width()));
+            const auto found = at.find(key);
+            if (found == at.end()) {
+                at.emplace(key, last.size());
+                last.emplace_back(piece.data(), static_cast<size_t>(piece.size()));
+            } else {
+                last[found->second].assign(piece.data(), static_cast<size_t>(piece.size()));
+            }
+        });
+    if (!read) return;
+    for (const std::string& r : last) {
+        const QString record = QString::fromLatin1(r.data(), static_cast<qsizetype>(r.size()));
         if (!memory.contains(record)) memory.append(record);
-        if (lastOfSecurity) lastOfSecurity->insert(key, record);
+        if (lastOfSecurity)
+            lastOfSecurity->insert(record.mid(name.first - 1, name.width()), record);
     }
 }
 

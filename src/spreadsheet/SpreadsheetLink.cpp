@@ -30,9 +30,10 @@ QStringList SpreadsheetLink::feedWorkbooks(const QString& baseName)
 void SpreadsheetLink::CycleSpreadsheetLink()
 {
     using namespace texts;
-    const QString caption = controls.Command2.caption();
-    if (caption == captionOff) {
-        controls.Command2.setCaption(captionList);
+    using Feed = quotes::ProgramState::SheetFeed;
+    const Feed feed = state.modes.sheetFeed();
+    if (feed == Feed::Off) {
+        state.modes.setSheetFeed(Feed::List);
         if (listLinkOn) return;
         const QString portfolioFile = currentPortfolioFile();
         if (!folder.exists(portfolioFile)) {
@@ -52,8 +53,8 @@ void SpreadsheetLink::CycleSpreadsheetLink()
         } else {
             messenger.showMessage(notFound + workbook);
         }
-    } else if (caption == captionList) {
-        controls.Command2.setCaption(captionWholeGrid);
+    } else if (feed == Feed::List) {
+        state.modes.setSheetFeed(Feed::WholeGrid);
         if (wholeGridLinkOn) return;
         if (ProbeWorkbook(wholeGridWorkbook)) {
             wholeGridLinkOn = true;
@@ -66,7 +67,7 @@ void SpreadsheetLink::CycleSpreadsheetLink()
             messenger.showMessage(notFound + wholeGridWorkbook);
         }
     } else {
-        controls.Command2.setCaption(captionOff);
+        state.modes.setSheetFeed(Feed::Off);
         wholeGridLinkOn = false;
         listLinkOn = false;
         messenger.showMessage(ddeOff);
@@ -125,7 +126,7 @@ void SpreadsheetLink::PokeListSheet()
 
 void SpreadsheetLink::switchOff()
 {
-    controls.Command2.setCaption(texts::captionOff);
+    state.modes.setSheetFeed(quotes::ProgramState::SheetFeed::Off);
     wholeGridLinkOn = false;
     listLinkOn = false;
     controls.Command2.setBold(false);

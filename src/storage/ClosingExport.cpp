@@ -51,9 +51,11 @@ void ClosingExport::RunClosingExport()
     const bool written = folder.rewrite(name, text);
     platform::yieldEvents();
     if (written)
-        messenger.showMessage(texts::exportSaved + name);
+        messenger.showMessage(texts::exportSaved + folder.onDisk(name));
     else
-        messenger.informUser(texts::errorWord + platform::numberText(folder.lastErrorNumber()));
+        messenger.informUser(texts::exportNotSaved + folder.onDisk(name) + QStringLiteral(": ") +
+                             folder.lastError() + QStringLiteral(" (") + texts::errorWord +
+                             platform::numberText(folder.lastErrorNumber()) + u')');
     SpreadsheetValues();
 }
 

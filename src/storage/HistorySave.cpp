@@ -9,9 +9,9 @@
 namespace storage {
 
 HistorySave::HistorySave(const quotes::QuoteStore& s, const quotes::QuoteFiles& f,
-                         const quotes::PageSlots& p, platform::ControlSet& c,
+                         const quotes::PageSlots& p, const quotes::ProgramState& c,
                          platform::Messenger& m, platform::Clock& k, platform::WorkFolder& w)
-    : store(s), files(f), pageSlots(p), controls(c), messenger(m), clock(k), folder(w)
+    : store(s), files(f), pageSlots(p), modes(c), messenger(m), clock(k), folder(w)
 {
 }
 
@@ -64,7 +64,7 @@ void HistorySave::SaveHistoryPass(int pass)
         messenger.askYesNo(texts::notUpdatedQuestion) != platform::Dialogs::Yes)
         return;
 
-    const int shown = controls.Label2.caption().trimmed().toInt();
+    const int shown = modes.securityCount();
     QStringList lines;
     for (int row = 1; row <= shown && row < store.gridRowCount(); ++row)
         lines.append(store.line(row));
@@ -73,7 +73,7 @@ void HistorySave::SaveHistoryPass(int pass)
     const QString question =
         texts::saveQuestion1 + dateText + texts::saveQuestion2 + quotes::lineBreak +
         texts::saveQuestion3 + platform::numberText(static_cast<qint64>(records.size())) +
-        texts::saveQuestion4 + controls.Label2.caption() + texts::saveQuestion5 +
+        texts::saveQuestion4 + QString::number(shown) + texts::saveQuestion5 +
         quotes::lineBreak + quotes::lineBreak + texts::checkFirst;
     if (messenger.askYesNo(question) != platform::Dialogs::Yes) return;
 

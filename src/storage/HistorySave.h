@@ -20,7 +20,7 @@ namespace storage {
 class HistorySave {
 public:
     HistorySave(const quotes::QuoteStore& store, const quotes::QuoteFiles& files,
-                const quotes::PageSlots& pageSlots, platform::ControlSet& controls,
+                const quotes::PageSlots& pageSlots, const quotes::ProgramState& modes,
                 platform::Messenger& messenger, platform::Clock& clock,
                 platform::WorkFolder& folder);
 
@@ -44,7 +44,7 @@ private:
     const quotes::QuoteStore& store;
     const quotes::QuoteFiles& files;
     const quotes::PageSlots& pageSlots;
-    platform::ControlSet& controls;
+    const quotes::ProgramState& modes;
     platform::Messenger& messenger;
     platform::Clock& clock;
     platform::WorkFolder& folder;

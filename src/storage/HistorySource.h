@@ -1,6 +1,5 @@
 #pragma once
 
-#include <platform/ControlSet.h>
 #include <platform/Messenger.h>
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
@@ -17,10 +16,9 @@ public:
     // The companion's second file, offered by the spreadsheet history transfer.
     static const QString companionFundsFile;
 
-    // `historyInUse` is the file name the charts read their history from.
-    HistorySource(QString& historyInUse, const quotes::QuoteFiles& files,
-                  platform::ControlSet& controls, platform::Messenger& messenger,
-                  platform::WorkFolder& folder);
+    // The history file in use is the one of `modes`.
+    HistorySource(quotes::ProgramState& modes, const quotes::QuoteFiles& files,
+                  platform::Messenger& messenger, platform::WorkFolder& folder);
 
     // Redraws the main chart with its security, from the history now in use.
     std::function<void()> redrawMainChart;
@@ -28,9 +26,8 @@ public:
     void SwitchHistorySource();
 
 private:
-    QString& historyInUse;
+    quotes::ProgramState& modes;
     const quotes::QuoteFiles& files;
-    platform::ControlSet& controls;
     platform::Messenger& messenger;
     platform::WorkFolder& folder;
 };

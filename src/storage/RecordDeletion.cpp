@@ -34,8 +34,8 @@ void RecordDeletion::SelectionAction()
 
     if (view == samplesView && selection.size() == quotes::tick::length) {
         const QString file = files.tickFile();
-        if (messenger.askYesNo(ask + file + twoBreaks + selection + twoBreaks + texts::deleteIt) ==
-            platform::Dialogs::Yes)
+        if (messenger.askYesNo(ask + folder.onDisk(file) + twoBreaks + selection + twoBreaks +
+                               texts::deleteIt) == platform::Dialogs::Yes)
             DeleteRecord(file, selection, QString());
         return;
     }
@@ -45,14 +45,14 @@ void RecordDeletion::SelectionAction()
         const QString file = historyInUse;
         // A companion program's history is only read here, never written.
         if (file != files.historyFile()) {
-            messenger.showMessage(texts::fileBefore + file + texts::readOnlyAfter);
+            messenger.showMessage(texts::fileBefore + folder.onDisk(file) + texts::readOnlyAfter);
             return;
         }
         const QString record = quotes::padRight(chartSlots[quotes::mainChartSlot].securityKey,
                                                 quotes::tick::name.width()) +
                                quotes::cut(selection, listingPrice);
-        if (messenger.askYesNo(ask + file + twoBreaks + record + texts::selectedOn + date +
-                               twoBreaks + texts::deleteIt) == platform::Dialogs::Yes)
+        if (messenger.askYesNo(ask + folder.onDisk(file) + twoBreaks + record + texts::selectedOn +
+                               date + twoBreaks + texts::deleteIt) == platform::Dialogs::Yes)
             DeleteRecord(file, record, date);
         return;
     }

@@ -71,6 +71,7 @@ inline const QString listNotSaved = QStringLiteral("ERRORE ! La lista NON e' sta
 inline const QString exportQuestion = QStringLiteral("   Vuoi salvare i dati formattati ?");
 inline const QString exportSaved = QStringLiteral("Dati salvati nel file ");
 inline const QString errorWord = QStringLiteral("errore");
+inline const QString exportNotSaved = QStringLiteral("ERRORE ! Dati NON salvati nel file ");
 inline const QString notFound = QStringLiteral("Non ho trovato ");
 inline const QString sheetSaved = QStringLiteral("Dati Excel salvati !");
 

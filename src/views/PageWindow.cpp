@@ -105,7 +105,7 @@ void PageWindow::NextView()
         break;
     case HistoryListing:
         controls.Command4.setCaption(captionOf(HistoryListing));
-        if (controls.Label11.caption() == QStringLiteral("Sto=0"))
+        if (!state.modes.historyShown())
             controls.Text3.setText(quotes::lineBreak + quotes::lineBreak + texts::historyOffLine1 +
                                    quotes::lineBreak + texts::historyOffLine2);
         else

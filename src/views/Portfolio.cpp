@@ -466,7 +466,8 @@ void Portfolio::saveCommand()
     }
     // A failed save keeps insert mode on, so the user can try again.
     if (!SavePortfolio()) {
-        messenger.showMessage(texts::saveFailedBefore + currentFileName() + texts::saveFailedAfter);
+        messenger.showMessage(texts::saveFailedBefore + folder.onDisk(currentFileName()) +
+                              texts::saveFailedReason + folder.lastError());
         return;
     }
     if (portfolioNumber == 0) LoadLinkedNames();

@@ -93,7 +93,7 @@ bool QuoteGrid::RestoreGridList()
         movers.offer(l);
         if (row + 1 + 3 > store.gridRowCount()) store.appendGridRow();
     }
-    controls.Label2.setCaption(QString::number(row));
+    state.modes.setSecurityCount(row);
     if (state.previousTickBuffer.isEmpty()) state.previousTickBuffer = state.tickBuffer;
     if (state.previousPreOpeningBuffer.isEmpty() && !state.preOpeningBuffer.isEmpty())
         state.previousPreOpeningBuffer = state.preOpeningBuffer;
@@ -103,7 +103,7 @@ bool QuoteGrid::RestoreGridList()
 
 bool QuoteGrid::SaveGridList()
 {
-    const int count = static_cast<int>(quotes::NumericValue(controls.Label2.caption()));
+    const int count = state.modes.securityCount();
     QString text;
     for (int row = 1; row <= count && row < store.gridRowCount(); ++row)
         text += store.line(row) + quotes::lineBreak;

@@ -23,8 +23,8 @@ inline const QString namesFromGrid =
     QStringLiteral("Click la griglia principale per inserire i nomi");
 inline const QString insertBeforeSave = QStringLiteral("Prima di salvare click insert !");
 inline const QString saved = QStringLiteral("Dati salvati !");
-inline const QString saveFailedBefore = QStringLiteral("Errore: dati NON salvati in ");
-inline const QString saveFailedAfter = QStringLiteral(" !");
+inline const QString saveFailedBefore = QStringLiteral("ERRORE ! Dati NON salvati in ");
+inline const QString saveFailedReason = QStringLiteral(": ");
 inline const QString stopFirst = QStringLiteral("Prima click stop !");
 inline const QString insertOn = QStringLiteral("Inserimento e salvataggio dati attivato !");
 inline const QString insertOff = QStringLiteral("Inserimento e salvataggio dati disattivato !");

@@ -7,6 +7,7 @@
 #include <app/MessageCenter.h>
 #include <app/Program.h>
 #include <app/SettingsFile.h>
+#include <app/StateBinder.h>
 #include <app/WindowLayout.h>
 
 #include <TempFolder.h>
@@ -45,6 +46,7 @@ struct FrameFixture {
     quotes::QuoteStore store;
     quotes::ChartSlotTable chartSlots;
     quotes::QuoteFiles files;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     app::MessageCenter messages{controls, clock, dialogs};
     app::HelpViewer help{controls, state, folder, messages};
     app::DragRule drag{controls, messages};

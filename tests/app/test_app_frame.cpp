@@ -822,7 +822,7 @@ void TestAppFrame::startWithGridListAndOldQuotes()
     h.restoreGridList = [&] {
         steps << QStringLiteral("restore");
         f.store.setGridRowCount(50);
-        f.controls.Label2.setCaption(QStringLiteral("7")); // the lines it read
+        f.state.modes.setSecurityCount(7); // the lines it read
         return true;
     };
     h.drawChartWindows = [&] { steps << QStringLiteral("draw"); };
@@ -1084,13 +1084,19 @@ void TestAppFrame::closingReportsAFailedGridListSave()
     FrameFixture f;
     app::ProgramHooks& hooks = f.program.hookTable();
     hooks.slot1Linked = [] { return true; };
-    hooks.saveGridList = [] { return false; };
+    // A folder where the file should be: no file can replace it.
+    QVERIFY(QDir(f.temp.dir.path()).mkdir(QStringLiteral("Divezu.lst")));
+    hooks.saveGridList = [&f] { return f.folder.rewrite(QStringLiteral("Divezu.lst"), "x"); };
     f.state.lastRow = 300;
     f.state.pageDate = f.state.todayText = QStringLiteral("04-03");
     f.dialogs.setDefaultAnswer(Dialogs::Yes);
     QVERIFY(!f.program.CloseProgram());
     QCOMPARE(f.dialogs.informations,
-             QStringList{QStringLiteral("Impossibile salvare la griglia su Divezu.lst !")});
+             QStringList{QStringLiteral("ERRORE ! Impossibile salvare la griglia su Divezu.lst: ") +
+                         QString::fromLocal8Bit(std::strerror(EISDIR))});
 }
 QTEST_GUILESS_MAIN(TestAppFrame)
 #include "test_app_frame.moc"
+
+#include <cerrno>
+#include <cstring>

@@ -74,6 +74,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown") << QStringList{QStringLiteral("--bogus")};
         QTest::newRow("missing value") << QStringList{QStringLiteral("--data-dir")};
+        QTest::newRow("empty data folder")
+            << QStringList{QStringLiteral("--data-dir"), QString()};
+        QTest::newRow("a word that is no option") << QStringList{QStringLiteral("demo")};
         QTest::newRow("bad clock")
             << QStringList{QStringLiteral("--clock"), QStringLiteral("25:00:00")};
         QTest::newRow("bad date") << QStringList{QStringLiteral("--date"),

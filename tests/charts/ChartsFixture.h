@@ -3,6 +3,7 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 
+#include <app/StateBinder.h>
 #include <charts/Charts.h>
 #include <platform/IndexedLineSource.h>
 #include <quotes/QuoteText.h>
@@ -27,6 +28,18 @@ inline QString preOpeningRecord(const QString& name, const QString& price, const
     return quotes::padRight(name, 16) + quotes::rightAligned(price, 6) + QString(9, u' ') + time;
 }
 
+// The indexed reader, counting what the charts ask of it.
+struct CountingLineSource : platform::IndexedLineSource {
+    using platform::IndexedLineSource::IndexedLineSource;
+    std::optional<platform::LineSelection> select(const QString& fileName,
+                                                  const platform::LineQuery& query) override
+    {
+        ++selections;
+        return platform::IndexedLineSource::select(fileName, query);
+    }
+    int selections = 0;
+};
+
 // The charts on a fresh folder; the tick file and the history file are written from values.
 struct ChartsFixture {
     ChartsFixture() { charts.SetChartColours(); }
@@ -46,7 +59,7 @@ struct ChartsFixture {
         QString text;
         for (const QString& l : lines)
             text += l + quotes::lineBreak;
-        t.folder.rewrite(charts.historyInUse, text);
+        t.folder.rewrite(state.modes.historyFile(), text);
     }
     void chart(int slot, const QString& key, const QString& reference = QStringLiteral("1.500"))
     {
@@ -60,10 +73,11 @@ struct ChartsFixture {
     platform::ControlSet controls;
     quotes::CaptureState state;
     quotes::QuoteFiles files;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     quotes::ChartSlotTable slots;
     RecordingMessenger messenger;
-    platform::IndexedLineSource tickLines{t.folder};
-    platform::IndexedLineSource historyLines{t.folder};
+    CountingLineSource tickLines{t.folder};
+    CountingLineSource historyLines{t.folder};
     charts::Charts charts{controls, state,     files,     slots,
                           t.folder, messenger, tickLines, historyLines};
 };

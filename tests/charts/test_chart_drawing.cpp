@@ -254,7 +254,7 @@ private Q_SLOTS:
         ChartsFixture f;
         f.writeTicks({tickRecord(enel, QStringLiteral("1,500"), QStringLiteral("09:10"))});
         f.writeHistory({QStringLiteral(">15/03/2000"), QStringLiteral("ENEL              1,500")});
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.charts.RedrawSlot(10);
         QCOMPARE(f.charts.series.sampleCount, 0);
         QCOMPARE(f.charts.history.recordsTaken, 0);

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         HistoryFixture f;
         f.writeHistory(threeDays());
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.controls.Label9.setCaption(QStringLiteral("old readout"));
         f.charts.historyStartDate = start;
         f.charts.RedrawSlot(10);
@@ -151,11 +151,65 @@ private Q_SLOTS:
     void missingHistoryFileDuringRedraw()
     {
         HistoryFixture f;
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.charts.RedrawSlot(10);
         QVERIFY(f.messenger.messages.contains(QStringLiteral("non trovo il file divezu.dax")));
         QCOMPARE(f.historyLines().value(0).trimmed(),
                  QStringLiteral("ENEL Non disponibile su storico divezu.dax !"));
+    }
+
+    // With no security the main chart's history has nothing to look for: an empty key would
+    // take every line of the file.
+    void historyWithoutSecurity()
+    {
+        HistoryFixture f;
+        f.writeHistory(threeDays());
+        f.chart(10, QString());
+        f.state.modes.setHistoryShown(true);
+        f.charts.RedrawSlot(10);
+        QCOMPARE(f.ChartsFixture::historyLines.selections, 0);
+        QCOMPARE(f.charts.history.recordsTaken, 0);
+        QCOMPARE(f.charts.historyReadoutText(), QString());
+        QVERIFY(f.messenger.messages.isEmpty());
+        // A missing file is still reported.
+        QVERIFY(f.t.folder.remove(f.state.modes.historyFile()));
+        f.charts.RedrawSlot(10);
+        QCOMPARE(f.ChartsFixture::historyLines.selections, 0);
+        QVERIFY(f.messenger.messages.contains(QStringLiteral("non trovo il file divezu.dax")));
+    }
+
+    // A security without records leaves no readout of the one shown before.
+    void readoutAfterASecurityWithoutRecords()
+    {
+        HistoryFixture f;
+        f.charts.RedrawSlot(10);
+        const int x = static_cast<int>(700 + 1.5 * f.charts.mainXStep);
+        f.charts.MainChartReadout(x, 1000);
+        QVERIFY(f.controls.Label9.caption().contains(enel));
+        f.chart(10, QStringLiteral("ASSENTE"));
+        f.charts.RedrawSlot(10);
+        QVERIFY(f.main().textLines().join(u'|').contains(QStringLiteral("Non disponibile su")));
+        QCOMPARE(f.charts.mainXStep, 0.0);
+        f.charts.MainChartReadout(x, 1000);
+        QCOMPARE(f.controls.Label9.caption(), QString());
+    }
+
+    // The records go one by one to the chart transfer only while it is on.
+    void recordsForTheTransfer()
+    {
+        HistoryFixture f;
+        bool transferOn = false;
+        QStringList got;
+        f.charts.hookTable().chartTransferOn = [&] { return transferOn; };
+        f.charts.hookTable().recordRead = [&](int slot, int n, const QString& record,
+                                              const QString& time) {
+            got << QStringLiteral("%1 %2 %3 %4").arg(slot).arg(n).arg(record.left(4), time);
+        };
+        f.charts.RefreshCharts();
+        QCOMPARE(got, QStringList());
+        transferOn = true;
+        f.charts.RedrawSlot(0);
+        QCOMPARE(got, (QStringList{"0 1 ENEL 09:10", "0 2 ENEL 09:20", "0 3 ENEL 09:30"}));
     }
 
     void readout_data()

@@ -4,6 +4,7 @@
 #include <charts/Charts.h>
 #include <platform/IndexedLineSource.h>
 #include <platform/LiteralLineSource.h>
+#include <platform/RecordStream.h>
 #include <quotes/QuoteText.h>
 
 #include <QFile>
@@ -202,6 +203,60 @@ private Q_SLOTS:
         for (const char* kind : {"append", "delete a record", "empty", "replace", "edit in place",
                                  "restart", "remove"})
             QVERIFY2(done.contains(QLatin1String(kind)), kind);
+    }
+
+    // The streamed pieces are those of the whole text cut at every CR LF, over chunk
+    // boundaries too, and a piece longer than what is kept comes with its full length.
+    void streamedPiecesAreTheWholeTextsPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("lone CR and LF stay inside") << QByteArray("ab\rcd\nef\r\ngh");
+        QTest::newRow("ends with CR LF") << QByteArray("abc\r\n\r\nd\r\n");
+        QTest::newRow("ends with a lone CR") << QByteArray("abc\r\nde\r");
+        // A CR LF split by the first chunk's end, and long pieces.
+        QByteArray across(256 * 1024 - 1, 'x');
+        across += "\r\nshort\r\n" + QByteArray(300000, 'y') + "\n\r\r\nz";
+        QTest::newRow("across chunks") << across;
+    }
+    void streamedPiecesAreTheWholeTextsPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        TempFolder t;
+        const QString file = QStringLiteral("Divezu.txt");
+        QFile f(t.folder.path(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QList<QByteArray> expected = bytes.isEmpty() ? QList<QByteArray>() : bytes.split('\n');
+        // split() cut at every LF: join back those not preceded by CR.
+        QList<QByteArray> pieces;
+        QByteArray acc;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            acc += expected[i];
+            if (i + 1 < expected.size() && !acc.endsWith('\r')) {
+                acc += '\n';
+                continue;
+            }
+            if (i + 1 < expected.size()) acc.chop(1);
+            if (i + 1 < expected.size() || !acc.isEmpty()) pieces << acc;
+            acc.clear();
+        }
+        constexpr qsizetype keep = 6;
+        QList<QByteArray> got;
+        QList<qint64> lengths;
+        QVERIFY(platform::StreamCrLfPieces(t.folder, file, keep,
+                                           [&](QByteArrayView piece, qint64 length) {
+                                               got << piece.toByteArray();
+                                               lengths << length;
+                                           }));
+        QCOMPARE(got.size(), pieces.size());
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            QCOMPARE(got[i], pieces[i].left(keep));
+            QCOMPARE(lengths[i], pieces[i].size());
+        }
+        QVERIFY(!platform::StreamCrLfPieces(t.folder, QStringLiteral("missing.txt"), keep,
+                                            [](QByteArrayView, qint64) {}));
     }
 
     void appendsAreReadWithoutRebuilding()

@@ -47,6 +47,11 @@ listing="$(dpkg-deb -c "$deb")"
 for f in "${expected[@]}"; do
   grep -q " \./usr/$f\$" <<<"$listing" || fail "the package lacks /usr/$f"
 done
+# The libraries the programs link, found by dpkg-shlibdeps, and what they start or show.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for p in libqt6widgets6 libqt6dbus6 libzvbi0 dbus fonts-dejavu-core; do
+  grep -qE "(^|, )$p( |,|\$)" <<<"$depends" || fail "the package does not depend on $p: $depends"
+done
 
 # Into a scratch root with a dpkg database of its own; the libraries it depends on are the
 # build machine's, outside that root.

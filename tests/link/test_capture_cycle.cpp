@@ -293,6 +293,89 @@ private Q_SLOTS:
         QVERIFY(!f.state.closingRelink);
     }
 
+    // A closing value still missing reopens every page after the cycle: a page that got
+    // more subpages since it was opened is asked for all of them, every slot is linked anew.
+    void closingRelinkReopensEveryPage()
+    {
+        CycleFixture f(QDateTime(monday, QTime(17, 50)));
+        for (auto& q : f.quotes) {
+            q.previousReference = QStringLiteral("1,220");
+            q.volume = QStringLiteral("1200");
+        }
+        f.quotes[0].closingReference = QStringLiteral("1,255");
+        f.quotes[1].closingReference.clear(); // not published yet: "-"
+        for (int p = 303; p <= 310; ++p)
+            f.server.setPage(p, FakeDecoder::makePage(p, 2));
+        f.publish(QTime(17, 50), QString(), true);
+        f.link.StartStopLink();
+        QVERIFY(f.state.closingLayout);
+        const int firstMulti = 7; // slots 7..14 hold pages 303..310
+        QCOMPARE(f.link.slot(firstMulti).item(), QStringLiteral("1,2"));
+
+        for (int p = 303; p <= 310; ++p)
+            f.server.setPage(p, FakeDecoder::makePage(p, 3));
+        platform::yieldEvents();
+        const int before = f.server.requests;
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QVERIFY(f.state.closingRelink);
+        // Every page slot was opened again: each asked the decoder for its page.
+        QVERIFY2(f.server.requests - before >= quotes::PageSlots::pageSlotCount,
+                 qPrintable(QString::number(f.server.requests - before)));
+        for (int k = 1; k <= quotes::PageSlots::pageSlotCount; ++k)
+            QVERIFY2(f.link.slot(k).isLinked(), qPrintable(QString::number(k)));
+        for (int k = firstMulti; k < firstMulti + 8; ++k)
+            QCOMPARE(f.link.slot(k).item(), QStringLiteral("1,3"));
+
+        // Once every value is there, a cycle opens nothing again.
+        f.quotes[1].closingReference = QStringLiteral("2,480");
+        f.publish(QTime(17, 51), QString(), true);
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QVERIFY(!f.state.closingRelink);
+        for (int p = 303; p <= 310; ++p)
+            f.server.setPage(p, FakeDecoder::makePage(p, 4));
+        platform::yieldEvents();
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QCOMPARE(f.link.slot(firstMulti).item(), QStringLiteral("1,3"));
+    }
+
+    // A security's line that moves to other grid rows and back is the same price: it is
+    // written once, even when the cycle in between wrote nothing for it.
+    void aRowThatShiftsAndComesBackIsNoNewRecord()
+    {
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        f.link.StartStopLink();
+        const auto records = [&f](const QString& name) {
+            int n = 0;
+            for (const QString& r : platform::WorkFolder::splitLines(f.tickFile()))
+                if (r.startsWith(name + u' ')) ++n;
+            return n;
+        };
+        QCOMPARE(records(QStringLiteral("ALFA")), 1);
+        QCOMPARE(records(QStringLiteral("BETA")), 1);
+
+        // A new security ahead of them moves both a row down...
+        f.quotes.prepend(quote(QStringLiteral("AAAA"), QStringLiteral("3,000"),
+                               QStringLiteral("10:00")));
+        f.publish(QTime(10, 0));
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QCOMPARE(f.store.line(2).mid(1, 4), QStringLiteral("ALFA"));
+        // ...and its going back moves them up again.
+        f.quotes.removeFirst();
+        f.publish(QTime(10, 0));
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QCOMPARE(f.store.line(1).mid(1, 4), QStringLiteral("ALFA"));
+        QCOMPARE(records(QStringLiteral("ALFA")), 1);
+        QCOMPARE(records(QStringLiteral("BETA")), 1);
+        QCOMPARE(records(QStringLiteral("AAAA")), 1);
+    }
+
     void failedAppendKeepsRecordsForTheNextCycle()
     {
         CycleFixture f(QDateTime(monday, QTime(10, 0)));

@@ -2,6 +2,7 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 
+#include <app/StateBinder.h>
 #include <link/DecoderLink.h>
 #include <link/DecoderScript.h>
 #include <platform/Events.h>
@@ -39,6 +40,7 @@ struct LinkFixture {
     quotes::CaptureState state;
     quotes::QuoteFiles files;
     platform::ControlSet controls;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     RecordingMessenger messenger;
     decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
     int cycles = 0;
@@ -396,7 +398,8 @@ private Q_SLOTS:
         f.messenger.dialogs.queueAnswer(Dialogs::Yes);
         decoder::WriteDecoderScript(f.files, f.controls, f.messenger, missing);
         QCOMPARE(f.messenger.messages,
-                 QStringList{QStringLiteral("File script Divezu.vts NON creato !")});
+                 QStringList{QStringLiteral("ERRORE ! File script Divezu.vts NON creato: ") +
+                             QString::fromLocal8Bit(std::strerror(ENOENT))});
     }
 
     void decoderScriptNoKeepsOldFile()
@@ -411,3 +414,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDecoderLink)
 #include "test_decoder_link.moc"
+
+#include <cerrno>
+#include <cstring>

@@ -11,9 +11,39 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
+
+bool writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readRaw(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// Lines of CR LF ending in `size` bytes.
+QByteArray filler(int size, char c)
+{
+    QByteArray b(size, c);
+    for (int i = 79; i < size; i += 80) {
+        b[i - 1] = '\r';
+        b[i] = '\n';
+    }
+    return b;
+}
 
 class PagesServer : public DdeServer {
 public:
@@ -183,20 +213,295 @@ private Q_SLOTS:
     void staleRewritesAreRemoved()
     {
         TempFolder t;
-        const QStringList present{QStringLiteral("Divezu.lst"), QStringLiteral("Divezu.lst.Ab12C"),
-                                  QStringLiteral("Divezu.lst.Ab12Cd9"),
-                                  QStringLiteral("notes.txt.backup"), QStringLiteral("divezu.tmp")};
-        for (const QString& n : present + QStringList{QStringLiteral("Divezu.lst.Ab12Cd"),
-                                                      QStringLiteral("Divezu.cfg.x9Y8z7")})
-            QVERIFY(t.folder.rewrite(n, QStringLiteral("x")));
-        QCOMPARE(t.folder.removeStaleRewrites(
-                     {QStringLiteral("Divezu.lst"), QStringLiteral("Divezu.cfg")}),
-                 2);
-        QStringList left = QDir(t.dir.path()).entryList(QDir::Files);
-        left.sort();
-        QStringList expected = present;
+        // The user's own copies, whatever they are called, and the program's files.
+        const QStringList kept{QStringLiteral("Divezu.lst"),
+                               QStringLiteral("Divezu.lst.Ab12Cd"),
+                               QStringLiteral("Divezu.cfg.x9Y8z7"),
+                               QStringLiteral("divezu.dax.backup"),
+                               QStringLiteral("divezu.dax.202403"),
+                               QStringLiteral("DIVEZU.DAX.OLD123"),
+                               QStringLiteral(".divezu.dax.ABC123"),
+                               QStringLiteral(".kevro-tmp-divezu.dax"),
+                               QStringLiteral(".kevro-tmp-divezu.dax-AB12"),
+                               QStringLiteral(".KEVRO-TMP-divezu.dax-AB12cd"),
+                               QStringLiteral("kevro-tmp-divezu.dax-AB12cd"),
+                               QStringLiteral("divezu.tmp")};
+        const QStringList stale{QStringLiteral(".kevro-tmp-Divezu.lst-Ab12Cd"),
+                                QStringLiteral(".kevro-tmp-13032024.txt-000000"),
+                                QStringLiteral(".kevro-tmp-Divezu0.cfg-zZ9aA1")};
+        for (const QString& n : kept + stale)
+            QVERIFY(writeRaw(t.folder.path(n), n.toLatin1()));
+        const WorkFolder::Leftovers left = t.folder.removeStaleRewrites();
+        QStringList removed = left.removed;
+        removed.sort();
+        QStringList expectedRemoved = stale;
+        expectedRemoved.sort();
+        QCOMPARE(removed, expectedRemoved);
+        QStringList now = QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        now.sort();
+        QStringList expected = kept;
         expected.sort();
-        QCOMPARE(left, expected);
+        QCOMPARE(now, expected);
+        for (const QString& n : kept)
+            QCOMPARE(readRaw(t.dir.filePath(n)), n.toLatin1());
+    }
+
+    void temporaryOfARunningRewriteIsKept()
+    {
+        TempFolder t;
+        const QString name = QStringLiteral(".kevro-tmp-Divezu.cfg-Ab12Cd");
+        QVERIFY(writeRaw(t.dir.filePath(name), "half"));
+        // Another run holds it while it writes.
+        const int fd = ::open(QFile::encodeName(t.dir.filePath(name)).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        QVERIFY(t.folder.removeStaleRewrites().removed.isEmpty());
+        QVERIFY(QFile::exists(t.dir.filePath(name)));
+        ::close(fd);
+        QCOMPARE(t.folder.removeStaleRewrites().removed, QStringList{name});
+    }
+
+    void rewriteOnAFullDevice_data()
+    {
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<qint64>("space");
+        QTest::addColumn<bool>("written");
+        // Below and above the 16 KB a buffered writer keeps before it writes.
+        QTest::newRow("small file, no room") << 300 << 400 << qint64(0) << false;
+        QTest::newRow("small file, room for part") << 300 << 400 << qint64(399) << false;
+        QTest::newRow("small file, room for it") << 300 << 400 << qint64(400) << true;
+        QTest::newRow("16 KB, one byte short") << 100 << 16384 << qint64(16383) << false;
+        QTest::newRow("big file, room for the old size")
+            << 200000 << 200100 << qint64(200000) << false;
+        QTest::newRow("big file, room for it") << 200000 << 200100 << (qint64(1) << 30) << true;
+        QTest::newRow("emptied, no room") << 300 << 0 << qint64(0) << true;
+    }
+    void rewriteOnAFullDevice()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(int, newSize);
+        QFETCH(qint64, space);
+        QFETCH(bool, written);
+        TempFolder t;
+        const QString name = QStringLiteral("Divezu.cfg");
+        const QByteArray before = filler(oldSize, 'o');
+        QVERIFY(writeRaw(t.folder.path(name), before));
+        t.folder.setSpaceLeft([&] { return space; });
+        const QByteArray after = filler(newSize, 'n');
+        QCOMPARE(t.folder.rewrite(name, QString::fromLatin1(after)), written);
+        QCOMPARE(readRaw(t.folder.path(name)), written ? after : before);
+        if (!written) {
+            QCOMPARE(t.folder.lastError(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            QCOMPARE(t.folder.lastErrorNumber(), ENOSPC);
+        }
+        // Nothing is left beside the file.
+        QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+
+    void rewriteKeepsPermissionsAndFollowsLinks()
+    {
+        TempFolder t;
+        const QString name = QStringLiteral("Divezu1.cfg");
+        QVERIFY(writeRaw(t.folder.path(name), "old"));
+        QVERIFY(QFile::setPermissions(t.folder.path(name), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(t.folder.rewrite(name, QStringLiteral("new")));
+        QCOMPARE(QFile::permissions(t.folder.path(name)),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        // A link to a file kept elsewhere stays a link; the file it points at is written.
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("storico.dax"));
+        QVERIFY(writeRaw(real, "old"));
+        QVERIFY(QFile::link(real, t.folder.path(QStringLiteral("divezu.dax"))));
+        QVERIFY(t.folder.rewrite(QStringLiteral("divezu.dax"), QStringLiteral("new")));
+        QVERIFY(QFileInfo(t.dir.filePath(QStringLiteral("divezu.dax"))).isSymLink());
+        QCOMPARE(readRaw(real), QByteArray("new"));
+    }
+
+    void failureTextsAreTheSystems()
+    {
+        TempFolder t;
+        QVERIFY(QDir(t.dir.path()).mkdir(QStringLiteral("Divezu.lst")));
+        QVERIFY(!t.folder.rewrite(QStringLiteral("Divezu.lst"), QStringLiteral("x")));
+        QCOMPARE(t.folder.lastError(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+        WorkFolder missing(t.dir.filePath(QStringLiteral("none")));
+        QVERIFY(!missing.rewrite(QStringLiteral("Divezu.cfg"), QStringLiteral("x")));
+        QCOMPARE(missing.lastError(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        t.folder.setSpaceLeft([] { return qint64(2); });
+        QVERIFY(!t.folder.append(QStringLiteral("Divezu.txt"), QStringLiteral("abc")));
+        QCOMPARE(t.folder.lastError(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QVERIFY(!t.folder.lastError().contains(QStringLiteral("Unknown")));
+    }
+
+    void namesAreFoundWhateverTheirCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("onDisk");
+        const struct {
+            const char* row;
+            const char* name;
+            const char* disk;
+        } rows[] = {
+            {"history", "divezu.dax", "Divezu.dax"},
+            {"history in capitals", "divezu.dax", "DIVEZU.DAX"},
+            {"companion", "zuzar4az.dax", "Zuzar4az.dax"},
+            {"companion of the funds", "fondo4j.dax", "FONDO4J.DAX"},
+            {"quote file", "Divezu.txt", "divezu.txt"},
+            {"pre-opening quote file", "Divezua.txt", "DIVEZUA.TXT"},
+            {"grid list", "Divezu.lst", "divezu.LST"},
+            {"settings", "Divezu.cfg", "DIVEZU.CFG"},
+            {"portfolio 0", "Divezu0.cfg", "divezu0.cfg"},
+            {"portfolio 1", "Divezu1.cfg", "DIVEZU1.CFG"},
+            {"foreign list", "kevro.tlx", "Kevro.TLX"},
+            {"help", "zaveza1.txt", "Zaveza1.txt"},
+            {"questions and answers", "kevrrfaq.txt", "KEVRRFAQ.TXT"},
+            {"day export", "13032024.txt", "13032024.TXT"},
+            {"decoder script", "Divezu.vts", "divezu.vts"},
+            {"as given", "Divezu.cfg", "Divezu.cfg"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.row) << QString::fromLatin1(r.name) << QString::fromLatin1(r.disk);
+    }
+    void namesAreFoundWhateverTheirCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, onDisk);
+        TempFolder t;
+        QVERIFY(writeRaw(t.dir.filePath(onDisk), "first\r\n"));
+        WorkFolder& f = t.folder;
+        QCOMPARE(f.onDisk(name), onDisk);
+        QVERIFY(f.exists(name));
+        QCOMPARE(f.length(name), 7);
+        QVERIFY(f.lastModified(name));
+        QCOMPARE(*f.readLines(name), QStringList{QStringLiteral("first")});
+        QCOMPARE(*f.readFirstLines(name, 1), QStringList{QStringLiteral("first")});
+        QVERIFY(f.append(name, QStringLiteral("second\r\n")));
+        QCOMPARE(readRaw(t.dir.filePath(onDisk)), QByteArray("first\r\nsecond\r\n"));
+        QVERIFY(f.rewrite(name, QStringLiteral("third\r\n")));
+        QCOMPARE(*f.readAll(name), QStringLiteral("third\r\n"));
+        QVERIFY(writeRaw(t.dir.filePath(onDisk), "torn"));
+        QCOMPARE(*f.cutTornTail(name, name + QStringLiteral(".frammenti")), QStringLiteral("torn"));
+        QVERIFY(f.truncate(name));
+        // Every write went into the file that was there: still one file, of its own name.
+        QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{onDisk, name + QStringLiteral(".frammenti")}));
+        QCOMPARE(f.length(name), 0);
+        QVERIFY(f.remove(name));
+        QVERIFY(!f.exists(name));
+        // With nothing there, a new file gets the name as given.
+        QVERIFY(f.rewrite(name, QStringLiteral("new")));
+        QVERIFY(QFile::exists(t.dir.filePath(name)));
+        QCOMPARE(f.onDisk(name), name);
+    }
+
+    void theExactNameWinsOverItsTwins()
+    {
+        TempFolder t;
+        for (const char* n : {"DIVEZU.DAX", "divezu.dax", "Divezu.dax", "Divezu.cfg.backup",
+                              "DIVEZU1.CFG", "Divezu1.Cfg", "notes.txt"})
+            QVERIFY(writeRaw(t.dir.filePath(QString::fromLatin1(n)), n));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("divezu.dax")), QStringLiteral("divezu.dax"));
+        QCOMPARE(*t.folder.readAll(QStringLiteral("divezu.dax")), QStringLiteral("divezu.dax"));
+        // No exact name: the first in code order, every time.
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu1.cfg")), QStringLiteral("DIVEZU1.CFG"));
+        QCOMPARE(
+            t.folder.caseClashes(),
+            (QList<QStringList>{{QStringLiteral("DIVEZU.DAX"), QStringLiteral("Divezu.dax"),
+                                 QStringLiteral("divezu.dax")},
+                                {QStringLiteral("DIVEZU1.CFG"), QStringLiteral("Divezu1.Cfg")}}));
+    }
+
+    // The folder as a process killed at each step of a repair or a rewrite leaves it, then
+    // the next start: the piece set aside once, the file old or new, nothing left over.
+    void stoppedAtEveryStep_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("repair");
+        const struct {
+            const char* row;
+            WorkFolder::Step step;
+            bool repair;
+        } rows[] = {
+            {"repair noted", WorkFolder::Step::repairNoted, true},
+            {"piece set aside", WorkFolder::Step::pieceSetAside, true},
+            {"file cut", WorkFolder::Step::fileCut, true},
+            {"repair's note written", WorkFolder::Step::renamed, true},
+            {"rewrite's temporary written", WorkFolder::Step::tempWritten, false},
+            {"rewrite renamed", WorkFolder::Step::renamed, false},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.row) << static_cast<int>(r.step) << r.repair;
+    }
+    void stoppedAtEveryStep()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, repair);
+        TempFolder t;
+        const QString name = QStringLiteral("Divezu.txt");
+        const QString aside = QStringLiteral("Divezu.txt.frammenti");
+        const QByteArray whole = "a\r\nb\r\n";
+        QVERIFY(writeRaw(t.folder.path(name), whole + "tor"));
+        QVERIFY(writeRaw(t.folder.path(aside), "old\r\n"));
+        QVERIFY(writeRaw(t.folder.path(QStringLiteral("divezu.dax.backup")), "copy"));
+        QTemporaryDir snapshot;
+        bool taken = false;
+        t.folder.setStepWatcher([&](WorkFolder::Step s) {
+            if (taken || static_cast<int>(s) != step) return;
+            taken = true;
+            const QDir d(t.dir.path());
+            for (const QString& n : d.entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(d.filePath(n), snapshot.filePath(n));
+        });
+        if (repair)
+            QCOMPARE(*t.folder.cutTornTail(name, aside), QStringLiteral("tor"));
+        else
+            QVERIFY(t.folder.rewrite(name, QStringLiteral("new\r\n")));
+        QVERIFY(taken);
+
+        // The next start in the folder as it was at that moment.
+        WorkFolder next(snapshot.path());
+        next.removeStaleRewrites();
+        QStringList left = QDir(snapshot.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{name, aside, QStringLiteral("divezu.dax.backup")}));
+        QCOMPARE(readRaw(snapshot.filePath(QStringLiteral("divezu.dax.backup"))),
+                 QByteArray("copy"));
+        if (repair) {
+            QCOMPARE(readRaw(snapshot.filePath(name)), whole);
+            QCOMPARE(readRaw(snapshot.filePath(aside)), QByteArray("old\r\ntor\r\n"));
+            // And the first append of that run finds nothing more to do.
+            QCOMPARE(*next.cutTornTail(name, aside), QString());
+            QCOMPARE(readRaw(snapshot.filePath(aside)), QByteArray("old\r\ntor\r\n"));
+        } else {
+            const QByteArray now = readRaw(snapshot.filePath(name));
+            QVERIFY2(now == whole + "tor" || now == "new\r\n", now.constData());
+        }
+    }
+
+    void repairCutShortIsFinishedByTheNextAppend()
+    {
+        TempFolder t;
+        const QString name = QStringLiteral("Divezu.txt");
+        const QString aside = QStringLiteral("Divezu.txt.frammenti");
+        QVERIFY(writeRaw(t.folder.path(name), "a\r\ntor"));
+        QTemporaryDir snapshot;
+        t.folder.setStepWatcher([&](WorkFolder::Step s) {
+            if (s != WorkFolder::Step::pieceSetAside) return;
+            const QDir d(t.dir.path());
+            for (const QString& n : d.entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(d.filePath(n), snapshot.filePath(n));
+            // Half of a second append of the piece, as a kill in its write leaves it.
+            QFile f(snapshot.filePath(aside));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("to");
+        });
+        QVERIFY(t.folder.cutTornTail(name, aside));
+        WorkFolder next(snapshot.path());
+        QCOMPARE(*next.cutTornTail(name, aside), QStringLiteral("tor"));
+        QCOMPARE(readRaw(snapshot.filePath(name)), QByteArray("a\r\n"));
+        QCOMPARE(readRaw(snapshot.filePath(aside)), QByteArray("tor\r\n"));
+        QCOMPARE(QDir(snapshot.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{name, aside}));
     }
 
     void manualClockTimersTickOnlyInYield()

@@ -3,6 +3,7 @@
 #include "FakePageSlots.h"
 #include "RecordingMessenger.h"
 
+#include <app/StateBinder.h>
 #include <composer/SecurityEntry.h>
 #include <composer/Subpage.h>
 #include <platform/Clock.h>
@@ -131,6 +132,8 @@ struct WalkFixture {
     quotes::PortfolioTable portfolio;
     FakeSlots slots;
     platform::ControlSet controls;
+    quotes::QuoteFiles files;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     RecordingMessenger messenger;
     quotes::RowCapture capture{state, charts, portfolio, clock};
     quotes::PageParser parser{state, grid, movers, capture, slots, controls, messenger, clock};

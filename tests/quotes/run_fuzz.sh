@@ -31,9 +31,14 @@ cmake -S "$src" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$cxx" -DKEVRO_FUZZ=ON -DKEVRO_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address -fsanitize=fuzzer-no-link" >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target "$target"
+cmake --build "$build" --target "$target" fuzz_seeds
 
+# The corpus grows from run to run in the build folder; the seeds start it off with inputs
+# made from real pages, written anew each run (libFuzzer reads both, adds only to the first).
 corpus="$build/${target}_corpus"
+seeds="$build/${target}_seeds"
 mkdir -p "$corpus"
+rm -rf "$seeds"
+"$build/tests/fuzz/fuzz_seeds" "$target" "$seeds"
 "$build/$folder/$target" -max_total_time="$seconds" -max_len=8192 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$seeds"

@@ -23,7 +23,7 @@ struct CheckFixture : fx::WalkFixture {
         slots.texts[2] = QString(2016, u' ');
         slots.items[2] = QStringLiteral("1,2");
         slots.texts[3] = QString(1008, u' ');
-        controls.Label2.setCaption(QStringLiteral("0"));
+        state.modes.setSecurityCount(0);
     }
     QString header() const
     {
@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         CheckFixture f;
         f.grid.setLine(1, goodLine());
-        f.controls.Label2.setCaption(QStringLiteral("1"));
+        f.state.modes.setSecurityCount(1);
         f.check.RunDataCheck();
         QCOMPARE(f.controls.Text7.text(),
                  f.header() + f.pagesOk() + f.rowsTitle() +
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QString shifted = goodLine();
         shifted.insert(1, u'X');
         f.grid.setLine(4, shifted);
-        f.controls.Label2.setCaption(QStringLiteral("4"));
+        f.state.modes.setSecurityCount(4);
         f.state.orderErrors = QStringLiteral("Errore  50 pag  305/ 8  BBBB           ") + crlf;
         f.check.RunDataCheck();
         QCOMPARE(f.controls.Text7.text(),
@@ -143,27 +143,27 @@ private Q_SLOTS:
         l.replace(19, 7, QStringLiteral("      -"));
         QVERIFY(IsAligned(l, closingAlignColumns, defaultValidPairs));
         f.grid.setLine(1, l);
-        f.controls.Label2.setCaption(QStringLiteral("1"));
+        f.state.modes.setSecurityCount(1);
         f.check.RunDataCheck();
         QVERIFY(f.controls.Text7.text().contains(crlf + l.left(27) +
                                                  QStringLiteral("manca quotazione") + crlf));
         QCOMPARE(f.state.alignColumns, closingAlignColumns);
     }
 
-    void countCaption_data()
+    void securityCount_data()
     {
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("count");
         QTest::addColumn<int>("empty");
-        QTest::newRow("not a number") << QStringLiteral("abc") << 0;
-        QTest::newRow("negative") << QStringLiteral("-5") << 0;
-        QTest::newRow("past the grid") << QStringLiteral("100000") << 49;
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("negative") << -5 << 0;
+        QTest::newRow("past the grid") << 100000 << 49;
     }
-    void countCaption()
+    void securityCount()
     {
-        QFETCH(QString, caption);
+        QFETCH(int, count);
         QFETCH(int, empty);
         CheckFixture f;
-        f.controls.Label2.setCaption(caption);
+        f.state.modes.setSecurityCount(count);
         f.check.RunDataCheck();
         QCOMPARE(f.check.emptyCount(), empty);
     }

@@ -1,5 +1,6 @@
 #include <quotes/QuoteStore.h>
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,6 +62,31 @@ private Q_SLOTS:
         QCOMPARE(store.rowCount(), 29);
         store.appendGridRow();
         QCOMPARE(store.rowCount(), 30);
+    }
+
+    // Whatever the program does to the grid, a view sees a well-formed model: every change
+    // announced with the right rows, headings and cells of the shape they claim.
+    void modelStaysWellFormedForItsViews()
+    {
+        QuoteStore store;
+        QAbstractItemModelTester tester(&store,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        store.setCell(0, 1, QStringLiteral(" Titolo"));
+        for (int row = 1; row < store.gridRowCount(); ++row)
+            store.setLine(row, QStringLiteral(" LINE %1").arg(row));
+        store.setRowBatching(true);
+        for (int n = 0; n < 12; ++n)
+            store.appendGridRow();
+        store.setLine(store.gridRowCount() - 1, QStringLiteral(" NEW"));
+        store.setGridRowCount(store.gridRowCount() - 3); // some waiting rows dropped
+        store.announceRows();
+        store.setGridRowCount(10); // shown rows dropped
+        store.setGridRowCount(70);
+        store.setRowBatching(false);
+        store.setCell(5, 0, QStringLiteral("5"));
+        store.reset();
+        QCOMPARE(store.gridRowCount(), QuoteStore::initialRowCount);
+        QVERIFY(!QTest::currentTestFailed());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "RecordingMessenger.h"
 #include "TempFolder.h"
 
+#include <app/StateBinder.h>
 #include <SheetsServer.h>
 #include <charts/Charts.h>
 #include <link/DecoderLink.h>
@@ -102,6 +103,7 @@ struct SheetWorld {
     platform::ControlSet controls;
     quotes::CaptureState state;
     quotes::QuoteFiles files;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     quotes::QuoteStore store;
     quotes::PortfolioTable portfolio;
     quotes::ChartSlotTable chartSlots;
@@ -121,6 +123,7 @@ struct SheetWorld {
     {
         dde.registerServer(&server);
         QObject::connect(&server, &sheets::SheetsServer::poked, [this] { ++pokes; });
+        charts.hookTable().chartTransferOn = [this] { return transfer.chartTransferOn; };
         charts.hookTable().recordRead = [this](int slot, int n, const QString& record,
                                                const QString& time) {
             transfer.SendLiveRow(slot, n, record, time);

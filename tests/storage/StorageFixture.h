@@ -1,5 +1,6 @@
 #pragma once
 
+#include <app/StateBinder.h>
 #include <FakePageSlots.h>
 #include <RecordingMessenger.h>
 #include <TempFolder.h>
@@ -67,7 +68,7 @@ struct StorageFixture {
         store.setCell(0, 1, heading);
         for (int i = 0; i < lines.size(); ++i)
             store.setLine(i + 1, lines.at(i));
-        controls.Label2.setCaption(QString::number(lines.size()));
+        state.modes.setSecurityCount(static_cast<int>(lines.size()));
     }
 
     platform::ManualClock clock;
@@ -78,5 +79,6 @@ struct StorageFixture {
     quotes::QuoteFiles files;
     FakePageSlots pageSlots;
     platform::ControlSet controls;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     RecordingMessenger messenger;
 };

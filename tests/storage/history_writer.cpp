@@ -6,6 +6,8 @@
 //   history_writer ticks DIR RECORD  (a record of the day's quote file)
 //   history_writer export DIR        (the grid as for save)
 //   history_writer list DIR          (the first entry of kevro.tlx removed)
+//   history_writer cut DIR           (the torn last line of Divezu.txt set aside)
+// With STOP_AT_STEP set to a step of the file layer (a number), the writer kills itself there.
 #include <FakePageSlots.h>
 #include <SilentMessenger.h>
 
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -33,7 +36,7 @@ public:
 
 // The grid of DIR/grid.txt, and Label2 showing its row count.
 bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteStore& store,
-              platform::ControlSet& controls)
+              quotes::ProgramState& modes)
 {
     const auto grid = folder.readLines(QStringLiteral("grid.txt"));
     if (!grid || grid->isEmpty()) return false;
@@ -41,7 +44,7 @@ bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteStore& store,
     store.setCell(0, 1, grid->first());
     for (int row = 1; row < grid->size(); ++row)
         store.setLine(row, grid->at(row));
-    controls.Label2.setCaption(QString::number(grid->size() - 1));
+    modes.setSecurityCount(static_cast<int>(grid->size()) - 1);
     return true;
 }
 
@@ -53,6 +56,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3) return 2;
     platform::WorkFolder folder(args.at(2));
+    bool stepOk = false;
+    const int stopAt = qEnvironmentVariableIntValue("STOP_AT_STEP", &stepOk);
+    if (stepOk)
+        folder.setStepWatcher([stopAt](platform::WorkFolder::Step step) {
+            if (static_cast<int>(step) == stopAt) ::raise(SIGKILL);
+        });
     platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 15)));
     quotes::QuoteStore store;
     quotes::QuoteFiles files;
@@ -71,19 +80,22 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const QString& op = args.at(1);
     if (op == QStringLiteral("upgrade")) {
-        storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)
+        storage::HistorySave(store, files, pageSlots, state.modes, messenger, clock, folder)
             .UpgradeHistoryFile();
     } else if (op == QStringLiteral("save")) {
-        if (!loadGrid(folder, store, controls)) return 3;
-        storage::HistorySave(store, files, pageSlots, controls, messenger, clock, folder)
+        if (!loadGrid(folder, store, state.modes)) return 3;
+        storage::HistorySave(store, files, pageSlots, state.modes, messenger, clock, folder)
             .SaveHistoryPass(1);
     } else if (op == QStringLiteral("delete") && args.size() == 5) {
         deletion.DeleteRecord(files.historyFile(), args.at(3), args.at(4));
     } else if (op == QStringLiteral("ticks") && args.size() == 4) {
         deletion.DeleteRecord(files.tickFile(), args.at(3), QString());
     } else if (op == QStringLiteral("export")) {
-        if (!loadGrid(folder, store, controls)) return 3;
+        if (!loadGrid(folder, store, state.modes)) return 3;
         storage::ClosingExport(store, messenger, clock, folder).RunClosingExport();
+    } else if (op == QStringLiteral("cut")) {
+        if (!folder.cutTornTail(files.tickFile(), files.tickFile() + QStringLiteral(".frammenti")))
+            return 4;
     } else if (op == QStringLiteral("list")) {
         securities.LoadSecurityList();
         securities.RemoveListedSecurity(0);

@@ -166,7 +166,10 @@ private Q_SLOTS:
         f.messenger.dialogs.setDefaultAnswer(Dialogs::Yes);
         exporter.RunClosingExport();
         QCOMPARE(f.messenger.dialogs.informations.size(), 1);
-        QVERIFY(f.messenger.dialogs.informations.at(0).startsWith(QStringLiteral("errore ")));
+        QCOMPARE(f.messenger.dialogs.informations.at(0),
+                 QStringLiteral("ERRORE ! Dati NON salvati nel file 12032024.txt: ") +
+                     QString::fromLocal8Bit(std::strerror(ENOENT)) +
+                     QStringLiteral(" (errore %1)").arg(ENOENT));
         QVERIFY(
             !f.messenger.messages.contains(QStringLiteral("Dati salvati nel file 12032024.txt")));
     }
@@ -174,8 +177,8 @@ private Q_SLOTS:
     void companionSwitch()
     {
         StorageFixture f;
-        QString historyInUse = f.files.historyFile();
-        storage::HistorySource source{historyInUse, f.files, f.controls, f.messenger, f.folder};
+        const QString& historyInUse = f.state.modes.historyFile();
+        storage::HistorySource source{f.state.modes, f.files, f.messenger, f.folder};
         int redraws = 0;
         source.redrawMainChart = [&] { ++redraws; };
         f.controls.Label7.setCaption(f.files.baseName);
@@ -199,3 +202,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestExport)
 #include "test_export.moc"
+
+#include <cerrno>
+#include <cstring>

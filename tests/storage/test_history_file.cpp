@@ -44,7 +44,7 @@ struct SaveFixture : StorageFixture {
                  QStringLiteral(" SHORT LINE"),
                  ClosingRow{QStringLiteral("DELTA"), QStringLiteral("0,8125")}.line()});
     }
-    HistorySave save{store, files, pageSlots, controls, messenger, clock, folder};
+    HistorySave save{store, files, pageSlots, state.modes, messenger, clock, folder};
 };
 
 } // namespace
@@ -220,7 +220,7 @@ private Q_SLOTS:
     {
         SaveFixture f;
         platform::WorkFolder gone(f.folder.path(QStringLiteral("missing/folder")));
-        HistorySave save{f.store, f.files, f.pageSlots, f.controls, f.messenger, f.clock, gone};
+        HistorySave save{f.store, f.files, f.pageSlots, f.state.modes, f.messenger, f.clock, gone};
         f.messenger.dialogs.setDefaultAnswer(platform::Dialogs::Yes);
         save.SaveHistoryPass(1);
         QVERIFY(!f.messenger.messages.contains(storage::texts::historySaved));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         StorageFixture f;
         QVERIFY(f.folder.rewrite(history, before));
-        HistorySave save{f.store, f.files, f.pageSlots, f.controls, f.messenger, f.clock, f.folder};
+        HistorySave save{f.store, f.files, f.pageSlots, f.state.modes, f.messenger, f.clock, f.folder};
         save.UpgradeHistoryFile();
         QCOMPARE(QString::fromLatin1(fileBytes(f.folder, history)), after);
         QCOMPARE(f.messenger.messages, messages);
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void upgradeWithoutAFile()
     {
         StorageFixture f;
-        HistorySave save{f.store, f.files, f.pageSlots, f.controls, f.messenger, f.clock, f.folder};
+        HistorySave save{f.store, f.files, f.pageSlots, f.state.modes, f.messenger, f.clock, f.folder};
         save.UpgradeHistoryFile();
         QCOMPARE(f.messenger.messages, QStringList{QStringLiteral("Non trovo il file Divezu.dax")});
         QVERIFY(!f.folder.exists(history));

@@ -147,22 +147,33 @@ private Q_SLOTS:
     }
 
     // A rewrite cut short by a crash leaves its new text beside the file it was to replace:
-    // the next start removes those leftovers and leaves the files themselves as they are.
+    // the next start removes those leftovers, says so, and leaves the files themselves and
+    // the user's own copies as they are.
     void crashLeftoversRemovedAtStart()
     {
         Program p(QTime(8, 0));
         app::Kevro& kevro = p.kevro;
-        const QStringList kept{QStringLiteral("divezu.dax"), QStringLiteral("Divezu.txt"),
-                               QStringLiteral("Divezua.txt"), QStringLiteral("kevro.tlx")};
+        QStringList shown;
+        kevro.messages.setPrinter([&](const QString& line) { shown << line; });
+        const QStringList kept{QStringLiteral("divezu.dax"),   QStringLiteral("Divezu.txt"),
+                               QStringLiteral("Divezua.txt"),  QStringLiteral("kevro.tlx"),
+                               QStringLiteral("Divezu0.cfg"),  QStringLiteral("13032024.txt"),
+                               QStringLiteral("divezu.dax.aB3xY9")};
         for (const QString& name : kept)
             QVERIFY(kevro.folder.rewrite(name, name + QStringLiteral("\r\n")));
-        for (const QString& name : kept)
-            QVERIFY(kevro.folder.rewrite(name + QStringLiteral(".aB3xY9"), QStringLiteral("half")));
+        const QStringList left{QStringLiteral(".kevro-tmp-divezu.dax-aB3xY9"),
+                               QStringLiteral(".kevro-tmp-Divezu0.cfg-000000"),
+                               QStringLiteral(".kevro-tmp-13032024.txt-Zz9Yy8")};
+        for (const QString& name : left)
+            QVERIFY(kevro.folder.rewrite(name, QStringLiteral("half")));
         kevro.program.LoadWindow();
-        for (const QString& name : kept) {
-            QVERIFY2(!kevro.folder.exists(name + QStringLiteral(".aB3xY9")), qPrintable(name));
+        for (const QString& name : left)
+            QVERIFY2(!kevro.folder.exists(name), qPrintable(name));
+        for (const QString& name : kept)
             QCOMPARE(*kevro.folder.readAll(name), name + QStringLiteral("\r\n"));
-        }
+        QVERIFY(shown.join(u'\n').contains(
+            QStringLiteral("Rimossi i file temporanei .kevro-tmp-13032024.txt-Zz9Yy8, "
+                           ".kevro-tmp-Divezu0.cfg-000000, .kevro-tmp-divezu.dax-aB3xY9 !")));
     }
 };
 

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(f.kevro.folder.rewrite(QStringLiteral("zuzar4az.dax"), QString()));
         f.releaseOver(QStringLiteral("Label7"));
         QCOMPARE(f.kevro.controls.Label7.caption(), QStringLiteral("fon4j"));
-        QCOMPARE(f.kevro.charts.historyInUse, QStringLiteral("zuzar4az.dax"));
+        QCOMPARE(f.kevro.state.modes.historyFile(), QStringLiteral("zuzar4az.dax"));
 
         QVERIFY(f.kevro.folder.rewrite(f.kevro.files.tickFile(), record + QStringLiteral("\r\n")));
         auto* kill = qobject_cast<QPushButton*>(f.window.widgetFor(QStringLiteral("Command1")));

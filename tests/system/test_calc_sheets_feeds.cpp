@@ -114,6 +114,30 @@ private Q_SLOTS:
         QCOMPARE(this->answers(topic), answers);
     }
 
+    // Every field kevro-sheets reads as a number reaches LibreOffice as a number, whole
+    // numbers beyond 32 bits too, and a block is written whole: the cells after a large
+    // number are there as well.
+    void wholeNumbersOfAnySizeArriveAsNumbers()
+    {
+        const QString book = QStringLiteral("numeri.xls");
+        QVERIFY(office.create(book));
+        platform::DdeConversation text6(bus.get());
+        text6.setTopic(QStringLiteral("excel|") + book);
+        QVERIFY(text6.setLinkKind(platform::LinkKind::Cold));
+        text6.setItem(QStringLiteral("r1:r3c1:c4"));
+        QVERIFY(text6.poke(QStringLiteral("ENEL\t2147483647\t2147483648\t-2147483649\r\n"
+                                          "4294967296\t1E+15\t9007199254740992\t 12\r\n"
+                                          "-0.5\t\t-123456789012\tdopo\r\n")));
+        text6.setLinkKind(platform::LinkKind::None);
+        auto n = [](double v) { return QStringLiteral("n:") + QString::number(v, 'g', 15); };
+        const QList<QStringList> expected{
+            {QStringLiteral("s:ENEL"), n(2147483647.0), n(2147483648.0), n(-2147483649.0)},
+            {n(4294967296.0), n(1e15), n(9007199254740992.0), n(12)},
+            {n(-0.5), QString(), n(-123456789012.0), QStringLiteral("s:dopo")}};
+        QCOMPARE(office.read(book, 1, 1, 3, 4), expected);
+        QVERIFY(office.close(book));
+    }
+
     void listFeedOverCaptureCycles()
     {
         app::Kevro& k = *run->kevro;

@@ -574,6 +574,8 @@ private Q_SLOTS:
         QTest::newRow("zero speed") << QStringList{"--speed", "0"} << false;
         QTest::newRow("page not served") << QStringList{"--missing-page", "311"} << false;
         QTest::newRow("unknown switch") << QStringList{"--fast"} << false;
+        QTest::newRow("a word that is no option") << QStringList{"replay"} << false;
+        QTest::newRow("empty channel") << QStringList{"--channel", " "} << false;
         QTest::newRow("stream with a hexadecimal PID and record")
             << QStringList{"--ts", "-", "--pid", "0x240", "--record", "/tmp/b"} << true;
         QTest::newRow("stream without a file") << QStringList{"--ts"} << false;

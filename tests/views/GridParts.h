@@ -3,6 +3,7 @@
 #include "SilentMessenger.h"
 #include "TempFolder.h"
 
+#include <app/StateBinder.h>
 #include <charts/Charts.h>
 #include <platform/IndexedLineSource.h>
 
@@ -28,6 +29,7 @@ struct GridParts {
     quotes::PortfolioTable portfolio;
     quotes::MoverLists movers;
     platform::ControlSet controls;
+    app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     quotes::RowCapture capture{state, slots, portfolio, clock};
     SilentMessenger messenger;
     platform::IndexedLineSource ticks{t.folder};

@@ -40,7 +40,7 @@ struct PageFixture : GridParts {
     PageFixture() : GridParts(QDateTime(QDate(2026, 3, 9), QTime(11, 30, 5)))
     {
         controls.Text2.setText(QStringLiteral(" C52_ "));
-        controls.Label11.setCaption(QStringLiteral("Sto=0"));
+        state.modes.setHistoryShown(false);
         window.ResetView();
         // A record of each security the tests chart, so every chart they pick is drawn.
         QString records;
@@ -147,7 +147,7 @@ private Q_SLOTS:
         f.window.SamplesLoaded(10);
         QVERIFY(f.controls.Text3.text().endsWith(QStringLiteral("D\r\n")));
 
-        f.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+        f.state.modes.setHistoryShown(true);
         f.captionsOfClicks(3);
         QCOMPARE(f.controls.Text3.text(), QStringLiteral("listing"));
     }

@@ -8,6 +8,7 @@
 #include <views/Portfolio.h>
 #include <views/PortfolioText.h>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QTest>
 
@@ -248,7 +249,8 @@ private Q_SLOTS:
         f.command(Portfolio::insertRow);
         f.command(Portfolio::saveRow);
         QCOMPARE(f.messenger.messages.last(),
-                 QStringLiteral("Errore: dati NON salvati in Divezu1.cfg !"));
+                 QStringLiteral("ERRORE ! Dati NON salvati in Divezu1.cfg: ") +
+                     QString::fromLocal8Bit(std::strerror(EISDIR)));
         QVERIFY(!f.messenger.messages.contains(QStringLiteral("Dati salvati !")));
         QVERIFY(f.portfolio.insertMode);
     }
@@ -285,6 +287,32 @@ private Q_SLOTS:
         f.command(Portfolio::downRow);
         QVERIFY(f.portfolio.Grid2.isBold());
         QCOMPARE(f.height, 901);
+    }
+
+    // The portfolio grid and the main grid stay well-formed models for their views through
+    // the portfolio's whole round: set-up, inserts, typing, commands, loading and clearing.
+    void gridModelsStayWellFormed()
+    {
+        PortfolioFixture f;
+        using Tester = QAbstractItemModelTester;
+        Tester portfolioTester(&f.portfolio.Grid2, Tester::FailureReportingMode::QtTest);
+        Tester gridTester(&f.store, Tester::FailureReportingMode::QtTest);
+        QVERIFY(f.t.folder.rewrite(f.files.portfolioFile(2),
+                                   fileWith({QStringLiteral("FIAT******1*2*3*")})));
+        f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("+1,00"),
+                                      QStringLiteral("12,00"), QStringLiteral("11:02")));
+        f.hold(1, QStringLiteral("ENEL"), QStringLiteral("10"), QStringLiteral("1"));
+        f.hold(2, QStringLiteral("ENI"), QStringLiteral("8"), QStringLiteral("100"));
+        f.open();
+        f.type(3, 8, QStringLiteral("12.5"));
+        f.command(Portfolio::boldRow);
+        f.command(Portfolio::nextRow);
+        f.command(Portfolio::previousRow);
+        f.portfolio.ClearPortfolio();
+        f.portfolio.SetupPortfolio();
+        f.open();
+        f.open();
+        QVERIFY(!QTest::currentTestFailed());
     }
 
     void showEnlargeHide()
@@ -558,3 +586,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestPortfolio)
 #include "test_portfolio.moc"
+
+#include <cerrno>
+#include <cstring>

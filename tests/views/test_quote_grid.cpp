@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.lst"),
                                    platform::WorkFolder::joinLines(f.lines(12))));
         QVERIFY(f.grid.RestoreGridList());
-        f.controls.Label2.setCaption(QStringLiteral("10"));
+        f.state.modes.setSecurityCount(10);
         QVERIFY(f.grid.SaveGridList());
         QCOMPARE(*f.t.folder.readLines(QStringLiteral("Divezu.lst")), f.lines(10));
     }

@@ -19,6 +19,7 @@ struct SheetsOptions {
 
 // Reads the arguments after the program name.
 SheetsOptions parseSheetsOptions(const QStringList& arguments);
-QString sheetsUsage();
+// Every option with its meaning, for --help.
+QString sheetsHelp();
 
 } // namespace sheets

@@ -4,8 +4,8 @@
 
 #include <platform/Dde.h>
 
+#include <QHash>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,10 +39,14 @@ public:
     std::optional<QByteArray> request(const QString& topic, const QString& item) override;
     bool poke(const QString& topic, const QString& item, const QByteArray& data) override;
 
-    // As the user opens and closes workbooks. Opening starts an empty workbook; an existing
-    // file of that name is kept as "<file>.bak" when the workbook is first saved. Closing
-    // saves what is pending first; when that save fails the workbook stays open, so nothing
-    // it was sent is lost, and `error` says why.
+    // As the user opens and closes workbooks. Opening reads the workbook's file when there is
+    // one: the workbook holds its cells and carries on from them. A file that cannot be read
+    // (fileUnreadable()), holds more than numbers and texts, or was changed by another program
+    // since this server read or wrote it, is kept under a free name ("<file>.bak", then
+    // ".bak2" ...; fileKept()) before a save writes over it, and an older copy is never
+    // replaced; while it cannot be kept, it is not written over. Two names of the same file
+    // are not open at once. Closing saves what is pending first; when that save fails the
+    // workbook stays open, so nothing it was sent is lost, and `error` says why.
     bool openWorkbook(const QString& name, QString* error = nullptr);
     bool closeWorkbook(const QString& name, QString* error = nullptr);
     QStringList openWorkbooks() const;
@@ -54,22 +58,42 @@ public:
     // Saves every workbook with unsaved changes now; false when any could not be saved.
     bool flush();
 
+    // The temporary files of saves that a kill interrupted, removed from the folder when the
+    // server started (removeUnfinishedSaves()).
+    const QStringList& removedLeftovers() const { return leftovers; }
+
+    // The most copies of one file kept: "<file>.bak", "<file>.bak2" ... "<file>.bak99".
+    static constexpr int maxKeptCopies = 99;
+
 Q_SIGNALS:
     void poked(const QString& workbook, const QString& range, int cells);
     void saved(const QString& workbook, const QString& path);
     void saveFailed(const QString& workbook, const QString& error);
+    void fileUnreadable(const QString& workbook, const QString& path, const QString& why);
+    void fileKept(const QString& workbook, const QString& path, const QString& copy,
+                  const QString& why);
 
 private:
     Workbook* find(const QString& name);
     const Workbook* find(const QString& name) const;
     bool save(Workbook& book, QString* error = nullptr);
+    bool keepEarlierFile(const Workbook& book, const QString& path, QString* error);
     void onSaveTick();
+
+    // A file as this server last read it in full or wrote it.
+    struct FileStamp {
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
 
     QString folderPath;
     platform::Clock& clock;
     platform::ClockTimer* saveTimer = nullptr;
     QMap<QString, std::shared_ptr<Workbook>> books; // by lower-case name
-    QSet<QString> backedUp;                         // files already kept as .bak this run
+    QHash<QString, FileStamp> ownFiles;             // by lower-case path
+    QHash<QString, QString> foreignFiles;           // by lower-case path: why it is kept
+    QStringList leftovers;
 };
 
 } // namespace sheets

@@ -18,6 +18,10 @@ public:
     using Cells = std::map<Position, Cell>;
 
     explicit Workbook(QString name) : workbookName(std::move(name)) {}
+    // A workbook that holds what its file held; nothing to save yet.
+    Workbook(QString name, Cells cells) : workbookName(std::move(name)), cellMap(std::move(cells))
+    {
+    }
 
     const QString& name() const { return workbookName; }
     const Cells& cells() const { return cellMap; }

@@ -2,13 +2,17 @@
 
 #include "Workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,18 +60,57 @@ mode_t fileMode(const QString& path)
     return 0666 & ~mask;
 }
 
+// A text as the format stores it: "_xHHHH_" in a text stands for the character HHHH (the
+// library writes control characters so), so the "_" of such a sequence that is only text is
+// written as "_x005F_".
+QByteArray storedText(const QString& text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
+    return QString(text).replace(escapeLike, QStringLiteral("_x005F_\\1")).toUtf8();
+}
+
+// The temporary file of a save: hidden, named after the workbook file, with a mark of its own.
+const QString temporaryMark = QStringLiteral(".kevro-sheets-");
+
 } // namespace
+
+QStringList removeUnfinishedSaves(const QString& folder)
+{
+    static const QRegularExpression ours(QStringLiteral("^\\..+") +
+                                         QRegularExpression::escape(temporaryMark) +
+                                         QStringLiteral("[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name).hasMatch()) continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        // Only a file of its own, and only while no save holds it: a save running in another
+        // kevro-sheets on this folder keeps its temporary file locked.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.constData()) == 0)
+            removed.append(name);
+        ::close(fd);
+    }
+    return removed;
+}
 
 bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* error)
 {
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
+                        temporaryMark + QStringLiteral("XXXXXX"));
     if (!temp.open())
         return fail(error, QStringLiteral("cannot create a file in %1: %2")
                                .arg(target.absolutePath(), temp.errorString()));
+    // Locked while the save runs, so that removeUnfinishedSaves() elsewhere leaves it alone;
+    // the library writes the same file through a descriptor of its own.
+    if (::flock(temp.handle(), LOCK_EX) != 0)
+        return fail(error, QStringLiteral("cannot lock %1").arg(temp.fileName()));
     const QByteArray tempName = QFile::encodeName(temp.fileName());
-    temp.close();
 
     lxw_workbook* book = workbook_new(tempName.constData());
     if (!book) return fail(error, QStringLiteral("cannot start the workbook file"));
@@ -81,7 +124,7 @@ bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* e
             written = worksheet_write_number(sheet, row, column, cell.number, nullptr);
         else if (cell.kind == Cell::Kind::Text)
             written =
-                worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, row, column, storedText(cell.text).constData(), nullptr);
     }
     const lxw_error closed = workbook_close(book);
     if (written != LXW_NO_ERROR) return fail(error, libraryError(written));
@@ -89,11 +132,8 @@ bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* e
 
     // The data must be on the disk before the name points at them, with the permissions
     // the file had, or those a new file gets (the temporary file is private to its owner).
-    QFile done(temp.fileName());
-    if (!done.open(QIODevice::ReadOnly) || ::fchmod(done.handle(), fileMode(path)) != 0 ||
-        ::fsync(done.handle()) != 0)
+    if (::fchmod(temp.handle(), fileMode(path)) != 0 || ::fsync(temp.handle()) != 0)
         return fail(error, QStringLiteral("cannot flush %1").arg(temp.fileName()));
-    done.close();
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
         return fail(error, QStringLiteral("cannot replace %1").arg(path));
     temp.setAutoRemove(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace sheets {
 
@@ -16,8 +17,14 @@ QString workbookFileName(const QString& workbookName);
 bool isPlainFileName(const QString& workbookName);
 
 // Writes the workbook as a real .xlsx file (one worksheet "Foglio1"): first to a temporary
-// file in the same folder, flushed to disk, then renamed over `path`, so a reader or a
-// crash never sees half a file. On failure the old file stays and `error` says why.
+// file in the same folder (".NAME.xlsx.kevro-sheets-" and six letters or digits), flushed to
+// disk, then renamed over `path`, so a reader or a crash never sees half a file. On failure
+// the old file stays and `error` says why.
 bool writeWorkbookFile(const Workbook& workbook, const QString& path, QString* error);
+
+// Removes from `folder` the temporary files of saves that never finished (the program was
+// killed in the middle): hidden regular files named as above and nothing else, and none that
+// a save running at the moment holds. Returns the names removed.
+QStringList removeUnfinishedSaves(const QString& folder);
 
 } // namespace sheets

@@ -15,6 +15,7 @@ ended and a new one started.
 """
 
 import json
+import math
 import os
 import sys
 import urllib.parse
@@ -33,6 +34,34 @@ except ImportError:
 
 # The workbook names the program asks for end in .xls; the user may keep them as any of these.
 SHEET_EXTENSIONS = (".xls", ".xlsx", ".ods")
+
+
+class BadBlock(Exception):
+    """A poke whose cells are not all numbers, texts or empty."""
+
+
+def cell_value(value):
+    """A cell of a poked block as LibreOffice takes it: empty as "", a text as it is, every
+    number as a double. LibreOffice refuses a whole number of 2^31 or more that comes as an
+    integer, and the JSON of a whole number is an integer."""
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        try:
+            number = float(value)
+        except OverflowError:
+            raise BadBlock("number out of range") from None
+        if not math.isfinite(number):
+            raise BadBlock("not a finite number")
+        return number
+    raise BadBlock("not a cell value: " + type(value).__name__)
+
+
+def cell_rows(rows):
+    """Rows of the same width as the tuple of tuples setDataArray takes."""
+    return tuple(tuple(cell_value(v) for v in r) for r in rows)
 
 
 class Calc:
@@ -81,6 +110,17 @@ class Calc:
         return self.document(name).getSheets().getByIndex(0)
 
     def poke(self, name, row, column, rows):
+        # Every cell is checked before the first one is written: a block LibreOffice would
+        # refuse halfway leaves the sheet as it was.
+        if not isinstance(rows, list) or not all(isinstance(r, list) for r in rows):
+            raise BadBlock("the rows are no list of lists")
+        blocks = []
+        first = 0
+        for i in range(1, len(rows) + 1):
+            if i == len(rows) or len(rows[i]) != len(rows[first]):
+                if rows[first]:
+                    blocks.append((row + first, cell_rows(rows[first:i])))
+                first = i
         doc = self.document(name)
         sheet = doc.getSheets().getByIndex(0)
         # Cells a short row does not reach keep what they hold, so the block goes in as
@@ -88,21 +128,12 @@ class Calc:
         # grid is two: its title line and the rest). Charts on the sheet redraw once.
         doc.lockControllers()
         try:
-            first = 0
-            for i in range(1, len(rows) + 1):
-                if i == len(rows) or len(rows[i]) != len(rows[first]):
-                    if rows[first]:
-                        self._fill(sheet, row + first, column, rows[first:i])
-                    first = i
+            for top, data in blocks:
+                cells = sheet.getCellRangeByPosition(
+                    column - 1, top - 1, column - 1 + len(data[0]) - 1, top - 1 + len(data) - 1)
+                cells.setDataArray(data)
         finally:
             doc.unlockControllers()
-
-    @staticmethod
-    def _fill(sheet, row, column, rows):
-        data = tuple(tuple("" if v is None else v for v in r) for r in rows)
-        cells = sheet.getCellRangeByPosition(
-            column - 1, row - 1, column - 1 + len(data[0]) - 1, row - 1 + len(data) - 1)
-        cells.setDataArray(data)
 
     def get(self, name, row, column, rows, columns):
         sheet = self.first_sheet(name)
@@ -146,7 +177,7 @@ def main():
             try:
                 reply = answer(request, calc)
                 break
-            except LookupError as e:
+            except (LookupError, BadBlock) as e:
                 reply = {"ok": False, "error": str(e)}
                 break
             except NoConnectException:

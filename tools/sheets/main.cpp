@@ -6,6 +6,7 @@
 #include "SheetsServer.h"
 
 #include <platform/Clock.h>
+#include <platform/CommandLine.h>
 #include <platform/DBusDdeHost.h>
 
 #include <QCoreApplication>
@@ -152,11 +153,11 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const sheets::SheetsOptions options = sheets::parseSheetsOptions(app.arguments().mid(1));
     if (options.help) {
-        out << sheets::sheetsUsage();
+        out << sheets::sheetsHelp();
         return 0;
     }
     if (!options.error.isEmpty()) {
-        err << options.error << "\n" << sheets::sheetsUsage();
+        err << platform::CommandLine::refusal(QStringLiteral("kevro-sheets"), options.error);
         return 2;
     }
     if (options.calc) return serveCalc(app, options, out, err);
@@ -167,13 +168,30 @@ int main(int argc, char** argv)
 
     platform::RealClock clock;
     sheets::SheetsServer server(options.folder, clock);
-    for (const QString& name : options.open)
-        server.openWorkbook(name);
+    for (const QString& name : server.removedLeftovers())
+        err << "removed the temporary file of a save that did not finish: " << name << "\n";
     QObject::connect(&server, &sheets::SheetsServer::saveFailed, &app,
                      [&err](const QString& book, const QString& why) {
                          err << "cannot save " << book << ": " << why << "\n";
                          err.flush();
                      });
+    QObject::connect(&server, &sheets::SheetsServer::fileUnreadable, &app,
+                     [&err](const QString& book, const QString& path, const QString& why) {
+                         err << "cannot read " << path << ": " << why << "; " << book
+                             << " starts empty, and the file is kept before it is written over\n";
+                         err.flush();
+                     });
+    QObject::connect(&server, &sheets::SheetsServer::fileKept, &app,
+                     [&err](const QString&, const QString& path, const QString& copy,
+                            const QString& why) {
+                         err << "kept " << path << " as " << copy << " (" << why << ")\n";
+                         err.flush();
+                     });
+    for (const QString& name : options.open) {
+        QString error;
+        if (!server.openWorkbook(name, &error)) err << "cannot open " << name << ": " << error << "\n";
+    }
+    err.flush();
     if (options.verbose) {
         printPokes(app, server, out);
         QObject::connect(&server, &sheets::SheetsServer::saved, &app,

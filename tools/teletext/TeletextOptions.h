@@ -2,6 +2,8 @@
 
 #include "FaultFilter.h"
 
+#include <platform/CommandLine.h>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,11 @@
 
 namespace teletext {
 
-struct TeletextOptions {
+// What the command line asks of the decoder; the clock's start and speed are in the base
+// (an invalid date or time: today, now).
+struct TeletextOptions : platform::ClockStart {
+    TeletextOptions() { speed = 1.0; }
+
     bool simulate = true;                     // --simulate (the default source)
     quint64 seed = 1;                         // --seed N
     QString replayDir;                        // --replay DIR: serve recorded versions instead
@@ -17,9 +23,6 @@ struct TeletextOptions {
     QString tsInput;                          // --ts FILE: a DVB transport stream ("-": stdin)
     int tsPid = -1;                           // --pid N (-1: from the program tables)
     QString channel = QStringLiteral("C52_"); // --channel NAME
-    QDate date;                               // --date YYYY-MM-DD (invalid: today)
-    QTime clock;                              // --clock HH:MM:SS (invalid: now)
-    double speed = 1.0;                       // --speed X
     Faults faults;        // --missing-page P, --stuck-page P, --misaligned-page P,
                           // --stall-clock HH:MM, --wrong-channel
     QTime quitAt;         // --quit-at HH:MM:SS
@@ -30,6 +33,7 @@ struct TeletextOptions {
 
 // Reads the arguments after the program name.
 TeletextOptions parseTeletextOptions(const QStringList& arguments);
-QString teletextUsage();
+// Every option with its meaning, for --help.
+QString teletextHelp();
 
 } // namespace teletext

@@ -4,14 +4,11 @@
 #include "TeletextService.h"
 
 #include <platform/Clock.h>
+#include <platform/CommandLine.h>
+#include <platform/DBusDdeHost.h>
 
 #include <QCoreApplication>
 #include <QTextStream>
-
-#if __has_include(<platform/DBusDdeHost.h>) && defined(KEVRO_HAVE_DBUS_HOST)
-#include <platform/DBusDdeHost.h>
-#define KEVRO_TELETEXT_ON_BUS 1
-#endif
 
 int main(int argc, char** argv)
 {
@@ -21,17 +18,18 @@ int main(int argc, char** argv)
     const teletext::TeletextOptions options =
         teletext::parseTeletextOptions(app.arguments().mid(1));
     if (options.help) {
-        out << teletext::teletextUsage();
+        out << teletext::teletextHelp();
         return 0;
     }
     if (!options.error.isEmpty()) {
-        err << options.error << "\n" << teletext::teletextUsage();
+        err << platform::CommandLine::refusal(QStringLiteral("kevro-teletext"), options.error);
         return 2;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime start(options.date.isValid() ? options.date : now.date(),
-                          options.clock.isValid() ? options.clock : now.time());
-    platform::ScaledClock clock(start, options.speed);
+    platform::ClockStart start = options;
+    start.fill(now.date(), now.time(), 1.0);
+    const std::unique_ptr<platform::Clock> clockOwner = start.createClock();
+    platform::Clock& clock = *clockOwner;
 
     QString error;
     auto service = teletext::TeletextService::create(options, clock, &error);
@@ -54,15 +52,10 @@ int main(int argc, char** argv)
                      });
     QObject::connect(service.get(), &teletext::TeletextService::quitRequested, &app,
                      &QCoreApplication::quit);
-#ifdef KEVRO_TELETEXT_ON_BUS
     platform::DBusDdeHost host(service->server());
     if (!host.registerOnBus(&error)) {
         err << "cannot serve on the session bus: " << error << "\n";
         return 1;
     }
-#else
-    err << "built without the bus host: nothing to serve\n";
-    return 1;
-#endif
     return app.exec();
 }

@@ -1,0 +1,41 @@
+#include "StateBinder.h"
+
+#include <charts/ChartTexts.h>
+#include <spreadsheet/SheetTexts.h>
+#include <storage/HistorySource.h>
+#include <storage/StorageTexts.h>
+
+namespace app {
+
+using quotes::ProgramState;
+
+StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
+                         platform::ControlSet& c, QObject* parent)
+    : QObject(parent), files(f), controls(c)
+{
+    // Label3 is the Start/Stop button: green to start, red while the link runs.
+    connect(&modes, &ProgramState::linkRunningChanged, this, [this](bool running) {
+        controls.Label3.setCaption(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+        controls.Label3.setBackColor(running ? platform::colors::red
+                                             : platform::colors::darkGreen);
+    });
+    connect(&modes, &ProgramState::historyShownChanged, this, [this](bool shown) {
+        controls.Label11.setCaption(shown ? charts::texts::historyOn : charts::texts::historyOff);
+    });
+    connect(&modes, &ProgramState::securitiesCounted, this,
+            [this](int count) { controls.Label2.setCaption(QString::number(count)); });
+    connect(&modes, &ProgramState::sheetFeedChanged, this, [this](ProgramState::SheetFeed feed) {
+        using namespace spreadsheet::texts;
+        controls.Command2.setCaption(feed == ProgramState::SheetFeed::List        ? captionList
+                                     : feed == ProgramState::SheetFeed::WholeGrid ? captionWholeGrid
+                                                                                  : captionOff);
+    });
+    // Label7 names the history the chart reads: the program's own by its base name.
+    connect(&modes, &ProgramState::historyFileChanged, this, [this](const QString& name) {
+        controls.Label7.setCaption(name == storage::HistorySource::companionFile
+                                       ? storage::texts::companionCaption
+                                       : files.baseName);
+    });
+}
+
+} // namespace app

@@ -1,0 +1,39 @@
+#include "ProgramState.h"
+
+namespace quotes {
+
+void ProgramState::setLinkRunning(bool on)
+{
+    if (running == on) return;
+    running = on;
+    Q_EMIT linkRunningChanged(on);
+}
+
+void ProgramState::setHistoryShown(bool on)
+{
+    if (withHistory == on) return;
+    withHistory = on;
+    Q_EMIT historyShownChanged(on);
+}
+
+void ProgramState::setSecurityCount(int count)
+{
+    securities = count;
+    Q_EMIT securitiesCounted(count);
+}
+
+void ProgramState::setSheetFeed(SheetFeed next)
+{
+    if (feed == next) return;
+    feed = next;
+    Q_EMIT sheetFeedChanged(next);
+}
+
+void ProgramState::setHistoryFile(const QString& name)
+{
+    if (history == name) return;
+    history = name;
+    Q_EMIT historyFileChanged(name);
+}
+
+} // namespace quotes

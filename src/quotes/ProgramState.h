@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace quotes {
+
+// The modes of the program, each with the signal of its change. The logic asks them here;
+// the window's captions, colours and visibility are drawn from them by the binder of the
+// application, so that a caption is only ever what a mode shows, never where it is kept.
+class ProgramState : public QObject {
+    Q_OBJECT
+public:
+    // The position of the "dde" button: which spreadsheet feed the next click turns to.
+    enum class SheetFeed { Off, List, WholeGrid };
+
+    explicit ProgramState(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The link runs from the Start click that passed its questions to the Stop click: the
+    // button reads "Stop" meanwhile, while the page links are still being opened too.
+    bool linkRunning() const { return running; }
+    void setLinkRunning(bool on);
+
+    // The main chart shows its historical part below the intraday one.
+    bool historyShown() const { return withHistory; }
+    void setHistoryShown(bool on);
+
+    // The securities the last page walk or grid list restore counted.
+    int securityCount() const { return securities; }
+    // Every count is announced, the same number again too: it is shown anew each time.
+    void setSecurityCount(int count);
+
+    SheetFeed sheetFeed() const { return feed; }
+    void setSheetFeed(SheetFeed next);
+
+    // The history file the charts, the listing and the deletions read.
+    const QString& historyFile() const { return history; }
+    void setHistoryFile(const QString& name);
+
+Q_SIGNALS:
+    void linkRunningChanged(bool running);
+    void historyShownChanged(bool shown);
+    void securitiesCounted(int count);
+    void sheetFeedChanged(quotes::ProgramState::SheetFeed feed);
+    void historyFileChanged(const QString& name);
+
+private:
+    bool running = false;
+    bool withHistory = false;
+    int securities = 0;
+    SheetFeed feed = SheetFeed::Off;
+    QString history = QStringLiteral("divezu.dax");
+};
+
+} // namespace quotes
