@@ -2,6 +2,7 @@
 
 #include <platform/TextForms.h>
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void helpViewerCycle_data();
     void helpViewerCycle();
     void helpFilesInstalledIntoNewFolder();
+    void helpTextsFoundByPlace_data();
+    void helpTextsFoundByPlace();
     void hoverHelpWrittenOnceAndPendingStatus();
     void hoverHelpNumbers_data();
     void hoverHelpNumbers();
@@ -648,6 +651,77 @@ void TestAppFrame::helpFilesInstalledIntoNewFolder()
     QVERIFY(
         !app::HelpViewer::InstallHelpFiles(nowhere, f.temp.dir.path() + QStringLiteral("/none")));
     QVERIFY(!QFileInfo::exists(nowhere.directory()));
+}
+
+void TestAppFrame::helpTextsFoundByPlace_data()
+{
+    // Which places hold a copy: "own" (the data folder, by the name given), "installed",
+    // "source" (the source tree of a build folder).
+    QTest::addColumn<QStringList>("helpCopies");
+    QTest::addColumn<QStringList>("faqCopies");
+    QTest::addColumn<QStringList>("shown"); // Text7 after the first and the second click
+
+    const QStringList all{QStringLiteral("own:zaveza1.txt"), QStringLiteral("installed"),
+                          QStringLiteral("source")};
+    QTest::newRow("the folder's own copy first")
+        << all << QStringList{QStringLiteral("own:kevrrfaq.txt"), QStringLiteral("installed")}
+        << QStringList{QStringLiteral("own help"), QStringLiteral("own faq")};
+    QTest::newRow("the folder's copy named in other letters")
+        << QStringList{QStringLiteral("own:ZAVEZA1.TXT"), QStringLiteral("installed")}
+        << QStringList{QStringLiteral("own:Kevrrfaq.txt")}
+        << QStringList{QStringLiteral("own help"), QStringLiteral("own faq")};
+    QTest::newRow("the installed copy")
+        << QStringList{QStringLiteral("installed"), QStringLiteral("source")}
+        << QStringList{QStringLiteral("installed"), QStringLiteral("source")}
+        << QStringList{QStringLiteral("installed help"), QStringLiteral("installed faq")};
+    QTest::newRow("the source tree's copy")
+        << QStringList{QStringLiteral("source")} << QStringList{QStringLiteral("source")}
+        << QStringList{QStringLiteral("source help"), QStringLiteral("source faq")};
+    QTest::newRow("own help, installed FAQ")
+        << QStringList{QStringLiteral("own:zaveza1.txt")}
+        << QStringList{QStringLiteral("installed")}
+        << QStringList{QStringLiteral("own help"), QStringLiteral("installed faq")};
+    QTest::newRow("no copy anywhere") << QStringList{} << QStringList{QStringLiteral("installed")}
+                                      << QStringList{QString(), QString()};
+}
+
+// The help viewer of a folder that has no help texts reads those shipped with the program.
+void TestAppFrame::helpTextsFoundByPlace()
+{
+    QFETCH(QStringList, helpCopies);
+    QFETCH(QStringList, faqCopies);
+    QFETCH(QStringList, shown);
+    FrameFixture f;
+    TempFolder shared;
+    const QString installed = shared.dir.filePath(QStringLiteral("prefix/share/kevro"));
+    const QString source = shared.dir.filePath(QStringLiteral("source/data/help"));
+    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(source));
+    const auto put = [&](const QStringList& copies, const QString& name, const QString& kind) {
+        for (const QString& copy : copies) {
+            if (copy.startsWith(QStringLiteral("own:"))) {
+                QVERIFY(f.folder.rewrite(copy.mid(4), QStringLiteral("own ") + kind));
+            } else {
+                platform::WorkFolder place(copy == QStringLiteral("installed") ? installed
+                                                                               : source);
+                QVERIFY(place.rewrite(name, copy + u' ' + kind));
+            }
+        }
+    };
+    put(helpCopies, QStringLiteral("zaveza1.txt"), QStringLiteral("help"));
+    put(faqCopies, QStringLiteral("kevrrfaq.txt"), QStringLiteral("faq"));
+    f.help.setSharedFolders({installed, source});
+    PanelLog log(f.controls.Text5, f.clock);
+
+    QStringList seen;
+    for (int click = 0; click < 2; ++click) {
+        f.actions.click.value(QStringLiteral("Command9"))();
+        seen << (f.controls.Text7.isVisible() ? f.controls.Text7.text() : QString());
+    }
+    QCOMPARE(seen, shown);
+    if (helpCopies.isEmpty())
+        QCOMPARE(log.events.value(0).text, QStringLiteral("Non trovo il file zaveza1.txt !"));
+    else
+        QVERIFY(log.events.isEmpty());
 }
 
 void TestAppFrame::hoverHelpWrittenOnceAndPendingStatus()
