@@ -54,7 +54,7 @@ void ChartTransfer::ToggleChartTransfer()
     if (controls.Command10.isBold()) {
         controls.Command10.setBold(false);
         chartPreparationPending = false;
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         messenger.showMessage(transferOff);
         return;
     }
@@ -73,7 +73,7 @@ void ChartTransfer::ToggleChartTransfer()
             .join(quotes::lineBreak);
     if (messenger.askYesNo(question) != platform::Dialogs::Yes) {
         controls.Command10.setBold(false);
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         chartPreparationPending = false;
     }
 }
@@ -94,7 +94,7 @@ void ChartTransfer::ProgramHistorySheet()
     const QString key = transferKey();
     if (messenger.askYesNo(programBefore + chartWorkbook + programHistory + key + programAfter +
                            quotes::lineBreak + programHint) != platform::Dialogs::Yes) {
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         return;
     }
     nextChartRow = lastChartRow = chartFirstRecordRow;
@@ -128,7 +128,7 @@ void ChartTransfer::ProgramDaySheet()
     if (messenger.askYesNo(programBefore + chartWorkbook + programDay + key + programAfter +
                            quotes::lineBreak + programHint) == platform::Dialogs::Yes) {
         controls.Command10.setBold(true);
-        chartTransferOn = true;
+        state.modes.setChartTransferOn(true);
         nextChartRow = lastChartRow = chartFirstRecordRow;
         if (const std::optional<QStringList> records = folder.readLines(currentQuoteFile)) {
             const ChartSheet sheet = DaySheetText(key, clock.date(), state.dataMode, *records);
@@ -137,7 +137,7 @@ void ChartTransfer::ProgramDaySheet()
             messenger.showMessage(startNow);
         }
     } else {
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
     }
     currentQuoteFile = files.tickFile();
 }
@@ -154,7 +154,7 @@ void ChartTransfer::OpenChartLink()
     text6.setTopic(SpreadsheetLink::service + u'|' + chartWorkbook);
     if (text6.setLinkKind(platform::LinkKind::Cold)) return;
     // The workbook was closed: the transfer ends without a word.
-    chartTransferOn = false;
+    state.modes.setChartTransferOn(false);
     chartPreparationPending = false;
     controls.Label4.hide();
     controls.Command10.setBold(false);
@@ -171,7 +171,7 @@ void ChartTransfer::PokeChartRow()
 void ChartTransfer::SendLiveRow(int slot, int recordNumber, const QString& record,
                                 const QString& lastSampleTime)
 {
-    if (!chartTransferOn || slot != charts.selectedWindow) return;
+    if (!state.modes.chartTransferOn() || slot != charts.selectedWindow) return;
     // Record k of the load belongs in row 4 + k; rows up to nextChartRow - 1 are filled.
     if (chartFirstRecordRow + recordNumber <= nextChartRow) return;
     chartRowText = LiveRowText(lastSampleTime, record, state.dataMode);
