@@ -118,7 +118,7 @@ private Q_SLOTS:
             day.click(QStringLiteral("Command2"));
             day.click(QStringLiteral("Command2"));
             QCOMPARE(kevro.controls.Command2.caption(), QStringLiteral("dde2"));
-            QVERIFY(kevro.sheets.wholeGridLinkOn);
+            QVERIFY(kevro.state.modes.wholeGridFeedOn());
         }
 
         const auto caption = [&](const char* name) {
@@ -182,7 +182,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 of %2").arg(adviceSeen).arg(clicks)));
         // The link ran its cycles in between: the window title follows every one.
         QVERIFY(kevro.controls.Form1.caption() != firstTitle);
-        if (wholeGridFeed) QVERIFY(kevro.sheets.wholeGridLinkOn);
+        if (wholeGridFeed) QVERIFY(kevro.state.modes.wholeGridFeedOn());
     }
 };
 
