@@ -112,8 +112,9 @@ void Program::RemoveStaleRewrites()
 {
     const platform::WorkFolder::Leftovers left = folder.removeStaleRewrites();
     if (!left.removed.isEmpty())
-        messages.showMessage((left.removed.size() == 1 ? QStringLiteral("Rimosso il file temporaneo ")
-                                                       : QStringLiteral("Rimossi i file temporanei ")) +
+        messages.showMessage((left.removed.size() == 1
+                                  ? QStringLiteral("Rimosso il file temporaneo ")
+                                  : QStringLiteral("Rimossi i file temporanei ")) +
                              left.removed.join(QStringLiteral(", ")) + QStringLiteral(" !"));
     for (qsizetype i = 0; i < left.repaired.size(); ++i)
         messages.showMessage(QStringLiteral("Ultima riga di ") + left.repaired.at(i) +
@@ -127,8 +128,8 @@ void Program::RemoveStaleRewrites()
         QStringList others = group;
         others.removeAll(used);
         messages.showMessage(QStringLiteral("Uso il file ") + used +
-                             QStringLiteral(", esiste anche ") +
-                             others.join(QStringLiteral(", ")) + QStringLiteral(" !"));
+                             QStringLiteral(", esiste anche ") + others.join(QStringLiteral(", ")) +
+                             QStringLiteral(" !"));
     }
 }
 

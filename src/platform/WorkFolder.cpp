@@ -381,16 +381,16 @@ std::optional<QString> WorkFolder::cutTornTail(const QString& name, const QStrin
     QByteArray piece(size - cut, Qt::Uninitialized);
     {
         const int rd = ::open(encoded(target).constData(), O_RDONLY | O_CLOEXEC);
-        if (rd < 0 || ::pread(rd, piece.data(), static_cast<size_t>(piece.size()), cut) !=
-                          piece.size()) {
+        if (rd < 0 ||
+            ::pread(rd, piece.data(), static_cast<size_t>(piece.size()), cut) != piece.size()) {
             failWith(rd < 0 ? errno : EIO);
             if (rd >= 0) ::close(rd);
             return std::nullopt;
         }
         ::close(rd);
     }
-    const QByteArray head = repairMark + '/' + encoded(diskName) + '/' + encoded(asideName) +
-                            '/' + QByteArray::number(size) + '/' + QByteArray::number(cut) + '/' +
+    const QByteArray head = repairMark + '/' + encoded(diskName) + '/' + encoded(asideName) + '/' +
+                            QByteArray::number(size) + '/' + QByteArray::number(cut) + '/' +
                             QByteArray::number(asideLength) + '\n';
     if (!rewriteBytes(noteName, head, piece)) return std::nullopt;
     passed(Step::repairNoted);
@@ -401,8 +401,7 @@ std::optional<QString> WorkFolder::finishRepair(const QString& noteName)
 {
     const QString notePath = QDir(dir).filePath(noteName);
     const auto dropNote = [&]() -> bool {
-        if (::unlink(encoded(notePath).constData()) != 0 && errno != ENOENT)
-            return failWith(errno);
+        if (::unlink(encoded(notePath).constData()) != 0 && errno != ENOENT) return failWith(errno);
         if (const int number = syncFolder(dir)) return failWith(number);
         return true;
     };
@@ -559,8 +558,7 @@ bool WorkFolder::rewriteBytes(const QString& name, const QByteArray& bytes, cons
 
     // A name nobody else would give a file: hidden, with the program's mark.
     const QString stem = QDir(folder).filePath(tempPrefix + fileName.left(longestNamePart) + u'-');
-    static const char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

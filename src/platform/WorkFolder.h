@@ -70,9 +70,9 @@ public:
     // are, see tempPrefix; never one that a rewrite still running is writing) and finishes a
     // torn-line repair that was cut short.
     struct Leftovers {
-        QStringList removed;      // the temporaries removed
-        QStringList repaired;     // files whose torn last line was set aside now ...
-        QStringList setAsideIn;   // ... into these files
+        QStringList removed;    // the temporaries removed
+        QStringList repaired;   // files whose torn last line was set aside now ...
+        QStringList setAsideIn; // ... into these files
     };
     Leftovers removeStaleRewrites();
     // A rewrite writes its new file under this name in the same folder, then renames it:

@@ -18,7 +18,8 @@ DataReset::DataReset(quotes::QuoteStore& s, quotes::CaptureState& st, const quot
 void DataReset::emptyFile(const QString& name)
 {
     if (!folder.truncate(name))
-        messenger.informUser(texts::notEmptied + folder.onDisk(name) + QStringLiteral(": ") + folder.lastError());
+        messenger.informUser(texts::notEmptied + folder.onDisk(name) + QStringLiteral(": ") +
+                             folder.lastError());
 }
 
 void DataReset::EmptyDataFiles()

@@ -34,8 +34,8 @@ void RecordDeletion::SelectionAction()
 
     if (view == samplesView && selection.size() == quotes::tick::length) {
         const QString file = files.tickFile();
-        if (messenger.askYesNo(ask + folder.onDisk(file) + twoBreaks + selection + twoBreaks + texts::deleteIt) ==
-            platform::Dialogs::Yes)
+        if (messenger.askYesNo(ask + folder.onDisk(file) + twoBreaks + selection + twoBreaks +
+                               texts::deleteIt) == platform::Dialogs::Yes)
             DeleteRecord(file, selection, QString());
         return;
     }
@@ -51,8 +51,8 @@ void RecordDeletion::SelectionAction()
         const QString record = quotes::padRight(chartSlots[quotes::mainChartSlot].securityKey,
                                                 quotes::tick::name.width()) +
                                quotes::cut(selection, listingPrice);
-        if (messenger.askYesNo(ask + folder.onDisk(file) + twoBreaks + record + texts::selectedOn + date +
-                               twoBreaks + texts::deleteIt) == platform::Dialogs::Yes)
+        if (messenger.askYesNo(ask + folder.onDisk(file) + twoBreaks + record + texts::selectedOn +
+                               date + twoBreaks + texts::deleteIt) == platform::Dialogs::Yes)
             DeleteRecord(file, record, date);
         return;
     }

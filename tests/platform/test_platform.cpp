@@ -272,8 +272,8 @@ private Q_SLOTS:
         QTest::newRow("small file, room for part") << 300 << 400 << qint64(399) << false;
         QTest::newRow("small file, room for it") << 300 << 400 << qint64(400) << true;
         QTest::newRow("16 KB, one byte short") << 100 << 16384 << qint64(16383) << false;
-        QTest::newRow("big file, room for the old size") << 200000 << 200100 << qint64(200000)
-                                                         << false;
+        QTest::newRow("big file, room for the old size")
+            << 200000 << 200100 << qint64(200000) << false;
         QTest::newRow("big file, room for it") << 200000 << 200100 << (qint64(1) << 30) << true;
         QTest::newRow("emptied, no room") << 300 << 0 << qint64(0) << true;
     }
@@ -304,8 +304,7 @@ private Q_SLOTS:
         TempFolder t;
         const QString name = QStringLiteral("Divezu1.cfg");
         QVERIFY(writeRaw(t.folder.path(name), "old"));
-        QVERIFY(QFile::setPermissions(t.folder.path(name),
-                                      QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(t.folder.path(name), QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(t.folder.rewrite(name, QStringLiteral("new")));
         QCOMPARE(QFile::permissions(t.folder.path(name)),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
@@ -405,11 +404,11 @@ private Q_SLOTS:
         QCOMPARE(*t.folder.readAll(QStringLiteral("divezu.dax")), QStringLiteral("divezu.dax"));
         // No exact name: the first in code order, every time.
         QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu1.cfg")), QStringLiteral("DIVEZU1.CFG"));
-        QCOMPARE(t.folder.caseClashes(),
-                 (QList<QStringList>{
-                     {QStringLiteral("DIVEZU.DAX"), QStringLiteral("Divezu.dax"),
-                      QStringLiteral("divezu.dax")},
-                     {QStringLiteral("DIVEZU1.CFG"), QStringLiteral("Divezu1.Cfg")}}));
+        QCOMPARE(
+            t.folder.caseClashes(),
+            (QList<QStringList>{{QStringLiteral("DIVEZU.DAX"), QStringLiteral("Divezu.dax"),
+                                 QStringLiteral("divezu.dax")},
+                                {QStringLiteral("DIVEZU1.CFG"), QStringLiteral("Divezu1.Cfg")}}));
     }
 
     // The folder as a process killed at each step of a repair or a rewrite leaves it, then

@@ -6,6 +6,8 @@
 //   history_writer ticks DIR RECORD  (a record of the day's quote file)
 //   history_writer export DIR        (the grid as for save)
 //   history_writer list DIR          (the first entry of kevro.tlx removed)
+//   history_writer cut DIR           (the torn last line of Divezu.txt set aside)
+// With STOP_AT_STEP set to a step of the file layer (a number), the writer kills itself there.
 #include <FakePageSlots.h>
 #include <SilentMessenger.h>
 
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -53,6 +56,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3) return 2;
     platform::WorkFolder folder(args.at(2));
+    bool stepOk = false;
+    const int stopAt = qEnvironmentVariableIntValue("STOP_AT_STEP", &stepOk);
+    if (stepOk)
+        folder.setStepWatcher([stopAt](platform::WorkFolder::Step step) {
+            if (static_cast<int>(step) == stopAt) ::raise(SIGKILL);
+        });
     platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 15)));
     quotes::QuoteStore store;
     quotes::QuoteFiles files;
@@ -84,6 +93,9 @@ int main(int argc, char** argv)
     } else if (op == QStringLiteral("export")) {
         if (!loadGrid(folder, store, state.modes)) return 3;
         storage::ClosingExport(store, messenger, clock, folder).RunClosingExport();
+    } else if (op == QStringLiteral("cut")) {
+        if (!folder.cutTornTail(files.tickFile(), files.tickFile() + QStringLiteral(".frammenti")))
+            return 4;
     } else if (op == QStringLiteral("list")) {
         securities.LoadSecurityList();
         securities.RemoveListedSecurity(0);

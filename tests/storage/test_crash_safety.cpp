@@ -1,5 +1,6 @@
 #include "StorageFixture.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -77,6 +78,19 @@ struct Writer {
             .count();
     }
 
+    // Runs it until it kills itself at `step`; true when it did.
+    bool runStoppedAt(platform::WorkFolder::Step step) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STOP_AT_STEP"), QString::number(static_cast<int>(step)));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(HISTORY_WRITER), arguments());
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::CrashExit;
+    }
+
     // Starts it and kills it `delayUs` microseconds into its operation (or lets it end first).
     void runKilledAfter(qint64 delayUs) const
     {
@@ -120,6 +134,30 @@ QByteArray exportText(int rows)
         text += QStringLiteral("TITOLO.%1,20240312,1.5,1.6,1.4,1.55,1000\r\n")
                     .arg(n, 5, 10, QLatin1Char('0'));
     return text.toLatin1();
+}
+
+// Copies a user keeps beside the files, under names of every kind.
+const QStringList userCopies{
+    QStringLiteral("divezu.dax.backup"),  QStringLiteral("divezu.dax.202403"),
+    QStringLiteral("Divezu1.cfg.backup"), QStringLiteral("DIVEZU.DAX.OLD123"),
+    QStringLiteral("divezu.dax.ABC123"),  QStringLiteral("divezu.dax.bak"),
+    QStringLiteral("Divezu.txt.x9Y8z7"),  QStringLiteral("kevro.tlx.ABCDEF"),
+    QStringLiteral(".divezu.dax.aB3xY9"), QStringLiteral("12032024.txt.000000")};
+
+void placeUserCopies(const QString& dir)
+{
+    for (const QString& c : userCopies)
+        QVERIFY(writeBytes(QDir(dir).filePath(c), "copy of " + c.toLatin1()));
+}
+
+// The next start: what the crash left goes, the user's copies stay as they were.
+void startAgain(const QString& dir)
+{
+    platform::WorkFolder(dir).removeStaleRewrites();
+    for (const QString& c : userCopies)
+        QCOMPARE(readBytes(QDir(dir).filePath(c)), "copy of " + c.toLatin1());
+    for (const QString& n : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!n.startsWith(QStringLiteral(".kevro-")), qPrintable(n));
 }
 
 QByteArray listText(int entries)
@@ -182,6 +220,7 @@ private Q_SLOTS:
         QVERIFY(
             t.folder.rewrite(QStringLiteral("grid.txt"), platform::WorkFolder::joinLines(grid)));
 
+        placeUserCopies(t.dir.path());
         QVERIFY(writeBytes(path, before));
         const qint64 whole = writer.runWhole();
         QVERIFY(whole > 0);
@@ -198,6 +237,7 @@ private Q_SLOTS:
             // Anywhere in the operation (reading, building, writing, syncing, replacing), and
             // now and then after its end.
             writer.runKilledAfter(random->bounded(whole * 11 / 10 + 1));
+            startAgain(t.dir.path());
             const QByteArray now = readBytes(path);
             if (now == before)
                 ++old;
@@ -211,6 +251,70 @@ private Q_SLOTS:
         }
         qInfo("%s: %d old, %d new, the whole operation %lld us", qPrintable(op), old, fresh,
               static_cast<long long>(whole));
+    }
+
+    // A writer killed at each step of a rewrite or of the torn-line repair, then the next
+    // start and the next run: the file old or new, the piece set aside once, nothing left.
+    void killedAtEveryStep_data()
+    {
+        using Step = platform::WorkFolder::Step;
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("step");
+        QTest::newRow("save, temporary written")
+            << QStringLiteral("save") << int(Step::tempWritten);
+        QTest::newRow("save, renamed") << QStringLiteral("save") << int(Step::renamed);
+        QTest::newRow("export, temporary written")
+            << QStringLiteral("export") << int(Step::tempWritten);
+        QTest::newRow("repair, its note half written")
+            << QStringLiteral("cut") << int(Step::tempWritten);
+        QTest::newRow("repair, noted") << QStringLiteral("cut") << int(Step::repairNoted);
+        QTest::newRow("repair, piece set aside")
+            << QStringLiteral("cut") << int(Step::pieceSetAside);
+        QTest::newRow("repair, file cut") << QStringLiteral("cut") << int(Step::fileCut);
+    }
+    void killedAtEveryStep()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, step);
+        TempFolder t;
+        placeUserCopies(t.dir.path());
+        const QString ticks = t.folder.path(QStringLiteral("Divezu.txt"));
+        const QString aside = t.folder.path(QStringLiteral("Divezu.txt.frammenti"));
+        const QString file = op == QStringLiteral("cut") ? ticks
+                             : op == QStringLiteral("export")
+                                 ? t.folder.path(QStringLiteral("12032024.txt"))
+                                 : t.folder.path(QStringLiteral("divezu.dax"));
+        const QByteArray whole = tickText(20);
+        const QByteArray before =
+            op == QStringLiteral("cut") ? whole + "TITOLO 0001   1,5" : historyText(30, 20, 16);
+        QVERIFY(writeBytes(file, before));
+        QVERIFY(writeBytes(aside, "earlier\r\n"));
+        QStringList grid{closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03"))};
+        for (int s = 0; s < 20; ++s)
+            grid << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 5, 10, QLatin1Char('0'))}.line();
+        QVERIFY(writeBytes(t.folder.path(QStringLiteral("grid.txt")),
+                           platform::WorkFolder::joinLines(grid).toLatin1()));
+
+        const Writer writer{op, t.dir.path(), {}};
+        QVERIFY(writer.runStoppedAt(static_cast<platform::WorkFolder::Step>(step)));
+        startAgain(t.dir.path());
+        if (op == QStringLiteral("cut")) {
+            // The first append of the next run looks once more: it sets the piece aside when
+            // the killed run had not begun to, and finds nothing to do when it had.
+            const auto piece = platform::WorkFolder(t.dir.path())
+                                   .cutTornTail(QStringLiteral("Divezu.txt"),
+                                                QStringLiteral("Divezu.txt.frammenti"));
+            QVERIFY(piece);
+            QCOMPARE(piece->isEmpty(), step != int(platform::WorkFolder::Step::tempWritten));
+            QCOMPARE(readBytes(ticks), whole);
+            QCOMPARE(readBytes(aside), QByteArray("earlier\r\nTITOLO 0001   1,5\r\n"));
+        } else {
+            const QByteArray now = readBytes(file);
+            QVERIFY2(now == before ||
+                         (now.size() > before.size() &&
+                          now.startsWith(op == QStringLiteral("save") ? before : QByteArray())),
+                     qPrintable(QString::number(now.size())));
+        }
     }
 };
 
