@@ -39,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,14 @@ constexpr int cycleSeconds = 22;
 constexpr int windows = 10;
 const QDate marketDay(2024, 3, 13); // a Wednesday
 const QTime firstCycleTime(9, 10, 30);
+
+// Milliseconds of processor time this thread has used: what a busy machine does not stretch.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double residentMb()
 {
@@ -359,15 +368,34 @@ void settle()
     }
 }
 
-// Counts the paints of the eleven charts.
+// Counts the paints of the charts and the time they take.
 class PaintCounter : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
+        if (e->type() != QEvent::Paint || inside) return false;
+        ++paints;
+        QElapsedTimer t;
+        t.start();
+        const double cpu = threadCpuMs();
+        inside = true;
+        watched->event(e);
+        inside = false;
+        const double ms = t.nsecsElapsed() / 1e6;
+        paintMs += ms;
+        paintCpuMs += threadCpuMs() - cpu;
+        if (watched->objectName() == QStringLiteral("Picture2")) {
+            mainMs += ms;
+            ++mainPaints;
+        }
+        return true;
     }
     int paints = 0;
+    double paintMs = 0;
+    double paintCpuMs = 0;
+    double mainMs = 0; // of which the main chart's
+    int mainPaints = 0;
+    bool inside = false;
 };
 
 // The program as a user runs it on a copy of a day's files, its link started, the main chart
@@ -481,22 +509,35 @@ void WindowCycle(benchmark::State& state)
     const qint64 before = run.kevro->state.dataFileLength;
     int cycles = 0;
     run.counter.paints = 0;
+    run.counter.paintMs = 0;
+    run.counter.paintCpuMs = 0;
+    run.counter.mainMs = 0;
+    run.counter.mainPaints = 0;
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     for (auto _ : state) {
         state.PauseTiming();
         run.nextPages();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuMs();
         // What the tick does; the cycle's yields paint the charts it redraws.
         run.kevro->cycle.RunCaptureCycle();
         settle();
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(threadCpuMs() - cpu);
         ++cycles;
     }
     addSpread(state, times);
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    if (!cpuTimes.empty()) state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
     if (run.kevro->state.dataFileLength <= before) state.SkipWithError("no cycle saved anything");
-    state.counters["paints"] = benchmark::Counter(run.counter.paints / std::max(1, cycles));
+    state.counters["paints"] = run.counter.paints / std::max(1, cycles);
+    state.counters["paint_ms"] = run.counter.paintMs / std::max(1, cycles);
+    state.counters["paint_cpu_ms"] = run.counter.paintCpuMs / std::max(1, cycles);
+    state.counters["main_paint_ms"] = run.counter.mainMs / std::max(1, cycles);
+    state.counters["main_paints"] = run.counter.mainPaints / std::max(1, cycles);
     state.counters["samples"] = run.kevro->charts.series.sampleCount;
     state.counters["rss_mb"] = residentMb();
 }

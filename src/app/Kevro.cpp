@@ -39,7 +39,6 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     folder.setClock(&clock);
     // The page walk sits below the views: it reaches the portfolio through its hook.
     parser.afterWalk = [this] { portfolioView.AfterWalk(); };
-    link.hookTable().portfolioInsertMode = [this] { return portfolioView.insertMode; };
     grid.attachPortfolio(portfolioView);
 
     ProgramHooks& hooks = program.hookTable();
@@ -51,7 +50,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.setChartColours = [this] { charts.SetChartColours(); };
     hooks.resetSharedState = [this] {
         charts.ResetChartState();
-        portfolioView.insertMode = false;
+        state.modes.setPortfolioInsertMode(false);
     };
     hooks.drawChartWindows = [this] { charts.RefreshCharts(); };
     hooks.clearChartReadout = [this] { charts.ClearChartReadout(); };
@@ -69,7 +68,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
     // The export sits above the link that guards it.
-    link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
+    QObject::connect(&link, &decoder::DecoderLink::closingExportRequested, &link,
+                     [this] { closingExport.RunClosingExport(); });
     // The main chart is redrawn only when it has a security to draw.
     const auto redrawMainChart = [this] {
         if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty())
@@ -84,14 +84,15 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
         charts.LabelChartWindow(i, key);
     };
-    // The capture cycle lies below the charts: it reaches them through its hook.
-    cycle.hookTable().redrawAfterCycle = [this] { charts.RedrawAfterCycle(); };
+    // The capture cycle lies below the charts: they draw what it wrote.
+    QObject::connect(&cycle, &decoder::CaptureCycle::recordsToDraw, &cycle,
+                     [this] { charts.RedrawAfterCycle(); });
     help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
     wireSpreadsheet();
 
     // The page window lies above the charts: it shows what they load through these.
     pageWindow.setChartTexts({[this] { return charts.series.sampleCount; },
-                              [this] { return charts.series.sampleText; },
+                              [this] { return charts.sampleText(); },
                               [this] { return charts.historyListing(); }});
     charts::Charts::Hooks& chartHooks = charts.hookTable();
     chartHooks.samplesLoaded = [this](int slot) { pageWindow.SamplesLoaded(slot); };
@@ -128,29 +129,28 @@ void Kevro::wireSpreadsheet()
 {
     // The link, the capture cycle, the charts, the grid, the exports and the frame sit below
     // the spreadsheet feeds: they reach them through their hooks.
-    for (decoder::LinkHooks* h : {&link.hookTable(), &cycle.hookTable()}) {
-        h->chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
-        h->chartTransferName = [this] { return chartTransfer.transferKey(); };
-        h->closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
-        h->wholeGridLinkOn = [this] { return sheets.wholeGridLinkOn; };
-        h->pokeWholeGrid = [this] { sheets.PokeWholeGrid(); };
-    }
+    const auto closeSheets = [this] { sheets.CloseSpreadsheetLink(); };
+    QObject::connect(&link, &decoder::DecoderLink::linkStarted, &link,
+                     [this] { chartTransfer.ShowTransferTarget(); });
+    QObject::connect(&link, &decoder::DecoderLink::linkStopped, &link, closeSheets);
+    QObject::connect(&link, &decoder::DecoderLink::everyLinkClosed, &link, closeSheets);
+    QObject::connect(&cycle, &decoder::CaptureCycle::cycleWritten, &cycle, closeSheets);
+    QObject::connect(&cycle, &decoder::CaptureCycle::wholeGridDue, &cycle,
+                     [this] { sheets.PokeWholeGrid(); });
     closingExport.setHooks(
         {[this](const QString& workbook) { return sheets.ProbeWorkbook(workbook); },
          [this](const QString& workbook, const QString& item, const QString& text) {
              return sheets.PokeSequence(workbook, item, text);
          }});
-    reset.setHooks({[this] { return chartTransfer.chartTransferOn; },
-                    [this] { chartTransfer.ToggleChartTransfer(); },
-                    [this] { chartTransfer.nextChartRow = 1; }});
+    QObject::connect(&reset, &storage::DataReset::dayFilesEmptied, &reset, [this] {
+        chartTransfer.nextChartRow = 1;
+        if (state.modes.chartTransferOn()) chartTransfer.ToggleChartTransfer();
+    });
     // The list sheet follows every portfolio refresh, and names the portfolio on show.
-    portfolioView.hookTable().portfolioLinkOn = [this] { return sheets.listLinkOn; };
-    portfolioView.hookTable().transferPortfolio = [this] { sheets.BuildListSheet(); };
+    QObject::connect(&portfolioView, &views::Portfolio::refreshedForListFeed, &portfolioView,
+                     [this] { sheets.BuildListSheet(); });
     sheets.currentPortfolioFile = [this] { return portfolioView.currentFileName(); };
-    grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
-    help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     charts::Charts::Hooks& chartHooks = charts.hookTable();
-    chartHooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     chartHooks.chartPreparationDue = [this] { return chartTransfer.chartPreparationPending; };
     chartHooks.prepareChartTransfer = [this] { chartTransfer.PrepareChartSheets(); };
     chartHooks.recordRead = [this](int slot, int n, const QString& record, const QString& time) {
@@ -159,11 +159,10 @@ void Kevro::wireSpreadsheet()
 
     ProgramHooks& hooks = program.hookTable();
     chain(hooks.setStartValues, [this] {
-        chartTransfer.chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         chartTransfer.ResetChartWorkbook();
     });
     chain(hooks.resetSharedState, [this] { chartTransfer.ResetChartWorkbook(); });
-    hooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     hooks.chartTransferClick = [this] { chartTransfer.ToggleChartTransfer(); };
     hooks.closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
 }

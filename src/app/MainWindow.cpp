@@ -6,6 +6,7 @@
 #include <platform/widgets/PaintBatcher.h>
 #include <platform/widgets/ScreenScale.h>
 #include <platform/widgets/VisiblePlace.h>
+#include <views/PageWindow.h>
 #include <views/PortfolioGrid.h>
 
 #include <QCloseEvent>
@@ -26,6 +27,8 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -150,7 +153,7 @@ MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::Po
     : QWidget(parent), controls(c), store(s), portfolioGrid(p)
 {
     QFont base = font();
-    base.setPointSizeF(defaultPointSize);
+    base.setPointSizeF(defaultPointSize * ScreenScale::fontZoom());
     setFont(base);
     setMouseTracking(true);
     setAutoFillBackground(true);
@@ -234,9 +237,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         break;
     }
     case Kind::HelpLine: {
-        auto* line = new platform::HelpLine(parent);
-        line->setBaseFont(font());
-        w = line;
+        w = new platform::HelpLine(parent);
         break;
     }
     case Kind::Panel: {
@@ -250,7 +251,9 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         auto* text = new QPlainTextEdit(parent);
         text->setReadOnly(true);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        text->setFont(fixedFont(terminalPointSize));
+        // The pages and reports are laid out in columns: a row broken in two puts its price on
+        // the next name's line. The report window wraps the help files' long lines.
+        if (&control == &controls.Text3) text->setLineWrapMode(QPlainTextEdit::NoWrap);
         text->viewport()->setCursor(Qt::ArrowCursor);
         text->viewport()->setMouseTracking(true);
         // The caret and the selection go back to the control, where the clicks read them.
@@ -271,18 +274,9 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             auto* view = new QTableView(parent);
             view->setModel(&store);
             view->verticalHeader()->hide();
-            // Rows as tight as the fixed-pitch text, so a screen shows as many securities as
-            // it can.
             view->verticalHeader()->setMinimumSectionSize(1);
-            view->verticalHeader()->setDefaultSectionSize(
-                QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
             view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             view->horizontalHeader()->setHighlightSections(false);
-            view->setFont(fixedFont(terminalPointSize));
-            view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
-            // The window's scale is chosen so that these hold "Num." and a whole quote line.
-            view->setColumnWidth(0, ScreenScale::numberColumnPixels());
-            view->setColumnWidth(1, ScreenScale::lineColumnPixels());
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
             view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -306,7 +300,6 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             // Without a portfolio an empty table stands in.
             auto* view = new QTableWidget(parent);
             view->verticalHeader()->hide();
-            view->setFont(fixedFont(terminalPointSize));
             view->viewport()->setMouseTracking(true);
             connect(view, &QTableWidget::cellClicked, this, [this, name](int row, int column) {
                 if (takeClick(*entriesByName.value(name)) && table.grid2Click)
@@ -318,7 +311,6 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
     }
     case Kind::List: {
         auto* list = new QListWidget(parent);
-        list->setFont(fixedFont(terminalPointSize));
         list->viewport()->setMouseTracking(true);
         connect(list, &QListWidget::itemClicked, this, [this, list, name](QListWidgetItem* item) {
             if (takeClick(*entriesByName.value(name)) && table.list3Click)
@@ -337,7 +329,6 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         } else {
             picture = new QFrame(parent);
         }
-        picture->setFont(fixedFont(main ? terminalPointSize : chartPointSize, main));
         w = picture;
         break;
     }
@@ -369,6 +360,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
     }
     connect(&control, &platform::Control::changed, w, [this, e] { apply(*e); });
     connect(&control, &platform::Control::raiseRequested, w, [w] { w->raise(); });
+    applyFonts(*e);
     apply(*e);
     return w;
 }
@@ -455,6 +447,86 @@ void MainWindow::apply(Entry& e)
     w->setVisible(c.isVisible());
 }
 
+void MainWindow::applyFonts(Entry& e)
+{
+    QWidget* w = e.widget;
+    switch (e.kind) {
+    case Kind::Label:
+    case Kind::Button: {
+        QFont f = font();
+        f.setBold(e.control->isBold());
+        w->setFont(f);
+        break;
+    }
+    case Kind::LineEdit:
+    case Kind::Panel:
+        w->setFont(font());
+        break;
+    case Kind::HelpLine:
+        static_cast<platform::HelpLine*>(w)->setBaseFont(font());
+        break;
+    case Kind::TextWindow:
+    case Kind::List:
+        w->setFont(fixedFont(terminalPointSize));
+        break;
+    case Kind::Grid:
+        w->setFont(fixedFont(terminalPointSize));
+        if (w == grid) {
+            // Rows as tight as the fixed-pitch text, so a screen shows as many securities as
+            // it can.
+            grid->verticalHeader()->setDefaultSectionSize(
+                QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
+            grid->horizontalHeader()->setFont(fixedFont(terminalPointSize));
+            // The window's scale is chosen so that these hold "Num." and a whole quote line.
+            grid->setColumnWidth(0, ScreenScale::numberColumnPixels());
+            grid->setColumnWidth(1, ScreenScale::lineColumnPixels());
+        } else if (w == portfolioView) {
+            fitPortfolioColumns();
+        }
+        break;
+    case Kind::Picture: {
+        const bool main = e.control == &controls.Picture2;
+        w->setFont(fixedFont(main ? terminalPointSize : chartPointSize, main));
+        break;
+    }
+    }
+}
+
+QScreen* MainWindow::screenFor(const QRect& frame) const
+{
+    // The screen that shows most of the saved place; else the one the window is on.
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect seen = s->availableGeometry().intersected(frame);
+        const qint64 area = seen.isEmpty() ? 0 : qint64(seen.width()) * seen.height();
+        if (area > bestArea) {
+            best = s;
+            bestArea = area;
+        }
+    }
+    if (best) return best;
+    if (QScreen* own = screen()) return own;
+    return QGuiApplication::primaryScreen();
+}
+
+void MainWindow::fitScale(const QRect& frameTwips)
+{
+    // The screen is chosen by the place at the scale in use; the scale then fits the size.
+    QScreen* home = screenFor(ScreenScale::pixels(frameTwips));
+    if (!home) return;
+    if (!ScreenScale::fitToScreen(frameTwips, home->availableGeometry())) return;
+    QFont base = font();
+    base.setPointSizeF(defaultPointSize * ScreenScale::fontZoom());
+    setFont(base);
+    for (const auto& e : entries) {
+        applyFonts(*e);
+        apply(*e);
+    }
+    for (const auto& e : entries)
+        e->widget->update();
+}
+
 void MainWindow::applyForm()
 {
     const platform::Control& f = controls.Form1;
@@ -464,45 +536,109 @@ void MainWindow::applyForm()
         p.setColor(QPalette::Window, color(f.backColor()));
         setPalette(p);
     }
-    // The window's own place, written back, is where the user put it.
+    // The window's own place, written back, is where the user put it; a new caption leaves it.
     if (writingBack) return;
-    const QRect wanted(px(f.left()), px(f.top()), px(f.width()), px(f.height()));
+    const QRect formTwips(f.left(), f.top(), f.width(), f.height());
+    if (formTwips == placedTwips && windowHandle() == placedHandle) return;
+    placeForm();
+}
+
+QMargins MainWindow::frameMargins() const
+{
+    const QWindow* handle = windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void MainWindow::placeForm()
+{
+    const platform::Control& f = controls.Form1;
+    // The place and size are the frame's, title bar included; a saved window larger than its
+    // screen is drawn at a scale that fits it there.
+    const QRect frameTwips(f.left(), f.top(), f.width(), f.height());
+    placedTwips = frameTwips;
+    placedHandle = windowHandle();
+    fitScale(frameTwips);
+    const QRect wanted = ScreenScale::pixels(frameTwips);
     // The saved place stays in the control (and so in the settings file) until the user moves
     // the window; the window itself goes where it can be seen.
     QList<QRect> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        screens.append(primary->availableGeometry());
+    QScreen* home = screenFor(wanted);
+    if (home) screens.append(home->availableGeometry());
     for (QScreen* other : QGuiApplication::screens())
-        if (other != QGuiApplication::primaryScreen()) screens.append(other->availableGeometry());
+        if (other != home) screens.append(other->availableGeometry());
     const QRect shown = platform::VisiblePlace::forWindow(
         wanted, screens,
         ScreenScale::pixels(QRect(0, 0, smallestFormWidth, smallestFormHeight)).size());
-    if (shown != wanted) tellUnseen();
+    formUnseen = shown != wanted;
+    if (formUnseen) tellUnseen();
+    const QMargins m = frameMargins();
+    const QSize inner(std::max(1, shown.width() - m.left() - m.right()),
+                      std::max(1, shown.height() - m.top() - m.bottom()));
+    beforePlacing = frameGeometry();
     placed = shown;
-    if (pos() != shown.topLeft() || size() != shown.size()) {
-        applyingForm = true;
+    placedMargins = m;
+    placedInner = inner;
+    applyingForm = true;
+    QWindow* handle = windowHandle();
+    if (!handle) {
+        // Before the window is made, a move places its frame.
         move(shown.topLeft());
-        resize(shown.size());
-        applyingForm = false;
+        resize(inner);
+    } else {
+        // On show: placed by its frame, even before the window manager has framed it (a move
+        // would then put the inner area there and the title bar above the screen); the size
+        // follows once the frame is known.
+        if (size() != inner) resize(inner);
+        if (frameGeometry().topLeft() != shown.topLeft()) handle->setFramePosition(shown.topLeft());
     }
+    applyingForm = false;
+}
+
+bool MainWindow::placedByUs(const QRect& frame) const
+{
+    // The window system may report a place on the way: the new size at the old place, or the
+    // old size at the new one.
+    return frame == placed || frame == QRect(beforePlacing.topLeft(), placed.size()) ||
+           frame == QRect(placed.topLeft(), beforePlacing.size());
 }
 
 void MainWindow::writeBackForm()
 {
+    if (applyingForm) return;
+    const QRect now = frameGeometry();
+    if (frameMargins() != placedMargins) {
+        // The frame came after the window was placed: the size is made the frame's again.
+        if (size() == placedInner &&
+            (now.topLeft() == placed.topLeft() || geometry().topLeft() == placed.topLeft())) {
+            // Once the window system's report of the new frame is fully delivered.
+            placedMargins = frameMargins();
+            QTimer::singleShot(0, this, [this] { placeForm(); });
+            return;
+        }
+        placedMargins = frameMargins();
+    }
     // Only a window the user moved or resized writes its place back.
-    if (applyingForm || QRect(pos(), size()) == placed) return;
-    placed = QRect(pos(), size());
+    if (placedByUs(now)) return;
+    placed = now;
+    beforePlacing = now;
     writingBack = true;
-    controls.Form1.setPlace(twips(x()), twips(y()), twips(width()), twips(height()));
+    controls.Form1.setPlace(twips(now.x()), twips(now.y()), twips(now.width()),
+                            twips(now.height()));
     writingBack = false;
 }
 
 void MainWindow::tellUnseen()
 {
-    if (toldUnseen) return;
-    toldUnseen = true;
-    // After the step that read the place is over, and once no other message is on show.
-    QTimer::singleShot(0, this, [this] { notifyUnseen(); });
+    if (toldUnseen || unseenPending) return;
+    unseenPending = true;
+    // After the step that read the places is over (the window's own size comes last), and
+    // once no other message is on show.
+    QTimer::singleShot(0, this, [this] {
+        unseenPending = false;
+        if (!stillUnseen()) return;
+        toldUnseen = true;
+        notifyUnseen();
+    });
 }
 
 void MainWindow::notifyUnseen()
@@ -510,6 +646,15 @@ void MainWindow::notifyUnseen()
     constexpr int retryMs = 200;
     if (table.notice && !table.notice(unseenPlaceText))
         QTimer::singleShot(retryMs, this, [this] { notifyUnseen(); });
+}
+
+bool MainWindow::stillUnseen() const
+{
+    if (formUnseen) return true;
+    if (!isVisible()) return false;
+    for (const auto& e : entries)
+        if (e->shownElsewhere && e->control->isVisible()) return true;
+    return false;
 }
 
 bool MainWindow::movable(const Entry& e) const
@@ -523,8 +668,9 @@ bool MainWindow::movable(const Entry& e) const
 QRect MainWindow::placeOf(Entry& e)
 {
     const platform::Control& c = *e.control;
-    const QRect wanted(px(c.left()), px(c.top()), std::max(0, px(c.width())),
-                       std::max(0, px(c.height())));
+    QRect wanted(px(c.left()), px(c.top()), std::max(0, px(c.width())),
+                 std::max(0, px(c.height())));
+    if (&c == &controls.Text3) wanted.setWidth(textWindowWidth(e, c.width()));
     e.shownElsewhere = false;
     if (!movable(e) || !e.widget->parentWidget()) return wanted;
     const QRect shown = platform::VisiblePlace::forChild(wanted, e.widget->parentWidget()->size());
@@ -533,6 +679,23 @@ QRect MainWindow::placeOf(Entry& e)
         if (isVisible() && c.isVisible()) tellUnseen();
     }
     return shown;
+}
+
+int MainWindow::textWindowWidth(const Entry& e, int widthTwips) const
+{
+    // The narrow width is meant for the 40 columns of a page and a report, the table's for its
+    // 54-character records: as wide as they take in this font at this scale, when that is more.
+    const int columns = widthTwips >= views::PageWindow::tableWidth ? views::PageWindow::tableColumns
+                                                                   : views::PageWindow::narrowColumns;
+    auto* text = static_cast<const QPlainTextEdit*>(e.widget);
+    const QFontMetrics fm(text->font());
+    const int line = std::max(fm.horizontalAdvance(QString(columns, u'M')),
+                              fm.horizontalAdvance(QString(columns, u'0')));
+    const QStyle* style = text->style();
+    const int needed = line + 2 * qCeil(text->document()->documentMargin()) +
+                       text->cursorWidth() + 2 * text->frameWidth() +
+                       style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text) + 2;
+    return std::max(px(widthTwips), needed);
 }
 
 namespace {
@@ -552,24 +715,12 @@ QWidget* MainWindow::makePortfolioView(QWidget* parent)
     view->setModel(portfolioGrid);
     view->verticalHeader()->hide();
     view->verticalHeader()->setMinimumSectionSize(1);
-    view->verticalHeader()->setDefaultSectionSize(
-        QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
     view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setFixedHeight(px(views::PortfolioGrid::headingRowHeight));
-    view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
-    // The set widths, or wider where this machine's fixed-pitch font needs it for the widest
-    // text a column shows (a name, an amount in the hundred thousands).
-    const QFontMetrics metrics(fixedFont(terminalPointSize, true));
-    for (int c = 0; c < views::PortfolioGrid::gridColumns; ++c) {
-        const int chars = c == 0 ? 3 : c == 1 ? 16 : c <= 6 ? 10 : 8;
-        view->setColumnWidth(c, std::max(px(views::PortfolioGrid::columnWidth(c)),
-                                         metrics.horizontalAdvance(QString(chars, u'0')) +
-                                             cellTextMargins(view)));
-    }
     // A larger holding (a capital in the millions, a percent in the thousands) widens its
     // column rather than show "1,..." instead of its amount.
     connect(portfolioGrid, &QAbstractItemModel::dataChanged, view,
-            [view, metrics](const QModelIndex& from, const QModelIndex& to) {
+            [view](const QModelIndex& from, const QModelIndex& to) {
+                const QFontMetrics metrics(fixedFont(terminalPointSize, true));
                 for (int c = from.column(); c <= to.column(); ++c)
                     for (int r = from.row(); r <= to.row(); ++r) {
                         const int needed =
@@ -604,8 +755,29 @@ QWidget* MainWindow::makePortfolioView(QWidget* parent)
         view->horizontalScrollBar()->setValue(0);
     });
     portfolioView = view;
-    applyPortfolioLook();
     return view;
+}
+
+void MainWindow::fitPortfolioColumns()
+{
+    QTableView* view = portfolioView;
+    view->verticalHeader()->setDefaultSectionSize(
+        QFontMetrics(fixedFont(terminalPointSize)).height() + 2);
+    view->horizontalHeader()->setFixedHeight(px(views::PortfolioGrid::headingRowHeight));
+    view->horizontalHeader()->setFont(fixedFont(terminalPointSize));
+    // The set widths, or wider where this machine's fixed-pitch font needs it for the widest
+    // text a column shows (a name, an amount in the hundred thousands, or a larger one shown).
+    const QFontMetrics metrics(fixedFont(terminalPointSize, true));
+    for (int c = 0; c < views::PortfolioGrid::gridColumns; ++c) {
+        const int chars = c == 0 ? 3 : c == 1 ? 16 : c <= 6 ? 10 : 8;
+        int widest = metrics.horizontalAdvance(QString(chars, u'0'));
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            widest = std::max(
+                widest, metrics.horizontalAdvance(view->model()->index(r, c).data().toString()));
+        view->setColumnWidth(
+            c, std::max(px(views::PortfolioGrid::columnWidth(c)), widest + cellTextMargins(view)));
+    }
+    applyPortfolioLook();
 }
 
 void MainWindow::applyPortfolioLook()

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QWidget>
 
+class QScreen;
+class QWindow;
 class QTableView;
 
 namespace views {
@@ -63,11 +65,24 @@ private:
 
     QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);
     void apply(Entry& e);
+    // The entry's fonts at the window's font zoom.
+    void applyFonts(Entry& e);
     void applyForm();
+    // Puts the frame where Form1 says, at a scale that fits the window on its screen.
+    void placeForm();
+    // Chooses the scale for a window of that frame and draws every widget at it.
+    void fitScale(const QRect& frameTwips);
+    QScreen* screenFor(const QRect& frame) const;
+    QMargins frameMargins() const;
+    bool placedByUs(const QRect& frame) const;
     void writeBackForm();
-    // Says once that saved places no screen shows were replaced on the screen.
+    // Says once that saved places no screen shows were replaced on the screen, if they still
+    // are once the places being read are all set.
     void tellUnseen();
+    bool stillUnseen() const;
     void notifyUnseen();
+    // Pixels of the text window's width: room for the whole lines of its views.
+    int textWindowWidth(const Entry& e, int widthTwips) const;
     // The windows the user can drag or the settings place: kept where they can be seen.
     bool movable(const Entry& e) const;
     QRect placeOf(Entry& e);
@@ -76,6 +91,7 @@ private:
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
     QWidget* makePortfolioView(QWidget* parent);
     void applyPortfolioLook();
+    void fitPortfolioColumns();
 
     platform::ControlSet& controls;
     quotes::QuoteStore& store;
@@ -88,7 +104,14 @@ private:
     std::vector<std::unique_ptr<Entry>> entries;
     bool applyingForm = false;
     bool writingBack = false;
-    QRect placed; // where the window was put, in pixels: another place was the user's doing
+    QRect placed; // where the frame was put, in pixels: another place was the user's doing
+    QRect beforePlacing;   // the frame before that
+    QMargins placedMargins; // the frame known when it was put there
+    QSize placedInner;      // and the inner size it was given
+    QRect placedTwips;      // the place it was put at, as Form1 had it
+    const QWindow* placedHandle = nullptr;
+    bool formUnseen = false;
+    bool unseenPending = false;
     bool toldUnseen = false;
     bool applyingText = false;
     bool activated = false;

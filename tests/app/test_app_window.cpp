@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ class TestAppWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A window fitted to its screen leaves a coarser scale behind for the next test.
+    void cleanup() { platform::ScreenScale::setTwipsPerPixel(0); }
     void widgetsFollowControls();
     void actionsReachHandlers();
     void gridShowsWholeLines_data();
@@ -35,7 +38,36 @@ private Q_SLOTS:
     void shippedHelpLinesShowWhole_data();
     void shippedHelpLinesShowWhole();
     void helpOpensOverTheCharts();
+    void savedPlacesComeBackAsTheyWere_data();
+    void savedPlacesComeBackAsTheyWere();
+    void textWindowHoldsWholeLines_data();
+    void textWindowHoldsWholeLines();
 };
+
+namespace {
+
+// The settings of a demo-like arrangement: a window of `form` (height, left, top, width) and
+// the ten chart windows in two columns of five from (top, left).
+QString arrangement(const FrameFixture& f, const QString& form, int top, int left)
+{
+    QStringList lines = f.settings.settingsText().split(QStringLiteral("\r\n"));
+    for (int i = 0; i < 10; ++i)
+        lines[1 + i] = QStringLiteral(">W%1,%2,%3")
+                           .arg(i)
+                           .arg(platform::numberText(top + (i % 5) * 1860),
+                                platform::numberText(left + (i / 5) * 2925));
+    lines[12] = form;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// The window's frame on its screen as the place in twips says, at the window's scale.
+QRect framePixels(const platform::Control& form)
+{
+    return platform::ScreenScale::pixels(
+        QRect(form.left(), form.top(), form.width(), form.height()));
+}
+
+} // namespace
 
 void TestAppWindow::widgetsFollowControls()
 {
@@ -128,7 +160,8 @@ void TestAppWindow::actionsReachHandlers()
                                  .arg(ScreenScale::twips(4))));
     QVERIFY(reached.contains(
         QStringLiteral("size %1x%2").arg(ScreenScale::twips(400)).arg(ScreenScale::twips(300))));
-    QCOMPARE(f.controls.Form1.width(), ScreenScale::twips(400));
+    // The window's own width is its frame's.
+    QCOMPARE(f.controls.Form1.width(), ScreenScale::twips(window.frameGeometry().width()));
 
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
@@ -230,12 +263,13 @@ void TestAppWindow::unseenPlacesAreShownOnScreen()
     const QSize smallest = ScreenScale::pixels(QRect(0, 0, 9700, 3000)).size();
     QWidget* chart = window.widgetFor(QStringLiteral("Picture1(0)"));
     if (seen) {
-        QCOMPARE(window.pos(), ScreenScale::pixels(QPoint(-1500, -300)));
+        QCOMPARE(window.frameGeometry().topLeft(), ScreenScale::pixels(QPoint(-1500, -300)));
         QCOMPARE(chart->pos(), ScreenScale::pixels(QPoint(-1000, 2280)));
         QVERIFY(notices.isEmpty());
     } else {
-        QVERIFY(screen.contains(QRect(window.pos(), window.size())));
-        QVERIFY(window.width() >= smallest.width() && window.height() >= smallest.height());
+        QVERIFY(screen.contains(window.frameGeometry()));
+        QVERIFY(window.frameGeometry().width() >= smallest.width() &&
+                window.frameGeometry().height() >= smallest.height());
         // Enough of the chart window lies inside to take hold of it.
         const QRect part = window.rect().intersected(chart->geometry());
         QVERIFY(part.width() >= 100 && part.height() >= 40);
@@ -248,11 +282,12 @@ void TestAppWindow::unseenPlacesAreShownOnScreen()
     window.move(window.pos() + QPoint(20, 10));
     QCoreApplication::processEvents();
     const QString moved = f.settings.settingsText().split(QStringLiteral("\r\n"))[12];
+    const QRect frame = window.frameGeometry();
     QCOMPARE(moved, QStringLiteral("<%1,%2,%3,%4")
-                        .arg(platform::numberText(ScreenScale::twips(window.height())),
-                             platform::numberText(ScreenScale::twips(window.x())),
-                             platform::numberText(ScreenScale::twips(window.y())),
-                             platform::numberText(ScreenScale::twips(window.width()))));
+                        .arg(platform::numberText(ScreenScale::twips(frame.height())),
+                             platform::numberText(ScreenScale::twips(frame.x())),
+                             platform::numberText(ScreenScale::twips(frame.y())),
+                             platform::numberText(ScreenScale::twips(frame.width()))));
     QCOMPARE(notices.size(), seen ? 0 : 1);
 }
 
@@ -337,6 +372,141 @@ void TestAppWindow::helpOpensOverTheCharts()
         QVERIFY(top);
         QVERIFY2(top == report || report->isAncestorOf(top), qPrintable(top->objectName()));
     }
+}
+
+void TestAppWindow::savedPlacesComeBackAsTheyWere_data()
+{
+    QTest::addColumn<QString>("form"); // height, left, top, width of the main window
+    QTest::addColumn<int>("top");      // of the first chart window
+    QTest::addColumn<int>("left");
+
+    // The chart windows lie beyond the window's design size, inside the saved one.
+    QTest::newRow("demo arrangement") << "< 10800, 0, 0, 15480" << 540 << 9480;
+    QTest::newRow("beside the grid") << "< 10100, 0, 0, 12720" << 540 << 6840;
+    QTest::newRow("away from the corner") << "< 10000, 1500, 600, 12800" << 300 << 6840;
+}
+
+// A restart puts the window and its chart windows where the settings say, frame and title bar
+// included, with no notice; a window larger than its screen is drawn at a scale that fits it
+// there, the grid's lines whole; the saved places stay as they were.
+void TestAppWindow::savedPlacesComeBackAsTheyWere()
+{
+    QFETCH(QString, form);
+    QFETCH(int, top);
+    QFETCH(int, left);
+
+    FrameFixture f;
+    const QString file = arrangement(f, form, top, left);
+    f.write(QStringLiteral("Divezu.cfg"), file.toLatin1());
+    const QString line =
+        QStringLiteral(" ZUCCHI RNC        +12,34 1234,56 17:35").leftJustified(77, u'8');
+    f.store.setCell(0, 1, quotes::DayHeading());
+    f.store.setCell(1, 1, line);
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    QStringList notices;
+    window.actions().notice = [&](const QString& text) {
+        notices << text;
+        return true;
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // As at start-up: the settings are read once the window is on show.
+    QCOMPARE(f.settings.LoadSettings(), 13);
+    QCoreApplication::processEvents();
+
+    using platform::ScreenScale;
+    const QRect screen = window.screen()->availableGeometry();
+    QTRY_COMPARE(window.frameGeometry(), framePixels(f.controls.Form1));
+    QVERIFY2(screen.contains(window.frameGeometry()), "the window and its title bar on the screen");
+    // The scale of the grid's font at full size wherever the window fits at it.
+    const double fine = ScreenScale::gridTwipsPerPixel();
+    const platform::Control& saved = f.controls.Form1;
+    if ((saved.left() + saved.width()) / fine <= screen.right() + 1 &&
+        (saved.top() + saved.height()) / fine <= screen.bottom() + 1) {
+        QCOMPARE(ScreenScale::twipsPerPixel(), fine);
+        QCOMPARE(ScreenScale::fontZoom(), 1.0);
+    } else {
+        QVERIFY(ScreenScale::fontZoom() < 1.0);
+    }
+    for (int i = 0; i < 10; ++i) {
+        QWidget* chart = window.widgetFor(QStringLiteral("Picture1(%1)").arg(i));
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->pos(), ScreenScale::pixels(QPoint(left + (i / 5) * 2925,
+                                                          top + (i % 5) * 1860)));
+        QVERIFY2(window.rect().contains(chart->geometry()), qPrintable(chart->objectName()));
+    }
+    // The grid's line whole, in the font of this scale.
+    QTableView* grid = window.grid1();
+    QVERIFY(window.rect().contains(grid->geometry().adjusted(0, 0, 0, -grid->height() + 1)));
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(grid->visualRect(f.store.index(1, 1)).width() >=
+            QFontMetrics(grid->font()).horizontalAdvance(line));
+    QVERIFY(notices.isEmpty());
+    QCOMPARE(f.settings.settingsText(), file);
+
+    // Read again (the "default" button): nothing moves.
+    const QRect before = window.frameGeometry();
+    QCOMPARE(f.settings.LoadSettings(), 13);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.frameGeometry(), before);
+    QCOMPARE(f.settings.settingsText(), file);
+    QVERIFY(notices.isEmpty());
+}
+
+void TestAppWindow::textWindowHoldsWholeLines_data()
+{
+    QTest::addColumn<int>("widthTwips");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("form"); // the main window, whose size sets the scale
+
+    const QString design = QStringLiteral("< 7515, 3060, 1695, 9795");
+    const QString large = QStringLiteral("< 10800, 0, 0, 15480");
+    QTest::newRow("page and report rows") << 3375 << 40 << design;
+    QTest::newRow("table records") << 4350 << 54 << design;
+    QTest::newRow("page rows in a large window") << 3375 << 40 << large;
+    QTest::newRow("table records in a large window") << 4350 << 54 << large;
+}
+
+// The text window shows each line of its views on one line of its own, whatever the scale: its
+// narrow width holds the 40 columns of a page, its table width the 54 of a record.
+void TestAppWindow::textWindowHoldsWholeLines()
+{
+    QFETCH(int, widthTwips);
+    QFETCH(int, columns);
+    QFETCH(QString, form);
+
+    FrameFixture f;
+    f.write(QStringLiteral("Divezu.cfg"), arrangement(f, form, 540, 9480).toLatin1());
+    app::MainWindow window(f.controls, f.store);
+    window.setActions(f.actions);
+    f.program.LoadWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(f.settings.LoadSettings(), 13);
+
+    QStringList rows;
+    for (int r = 0; r < 24; ++r)
+        rows << QStringLiteral(" ACQUE NAMIRI     +1,25%%  %1 10:25").arg(r).leftJustified(columns, u'W');
+    f.controls.Text3.setWidth(widthTwips);
+    f.controls.Text3.setText(rows.join(QStringLiteral("\r\n")));
+    f.controls.Text3.show();
+    QCoreApplication::processEvents();
+
+    auto* text = qobject_cast<QPlainTextEdit*>(window.widgetFor(QStringLiteral("Text3")));
+    QVERIFY(text->isVisible());
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(text->document()->blockCount(), rows.size());
+    QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+    const QFontMetricsF metrics(text->font());
+    const qreal room = text->viewport()->width() - 2 * text->document()->documentMargin() -
+                       text->cursorWidth();
+    for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
+        QVERIFY2(metrics.horizontalAdvance(b.text()) <= room, qPrintable(b.text()));
+        if (b.layout()->lineCount() > 0) QCOMPARE(b.layout()->lineCount(), 1);
+    }
+    // What the program knows of the width stays its own.
+    QCOMPARE(f.controls.Text3.width(), widthTwips);
 }
 
 QTEST_MAIN(TestAppWindow)

@@ -329,9 +329,8 @@ private Q_SLOTS:
     {
         LinkFixture f(QDateTime(monday, QTime(18, 0)));
         int exports = 0;
-        decoder::LinkHooks hooks;
-        hooks.runClosingExport = [&] { ++exports; };
-        f.link.setHooks(hooks);
+        QObject::connect(&f.link, &decoder::DecoderLink::closingExportRequested,
+                         [&] { ++exports; });
         f.link.ExportGate();
         f.server.fillAll(monday, QTime(18, 0));
         f.link.OpenPageLinks();
@@ -352,9 +351,7 @@ private Q_SLOTS:
     {
         LinkFixture f(QDateTime(monday, QTime(10, 0)));
         f.server.fillAll(monday, QTime(10, 0));
-        decoder::LinkHooks hooks;
-        hooks.portfolioInsertMode = [] { return true; };
-        f.link.setHooks(hooks);
+        f.state.modes.setPortfolioInsertMode(true);
         f.link.StartStopLink();
         QCOMPARE(f.messenger.messages,
                  QStringList{QStringLiteral("Devi prima disattivare insert !")});

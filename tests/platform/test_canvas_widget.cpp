@@ -4,7 +4,11 @@
 #include <platform/widgets/ScreenScale.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTest>
+
+#include <cmath>
 
 using namespace platform;
 
@@ -55,6 +59,82 @@ struct PaintCount : QObject {
     int& count;
 };
 
+// Every item painted on its own, in drawing order, with a pen and a text layout of its own:
+// what the picture must look like, whatever the widget keeps between paints.
+QImage plainPicture(const Canvas& canvas, QSize size, double scale)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor::fromRgb(canvas.BackColor()));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    canvas.forEachInOrder(
+        [&](const Canvas::Text& t) {
+            QFont f = terminalFont(t.fontSize);
+            f.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(t.fontSize) / scale)));
+            p.setFont(f);
+            p.setPen(QColor::fromRgb(t.color));
+            const QFontMetricsF m(f);
+            p.save();
+            p.translate(t.x / scale, t.y / scale + m.ascent());
+            p.scale(canvas.charWidth(t.fontSize) / scale / m.horizontalAdvance(u'0'), 1.0);
+            p.drawText(QPointF(0, 0), t.text);
+            p.restore();
+        },
+        [&](const Canvas::Segment& s) {
+            p.setPen(QPen(QColor::fromRgb(s.color), s.width));
+            p.drawLine(QLineF(s.x1 / scale, s.y1 / scale, s.x2 / scale, s.y2 / scale));
+        });
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return -1;
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            if (x.pixel(col, row) != y.pixel(col, row)) ++n;
+    return n;
+}
+
+// A chart window's kind of picture: a title, level lines of dashes and labels, a time line,
+// and a price line of `samples` points over 2000 twips.
+void drawChart(Canvas& c, const QString& title, int samples, int wave = 0)
+{
+    c.Cls();
+    c.FontSize = 6;
+    c.ForeColor = colors::yellow;
+    c.Print(title);
+    for (int k = 0; k < 13; ++k) {
+        c.ForeColor = grey;
+        c.Print(QStringLiteral("  ") + QString(23, u'-'), false);
+        c.ForeColor = colors::yellow;
+        c.Print(QStringLiteral(" %1").arg(2.5 - k * 0.1, 0, 'f', 3));
+    }
+    c.Print(QStringLiteral(" 09:10||||||||||||||||17:30 %1").arg(samples));
+    const double step = 2000.0 / samples;
+    c.CurrentX = 200;
+    c.CurrentY = 900;
+    for (int i = 1; i <= samples; ++i)
+        c.LineTo(200 + i * step, 900 + 600 * std::sin((i + wave) * 0.05) * std::cos(i * 0.7));
+}
+
+// A part drawn after the picture, lower down, with its own text and line.
+void drawAppendix(Canvas& c)
+{
+    c.CurrentX = 0;
+    c.CurrentY = 1700;
+    c.ForeColor = colors::yellow;
+    c.Print(QStringLiteral("  storico"));
+    c.ForeColor = colors::green;
+    c.CurrentX = 200;
+    c.CurrentY = 1900;
+    for (int i = 1; i <= 300; ++i)
+        c.LineTo(200 + i * 2000.0 / 300, 1900 + 80 * std::sin(i * 0.3));
+}
+
 } // namespace
 
 class TestCanvasWidget : public QObject {
@@ -103,6 +183,129 @@ private Q_SLOTS:
         lineFirst.canvas.Line(0, lineY, 3000, lineY);
         lineFirst.dashes();
         QVERIFY(dashPixels(lineFirst.image(), row) > 20);
+    }
+
+    // The widget keeps what it painted and paints again only what changed: whatever the
+    // steps, it ends showing what a widget painting the final picture afresh shows.
+    void keptPictureMatchesAFreshOne_data()
+    {
+        QTest::addColumn<int>("scenario");
+        QTest::newRow("title and one sample more") << 0;
+        QTest::newRow("drawn on after a paint") << 1;
+        QTest::newRow("the same part drawn on every time") << 2;
+        QTest::newRow("background changed") << 3;
+        QTest::newRow("a text over an earlier line") << 4;
+        QTest::newRow("more texts than before") << 5;
+        QTest::newRow("line width changed") << 6;
+    }
+    void keptPictureMatchesAFreshOne()
+    {
+        QFETCH(int, scenario);
+        Picture p;
+        p.widget.resize(200, 160);
+        const auto paint = [&p] { (void)p.image(); };
+        drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 400);
+        paint();
+        switch (scenario) {
+        case 0:
+            drawChart(p.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 401);
+            break;
+        case 1:
+            paint();
+            drawAppendix(p.canvas);
+            break;
+        case 2:
+            for (int round = 0; round < 3; ++round) {
+                drawChart(p.canvas, QStringLiteral(" ENEL %1").arg(round), 400 + round, round);
+                paint();
+                drawAppendix(p.canvas);
+                paint();
+            }
+            // The same part over a picture that differs where it lies.
+            drawChart(p.canvas, QStringLiteral(" ENEL"), 400);
+            p.canvas.ForeColor = colors::red;
+            p.canvas.Line(0, 1950, 2800, 1950);
+            paint();
+            drawAppendix(p.canvas);
+            break;
+        case 3:
+            p.canvas.SetBackColor(rgb(0, 0, 192));
+            break;
+        case 4:
+            drawChart(p.canvas, QStringLiteral(" ENEL"), 400);
+            p.canvas.CurrentX = 900;
+            p.canvas.CurrentY = 850;
+            p.canvas.ForeColor = colors::white;
+            p.canvas.Print(QStringLiteral("SOPRA"));
+            break;
+        case 5:
+            drawChart(p.canvas, QStringLiteral(" ENEL"), 400);
+            p.canvas.Print(QStringLiteral(" una riga in piu'"));
+            break;
+        case 6:
+            p.canvas.DrawWidth = 2;
+            drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 400);
+            break;
+        }
+        const QImage kept = p.image();
+        CanvasWidget fresh{p.canvas, [](int size) { return terminalFont(size); },
+                           [] { return 15.0; }};
+        fresh.resize(p.widget.size());
+        QCOMPARE(differingPixels(kept, fresh.grab().toImage()), 0);
+    }
+
+    // The cached drawing shows what painting every item on its own shows; a price line of
+    // many points to a pixel column is drawn from the few points each column shows, which
+    // may change a few pixels where the columns meet, never a peak.
+    void looksLikeEveryItemPaintedOnItsOwn_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("allowed");
+        QTest::newRow("fewer points than columns") << 100 << 0;
+        QTest::newRow("ten points to a column") << 1300 << 10;
+        QTest::newRow("a hundred points to a column") << 13000 << 10;
+    }
+    void looksLikeEveryItemPaintedOnItsOwn()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, allowed);
+        Picture p;
+        p.widget.resize(200, 160);
+        drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), samples);
+        const QImage shown = p.image();
+        const QImage plain = plainPicture(p.canvas, p.widget.size(), 15.0);
+        const int differ = differingPixels(shown, plain);
+        QVERIFY2(differ <= allowed, qPrintable(QString::number(differ)));
+        // The highest and the lowest point of the line are where a plain drawing has them.
+        const auto extent = [](const QImage& image) {
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 14; x < 150; ++x)
+                    if (image.pixelColor(x, y) == QColor(255, 255, 0)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            return std::make_pair(top, bottom);
+        };
+        QCOMPARE(extent(shown), extent(plain));
+    }
+
+    // Disabling the picture (the cycle does so with the main chart) changes nothing on it,
+    // so it is not painted again for it.
+    void enablingDoesNotRepaint()
+    {
+        Picture p;
+        drawChart(p.canvas, QStringLiteral(" ENEL"), 400);
+        p.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
+        QCoreApplication::processEvents();
+        int paints = 0;
+        PaintCount counter(p.widget, paints);
+        p.widget.setEnabled(false);
+        QCoreApplication::processEvents();
+        p.widget.setEnabled(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 0);
     }
 };
 

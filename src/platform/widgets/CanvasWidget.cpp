@@ -1,54 +1,406 @@
 #include "CanvasWidget.h"
 
 #include <QFontMetricsF>
-#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// Texts kept laid out: a long day's titles and time lines are new at every cycle, so the
+// store is emptied now and then.
+constexpr qsizetype staticTextLimit = 4096;
+// Room around a text for what its glyphs paint beyond their cells, pixels.
+constexpr double textMargin = 2;
+// A size large enough that the canvas's rounding of its character width shows its shape.
+constexpr int probeFontSize = 1000;
+
+// The segments of one pen, one after the other, drawn with one call. Where many joined
+// segments fall in a pixel column, the run is reduced to the first, the lowest, the highest
+// and the last point of the column: what the column shows.
+class LinePen {
+public:
+    LinePen(QPainter& painter, double scale, double dpr) : p(painter), s(scale), ratio(dpr) {}
+    ~LinePen() { flush(); }
+
+    void add(const Canvas::Segment& seg)
+    {
+        if (!penSet || seg.color != color || seg.width != width) {
+            flush();
+            p.setPen(QPen(QColor::fromRgb(seg.color), seg.width));
+            color = seg.color;
+            width = seg.width;
+            penSet = true;
+        } else if (!points.empty() && (seg.x1 != endX || seg.y1 != endY)) {
+            endRun();
+        }
+        if (points.empty()) points.push_back(QPointF(seg.x1 / s, seg.y1 / s));
+        points.push_back(QPointF(seg.x2 / s, seg.y2 / s));
+        endX = seg.x2;
+        endY = seg.y2;
+    }
+
+    void flush()
+    {
+        endRun();
+        if (lines.empty()) return;
+        p.drawLines(lines.data(), static_cast<int>(lines.size()));
+        lines.clear();
+    }
+    // A text drawn between lines changes the painter's pen.
+    void forgetPen()
+    {
+        flush();
+        penSet = false;
+    }
+
+private:
+    // Each segment is drawn whole, its ends included, as a line of its own would be.
+    void endRun()
+    {
+        if (points.empty()) return;
+        reduce();
+        for (size_t i = 1; i < points.size(); ++i)
+            lines.push_back(QLineF(points[i - 1], points[i]));
+        points.clear();
+    }
+
+    void reduce()
+    {
+        const double left = std::min(points.front().x(), points.back().x());
+        const double right = std::max(points.front().x(), points.back().x());
+        // Few points to a column: drawn as they are.
+        if (points.size() < 8 ||
+            static_cast<double>(points.size()) < 4 * ((right - left) * ratio + 2))
+            return;
+        std::vector<QPointF> out;
+        out.reserve(points.size());
+        size_t i = 0;
+        while (i < points.size()) {
+            const double column = std::floor(points[i].x() * ratio);
+            size_t end = i + 1;
+            size_t low = i;
+            size_t high = i;
+            while (end < points.size() && std::floor(points[end].x() * ratio) == column) {
+                if (points[end].y() < points[low].y()) low = end;
+                if (points[end].y() > points[high].y()) high = end;
+                ++end;
+            }
+            const size_t last = end - 1;
+            size_t keep[4] = {i, std::min(low, high), std::max(low, high), last};
+            for (size_t k = 0; k < 4; ++k)
+                if (k == 0 || keep[k] != keep[k - 1]) out.push_back(points[keep[k]]);
+            i = end;
+        }
+        points.swap(out);
+    }
+
+    QPainter& p;
+    double s;
+    double ratio;
+    std::vector<QPointF> points; // the run of joined segments
+    std::vector<QLineF> lines;   // what the pen draws
+    int endX = 0, endY = 0;
+    Rgb color = 0;
+    int width = 0;
+    bool penSet = false;
+};
+
+} // namespace
+
+void CanvasWidget::Bounds::add(const Canvas::Segment& s)
+{
+    left = std::min({left, s.x1, s.x2});
+    right = std::max({right, s.x1, s.x2});
+    top = std::min({top, s.y1, s.y2});
+    bottom = std::max({bottom, s.y1, s.y2});
+    width = std::max(width, s.width);
+}
+
+QRectF CanvasWidget::Bounds::pixels(double scale) const
+{
+    if (left > right) return {};
+    // Half the pen on either side, and a pixel for the rounding.
+    const double reach = width / 2.0 + 2;
+    return QRectF(QPointF(left / scale - reach, top / scale - reach),
+                  QPointF(right / scale + reach, bottom / scale + reach));
+}
+
+namespace {
+
+bool sameText(const Canvas::Text& a, const Canvas::Text& b)
+{
+    return a.x == b.x && a.y == b.y && a.color == b.color && a.fontSize == b.fontSize &&
+           a.text == b.text;
+}
+
+} // namespace
 
 CanvasWidget::CanvasWidget(Canvas& c, FontForSize font, TwipsPerPixel scale, QWidget* parent)
     : QFrame(parent), canvas(c), fontFor(std::move(font)), twipsPerPixel(std::move(scale))
 {
+    // Every pixel is the picture's: no background to fill first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&canvas, &Canvas::changed, this, qOverload<>(&QWidget::update));
+}
+
+const CanvasWidget::Look& CanvasWidget::look(int fontSize)
+{
+    auto it = looks.find(fontSize);
+    if (it != looks.end()) return *it;
+    Look l;
+    // The font fills the character cell, whatever the screen's scale.
+    l.font = fontFor(fontSize);
+    l.font.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(fontSize) / scale)));
+    const QFontMetricsF m(l.font);
+    // The picture's character cell is narrower than most fixed fonts: the text is squeezed
+    // to it, so pieces printed on one line meet where the canvas put them.
+    const double advance = m.horizontalAdvance(u'0');
+    l.cell = canvas.charWidth(fontSize) / scale;
+    if (advance > 0) l.squeeze = l.cell / advance;
+    l.height = m.ascent() + m.descent();
+    return *looks.insert(fontSize, l);
+}
+
+QRectF CanvasWidget::textRect(const Canvas::Text& t)
+{
+    const Look& l = look(t.fontSize);
+    const double margin = std::max(textMargin, l.cell);
+    return QRectF(t.x / scale - margin, t.y / scale - textMargin,
+                  static_cast<double>(t.text.size()) * l.cell + 2 * margin,
+                  l.height + 2 * textMargin);
+}
+
+void CanvasWidget::paintText(QPainter& p, const Canvas::Text& t)
+{
+    const Look& l = look(t.fontSize);
+    auto laid = staticTexts.find(StaticKey{t.text, t.fontSize});
+    if (laid == staticTexts.end()) {
+        if (staticTexts.size() >= staticTextLimit) staticTexts.clear();
+        QStaticText text(t.text);
+        text.setTextFormat(Qt::PlainText);
+        laid = staticTexts.insert(StaticKey{t.text, t.fontSize}, text);
+    }
+    if (p.font() != l.font) p.setFont(l.font);
+    p.setPen(QColor::fromRgb(t.color));
+    p.setTransform(QTransform::fromScale(l.squeeze, 1));
+    p.drawStaticText(QPointF(t.x / scale / l.squeeze, t.y / scale), *laid);
+}
+
+void CanvasWidget::renderLayer(const std::vector<const Canvas::Text*>& texts, bool sameScale)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const Rgb back = canvas.BackColor();
+    bool whole = !sameScale || layer.size() != pixels || layer.devicePixelRatio() != dpr ||
+                 layerBack != back || texts.size() != layerTexts.size();
+    QRegion dirty;
+    if (!whole) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (sameText(*texts[i], layerTexts[i])) continue;
+            dirty += textRect(layerTexts[i]).toAlignedRect();
+            dirty += textRect(*texts[i]).toAlignedRect();
+        }
+        if (dirty.isEmpty()) return;
+    }
+    if (whole) {
+        layer = QImage(pixels, QImage::Format_RGB32);
+        layer.setDevicePixelRatio(dpr);
+    }
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (!whole) p.setClipRegion(dirty);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), QColor::fromRgb(back));
+    for (const Canvas::Text* t : texts)
+        if (whole || dirty.intersects(textRect(*t).toAlignedRect())) paintText(p, *t);
+    layerTexts.clear();
+    layerTexts.reserve(texts.size());
+    for (const Canvas::Text* t : texts)
+        layerTexts.push_back(*t);
+    layerBack = back;
+}
+
+void CanvasWidget::render()
+{
+    const double nowScale = twipsPerPixel();
+    const int probe = canvas.charWidth(probeFontSize);
+    const bool sameScale = nowScale == scale && probe == charWidthProbe;
+    if (!sameScale) {
+        scale = nowScale;
+        charWidthProbe = probe;
+        looks.clear();
+        staticTexts.clear();
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const std::vector<Canvas::Text>& texts = canvas.texts();
+    const std::vector<Canvas::Segment>& segments = canvas.segments();
+    const bool kept = sameScale && picture.size() == pixels && picture.devicePixelRatio() == dpr &&
+                      canvas.clearCount() == shownClears && canvas.BackColor() == shownBack &&
+                      texts.size() >= shownTexts && segments.size() >= shownSegments;
+    if (kept) {
+        if (texts.size() > shownTexts || segments.size() > shownSegments) renderAppended();
+    } else {
+        // A text goes into the layer below every line where no line drawn before it, and no
+        // text kept above the lines, lies under it. The others are drawn in their turn.
+        std::vector<const Canvas::Text*> below;
+        std::vector<bool> above(texts.size(), false);
+        Bounds linesSoFar;
+        QRectF aboveSoFar;
+        size_t t = 0;
+        size_t s = 0;
+        while (t < texts.size() || s < segments.size()) {
+            if (s == segments.size() || (t < texts.size() && texts[t].order < segments[s].order)) {
+                const QRectF r = textRect(texts[t]);
+                if (r.intersects(linesSoFar.pixels(scale)) || r.intersects(aboveSoFar)) {
+                    above[t] = true;
+                    aboveSoFar = aboveSoFar.united(r);
+                } else {
+                    below.push_back(&texts[t]);
+                }
+                ++t;
+            } else {
+                linesSoFar.add(segments[s]);
+                ++s;
+            }
+        }
+        renderLayer(below, sameScale);
+        picture = layer;
+        QPainter p(&picture);
+        paintItems(p, 0, 0, &above);
+    }
+    shownClears = canvas.clearCount();
+    shownTexts = texts.size();
+    shownSegments = segments.size();
+    shownBack = canvas.BackColor();
+}
+
+void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment,
+                              const std::vector<bool>* textsAbove)
+{
+    const std::vector<Canvas::Text>& texts = canvas.texts();
+    const std::vector<Canvas::Segment>& segments = canvas.segments();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    LinePen linePen(p, scale, devicePixelRatioF());
+    size_t t = firstText;
+    size_t s = firstSegment;
+    while (t < texts.size() || s < segments.size()) {
+        if (s == segments.size() || (t < texts.size() && texts[t].order < segments[s].order)) {
+            if (!textsAbove || (*textsAbove)[t]) {
+                linePen.forgetPen();
+                paintText(p, texts[t]);
+                p.resetTransform();
+            }
+            ++t;
+        } else {
+            linePen.add(segments[s]);
+            ++s;
+        }
+    }
+}
+
+namespace {
+
+bool sameItems(const std::vector<Canvas::Text>& a, const std::vector<Canvas::Text>& b, int aBase,
+               int bBase)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].order - aBase != b[i].order - bBase || !sameText(a[i], b[i])) return false;
+    return true;
+}
+
+bool sameItems(const std::vector<Canvas::Segment>& a, const std::vector<Canvas::Segment>& b,
+               int aBase, int bBase)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Canvas::Segment& x = a[i];
+        const Canvas::Segment& y = b[i];
+        if (x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 || x.y2 != y.y2 || x.color != y.color ||
+            x.width != y.width || x.order - aBase != y.order - bBase)
+            return false;
+    }
+    return true;
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format()) return false;
+    const size_t row = static_cast<size_t>(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0) return false;
+    return true;
+}
+
+void putPixels(QImage& to, const QImage& from, QPoint at)
+{
+    const size_t row = static_cast<size_t>(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(at.y() + y) + static_cast<size_t>(at.x()) * 4,
+                    from.constScanLine(y), row);
+}
+
+} // namespace
+
+void CanvasWidget::renderAppended()
+{
+    const std::vector<Canvas::Text>& texts = canvas.texts();
+    const std::vector<Canvas::Segment>& segments = canvas.segments();
+    Appended now;
+    now.texts.assign(texts.begin() + static_cast<qsizetype>(shownTexts), texts.end());
+    now.segments.assign(segments.begin() + static_cast<qsizetype>(shownSegments), segments.end());
+    now.base = std::min(now.texts.empty() ? INT_MAX : now.texts.front().order,
+                        now.segments.empty() ? INT_MAX : now.segments.front().order);
+    // Where the new items paint, in the image's pixels.
+    Bounds lines;
+    for (const Canvas::Segment& s : now.segments)
+        lines.add(s);
+    QRectF reach = lines.pixels(scale);
+    for (const Canvas::Text& t : now.texts)
+        reach = reach.united(textRect(t));
+    const qreal dpr = picture.devicePixelRatio();
+    now.rect = QRectF(reach.topLeft() * dpr, reach.size() * dpr).toAlignedRect() & picture.rect();
+    if (now.rect.isEmpty()) return;
+    // The same items over the same pixels as last time paint the same pixels: a chart's
+    // history, the same all day, is added to the day's part at every cycle.
+    const QImage under = picture.copy(now.rect);
+    if (sameItems(now.texts, appended.texts, now.base, appended.base) &&
+        sameItems(now.segments, appended.segments, now.base, appended.base) &&
+        now.rect == appended.rect && samePixels(under, appended.before)) {
+        putPixels(picture, appended.after, now.rect.topLeft());
+        return;
+    }
+    {
+        QPainter p(&picture);
+        paintItems(p, shownTexts, shownSegments, nullptr);
+    }
+    now.before = under;
+    now.after = picture.copy(now.rect);
+    appended = std::move(now);
+}
+
+void CanvasWidget::changeEvent(QEvent* event)
+{
+    // The picture looks the same enabled or not: the cycle disables the main chart while it
+    // runs, and a repaint for it would show the same image twice a cycle.
+    if (event->type() == QEvent::EnabledChange) return;
+    QFrame::changeEvent(event);
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
-    const double scale = twipsPerPixel();
+    render();
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgb(canvas.BackColor()));
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QHash<int, QFont> fonts;
-    const auto paintSegment = [&](const Canvas::Segment& s) {
-        p.setPen(QPen(QColor::fromRgb(s.color), s.width));
-        p.drawLine(QLineF(s.x1 / scale, s.y1 / scale, s.x2 / scale, s.y2 / scale));
-    };
-    const auto paintText = [&](const Canvas::Text& t) {
-        auto it = fonts.find(t.fontSize);
-        if (it == fonts.end()) {
-            // The font fills the character cell, whatever the screen's scale.
-            QFont f = fontFor(t.fontSize);
-            f.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(t.fontSize) / scale)));
-            it = fonts.insert(t.fontSize, f);
-        }
-        p.setFont(*it);
-        p.setPen(QColor::fromRgb(t.color));
-        const QFontMetricsF m(*it);
-        // The picture's character cell is narrower than most fixed fonts: the text is
-        // squeezed to it, so pieces printed on one line meet where the canvas put them.
-        const double advance = m.horizontalAdvance(u'0');
-        const double wanted = canvas.charWidth(t.fontSize) / scale;
-        p.save();
-        p.translate(t.x / scale, t.y / scale + m.ascent());
-        if (advance > 0) p.scale(wanted / advance, 1.0);
-        p.drawText(QPointF(0, 0), t.text);
-        p.restore();
-    };
-    // In drawing order: the price line, drawn last, lies over the level dashes.
-    canvas.forEachInOrder(paintText, paintSegment);
+    p.drawImage(QPointF(0, 0), picture);
     canvas.painted();
 }
 

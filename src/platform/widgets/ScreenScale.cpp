@@ -13,6 +13,10 @@ namespace platform {
 namespace {
 
 double chosenScale = 0.0;
+double gridScale = 0.0;
+double chosenZoom = 1.0;
+// Two pixels more, so the grid's place rounded to pixels still holds its columns.
+constexpr int gridSlack = 2;
 
 struct GridNeeds {
     int line = 0;   // the text column
@@ -26,9 +30,26 @@ QStyle* appStyle()
                                                                      : nullptr;
 }
 
-GridNeeds gridNeeds()
+QFont fullSizeFont(double pointSize, bool bold = false)
 {
-    const QFontMetrics fm(terminalFont(ScreenScale::gridPointSize));
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& wanted :
+             {QStringLiteral("Terminus"), QStringLiteral("DejaVu Sans Mono")})
+            for (const QString& f : families)
+                if (f.compare(wanted, Qt::CaseInsensitive) == 0) return f;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+GridNeeds gridNeeds(double pointSize)
+{
+    const QFontMetrics fm(fullSizeFont(pointSize));
     const QStyle* style = appStyle();
     const auto metric = [style](QStyle::PixelMetric m, int fallback) {
         return style ? style->pixelMetric(m) : fallback;
@@ -47,34 +68,34 @@ GridNeeds gridNeeds()
     return n;
 }
 
+// The coarsest scale at which the grid holds its columns in the grid font of that size.
+double scaleHolding(double pointSize)
+{
+    const GridNeeds n = gridNeeds(pointSize);
+    return static_cast<double>(ScreenScale::gridTwips) / (n.number + n.line + n.frame + gridSlack);
+}
+
 } // namespace
 
 QFont terminalFont(double pointSize, bool bold)
 {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const QString& wanted :
-             {QStringLiteral("Terminus"), QStringLiteral("DejaVu Sans Mono")})
-            for (const QString& f : families)
-                if (f.compare(wanted, Qt::CaseInsensitive) == 0) return f;
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }();
-    QFont f(family);
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    f.setStyleHint(QFont::TypeWriter);
-    return f;
+    return fullSizeFont(pointSize * ScreenScale::fontZoom(), bold);
+}
+
+double ScreenScale::gridTwipsPerPixel()
+{
+    if (gridScale <= 0.0) {
+        if (!appStyle()) return classicTwipsPerPixel; // no widgets: nothing to measure yet
+        gridScale = std::min(classicTwipsPerPixel, scaleHolding(gridPointSize));
+    }
+    return gridScale;
 }
 
 double ScreenScale::twipsPerPixel()
 {
     if (chosenScale <= 0.0) {
-        if (!appStyle()) return classicTwipsPerPixel; // no widgets: nothing to measure yet
-        const GridNeeds n = gridNeeds();
-        // Two pixels more, so the grid's place rounded to pixels still holds its columns.
-        const int slack = 2;
-        chosenScale = std::min(classicTwipsPerPixel, static_cast<double>(gridTwips) /
-                                                         (n.number + n.line + n.frame + slack));
+        chosenScale = gridTwipsPerPixel();
+        chosenZoom = 1.0;
     }
     return chosenScale;
 }
@@ -82,6 +103,46 @@ double ScreenScale::twipsPerPixel()
 void ScreenScale::setTwipsPerPixel(double value)
 {
     chosenScale = value;
+    chosenZoom = 1.0;
+}
+
+double ScreenScale::fontZoom()
+{
+    return chosenZoom;
+}
+
+bool ScreenScale::fitToScreen(const QRect& windowTwips, const QRect& screenPixels)
+{
+    const double fine = gridTwipsPerPixel();
+    double scale = fine;
+    double zoom = 1.0;
+    if (windowTwips.width() > 0 && windowTwips.height() > 0 && !screenPixels.isEmpty()) {
+        // Twips per pixel for the far edge to stay on the screen: from the screen's origin for
+        // a window that starts on it, from its own near edge for one put partly beyond it.
+        const auto along = [](int start, int length, int screenStart, int screenLength) {
+            if (start < 0 || screenStart < 0) return double(length) / screenLength;
+            return double(start + length) / (screenStart + screenLength);
+        };
+        const double needed =
+            std::max(along(windowTwips.x(), windowTwips.width(), screenPixels.x(),
+                           screenPixels.width()),
+                     along(windowTwips.y(), windowTwips.height(), screenPixels.y(),
+                           screenPixels.height()));
+        if (needed > fine) {
+            // The largest grid font whose line still fits the grid at the needed scale; when
+            // even the smallest one does not, the coarsest scale that holds it.
+            constexpr double step = 0.25;
+            double size = gridPointSize;
+            while (size - step >= smallestGridPointSize && scaleHolding(size) < needed)
+                size -= step;
+            scale = std::min(needed, std::max(fine, scaleHolding(size)));
+            zoom = size / gridPointSize;
+        }
+    }
+    if (scale == twipsPerPixel() && zoom == chosenZoom) return false;
+    chosenScale = scale;
+    chosenZoom = zoom;
+    return true;
 }
 
 int ScreenScale::pixels(double twips)
@@ -118,13 +179,13 @@ int ScreenScale::lineColumnPixels()
 {
     // The row numbers and the text fill the grid's width: 400 and 6500 twips are more than the
     // 6800 of the grid, whose last part would hide behind a scroll bar.
-    const GridNeeds n = gridNeeds();
+    const GridNeeds n = gridNeeds(gridPointSize * fontZoom());
     return std::max(n.line, pixels(gridTwips) - n.frame - numberColumnPixels());
 }
 
 int ScreenScale::numberColumnPixels()
 {
-    return std::max(pixels(numberColumnTwips), gridNeeds().number);
+    return std::max(pixels(numberColumnTwips), gridNeeds(gridPointSize * fontZoom()).number);
 }
 
 } // namespace platform
