@@ -530,6 +530,16 @@ void WindowCycle(benchmark::State& state)
         ++cycles;
     }
     addSpread(state, times);
+    // KEVRO_BENCH_SHOTS=DIR: the window and its charts at the end, as PNG files.
+    const QString shots = qEnvironmentVariable("KEVRO_BENCH_SHOTS");
+    if (!shots.isEmpty() && state.range(0) == dayCycles) {
+        QDir().mkpath(shots);
+        run.window->grab().save(QDir(shots).filePath(QStringLiteral("window.png")));
+        for (const QString& name : {QStringLiteral("Picture2"), QStringLiteral("Picture1(0)"),
+                                    QStringLiteral("Picture1(5)")})
+            run.window->widgetFor(name)->grab().save(QDir(shots).filePath(
+                QString(name).remove(u'(').remove(u')') + QStringLiteral(".png")));
+    }
     std::sort(cpuTimes.begin(), cpuTimes.end());
     if (!cpuTimes.empty()) state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
     if (run.kevro->state.dataFileLength <= before) state.SkipWithError("no cycle saved anything");
