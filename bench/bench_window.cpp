@@ -534,6 +534,9 @@ void WindowCycle(benchmark::State& state)
     const QString shots = qEnvironmentVariable("KEVRO_BENCH_SHOTS");
     if (!shots.isEmpty() && state.range(0) == dayCycles) {
         QDir().mkpath(shots);
+        // The grid's paints are held back while it changes: let the last one through.
+        QTest::qWait(200);
+        settle();
         run.window->grab().save(QDir(shots).filePath(QStringLiteral("window.png")));
         for (const QString& name : {QStringLiteral("Picture2"), QStringLiteral("Picture1(0)"),
                                     QStringLiteral("Picture1(5)")})
