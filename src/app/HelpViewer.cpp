@@ -249,7 +249,7 @@ int HelpViewer::helpNumberFor(const QString& name, int y) const
     }
     if (name == QStringLiteral("Grid2")) return state.linkActive ? 32 : 26;
     if (name.startsWith(QStringLiteral("Picture1(")))
-        return hooks.chartTransferOn && hooks.chartTransferOn() ? 23 : 11;
+        return state.modes.chartTransferOn() ? 23 : 11;
     if (name == QStringLiteral("Picture2")) return y > historicalPartTop ? 40 : 35;
     if (name == QStringLiteral("Text3")) {
         const int n = hooks.text3HelpNumber ? hooks.text3HelpNumber() : 0;

@@ -21,7 +21,6 @@ public:
 
     // What the hover help asks of the parts that own the state it depends on.
     struct Hooks {
-        std::function<bool()> chartTransferOn; // spreadsheet chart transfer is on
         std::function<int()> text3HelpNumber;  // help number of the text window's current view
     };
 

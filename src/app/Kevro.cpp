@@ -39,7 +39,6 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     folder.setClock(&clock);
     // The page walk sits below the views: it reaches the portfolio through its hook.
     parser.afterWalk = [this] { portfolioView.AfterWalk(); };
-    link.hookTable().portfolioInsertMode = [this] { return portfolioView.insertMode; };
     grid.attachPortfolio(portfolioView);
 
     ProgramHooks& hooks = program.hookTable();
@@ -51,7 +50,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.setChartColours = [this] { charts.SetChartColours(); };
     hooks.resetSharedState = [this] {
         charts.ResetChartState();
-        portfolioView.insertMode = false;
+        state.modes.setPortfolioInsertMode(false);
     };
     hooks.drawChartWindows = [this] { charts.RefreshCharts(); };
     hooks.clearChartReadout = [this] { charts.ClearChartReadout(); };
@@ -129,10 +128,8 @@ void Kevro::wireSpreadsheet()
     // The link, the capture cycle, the charts, the grid, the exports and the frame sit below
     // the spreadsheet feeds: they reach them through their hooks.
     for (decoder::LinkHooks* h : {&link.hookTable(), &cycle.hookTable()}) {
-        h->chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
         h->chartTransferName = [this] { return chartTransfer.transferKey(); };
         h->closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
-        h->wholeGridLinkOn = [this] { return sheets.wholeGridLinkOn; };
         h->pokeWholeGrid = [this] { sheets.PokeWholeGrid(); };
     }
     closingExport.setHooks(
@@ -140,17 +137,15 @@ void Kevro::wireSpreadsheet()
          [this](const QString& workbook, const QString& item, const QString& text) {
              return sheets.PokeSequence(workbook, item, text);
          }});
-    reset.setHooks({[this] { return chartTransfer.chartTransferOn; },
-                    [this] { chartTransfer.ToggleChartTransfer(); },
-                    [this] { chartTransfer.nextChartRow = 1; }});
+    QObject::connect(&reset, &storage::DataReset::dayFilesEmptied, &reset, [this] {
+        chartTransfer.nextChartRow = 1;
+        if (state.modes.chartTransferOn()) chartTransfer.ToggleChartTransfer();
+    });
     // The list sheet follows every portfolio refresh, and names the portfolio on show.
-    portfolioView.hookTable().portfolioLinkOn = [this] { return sheets.listLinkOn; };
-    portfolioView.hookTable().transferPortfolio = [this] { sheets.BuildListSheet(); };
+    QObject::connect(&portfolioView, &views::Portfolio::refreshedForListFeed, &portfolioView,
+                     [this] { sheets.BuildListSheet(); });
     sheets.currentPortfolioFile = [this] { return portfolioView.currentFileName(); };
-    grid.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
-    help.hookTable().chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     charts::Charts::Hooks& chartHooks = charts.hookTable();
-    chartHooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     chartHooks.chartPreparationDue = [this] { return chartTransfer.chartPreparationPending; };
     chartHooks.prepareChartTransfer = [this] { chartTransfer.PrepareChartSheets(); };
     chartHooks.recordRead = [this](int slot, int n, const QString& record, const QString& time) {
@@ -159,11 +154,10 @@ void Kevro::wireSpreadsheet()
 
     ProgramHooks& hooks = program.hookTable();
     chain(hooks.setStartValues, [this] {
-        chartTransfer.chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         chartTransfer.ResetChartWorkbook();
     });
     chain(hooks.resetSharedState, [this] { chartTransfer.ResetChartWorkbook(); });
-    hooks.chartTransferOn = [this] { return chartTransfer.chartTransferOn; };
     hooks.chartTransferClick = [this] { chartTransfer.ToggleChartTransfer(); };
     hooks.closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
 }

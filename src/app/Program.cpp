@@ -233,7 +233,7 @@ void Program::SwitchDataMode()
         controls.Command13.setCaption(QStringLiteral("N"));
         messages.showMessage(QStringLiteral("Elaborazione normale "));
     }
-    if (hooks.chartTransferOn && hooks.chartTransferOn()) run(hooks.chartTransferClick);
+    if (state.modes.chartTransferOn()) run(hooks.chartTransferClick);
     platform::yieldEvents();
     InitialiseProgram();
 }

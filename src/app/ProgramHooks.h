@@ -30,7 +30,6 @@ struct ProgramHooks {
     // Data mode switch.
     std::function<void()> clearChartReadout;    // mouse readout data of the main chart
     std::function<void()> portfolioButtonClick; // the Command12 click action
-    std::function<bool()> chartTransferOn;      // spreadsheet chart transfer is on
     std::function<void()> chartTransferClick;   // the Command10 click action
 
     // Closing.

@@ -36,7 +36,6 @@ public:
         std::function<bool()> historyViewOpen; // Text3 shows the history listing
         std::function<void(const QString&)> fillHistoryView;
         std::function<bool()> pageWindowUnlinked;   // Text3 shown with a view of its own
-        std::function<bool()> chartTransferOn;      // chart data to the spreadsheet
         std::function<bool()> chartPreparationDue;  // the chart sheet waits for a choice
         std::function<void()> prepareChartTransfer; // makes it
         // Every record of the given slot's security as a load reads it, priced or not:
@@ -102,7 +101,7 @@ public:
 
 private:
     bool mayReload() const { return !state.linkActive || state.captureIdle; }
-    bool transferOn() const { return hooks.chartTransferOn && hooks.chartTransferOn(); }
+    bool transferOn() const { return state.modes.chartTransferOn(); }
 
     platform::ControlSet& controls;
     quotes::CaptureState& state;

@@ -164,7 +164,7 @@ void CaptureCycle::RunCaptureCycle()
         messenger.showMessage(dataOfBefore + state.pageDate + dataOfAfter);
 
     const bool savedAny = state.savedNormalCount > 0 || state.savedPreOpeningCount > 0;
-    if (savedAny && hooks.wholeGridLinkOn && hooks.wholeGridLinkOn() && hooks.pokeWholeGrid)
+    if (savedAny && state.modes.wholeGridFeedOn() && hooks.pokeWholeGrid)
         hooks.pokeWholeGrid();
 
     QString status;

@@ -51,7 +51,7 @@ void DecoderLink::start()
     ProbeDecoder();
     if (state.linkOpenResult == 1) return;
 
-    if (hooks.portfolioInsertMode && hooks.portfolioInsertMode()) {
+    if (state.modes.portfolioInsertMode()) {
         messenger.showMessage(insertModeOn);
         return;
     }
@@ -107,7 +107,7 @@ void DecoderLink::start()
     state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
     state.linkActive = true;
 
-    if (hooks.chartTransferOn && hooks.chartTransferOn()) {
+    if (state.modes.chartTransferOn()) {
         const QString name = hooks.chartTransferName ? hooks.chartTransferName() : QString();
         controls.Label4.setCaption(QStringLiteral("Excel --> ") + name.trimmed());
         controls.Label4.show();

@@ -8,13 +8,10 @@ namespace decoder {
 
 // What the link asks of the parts built above it; each hook may be left empty.
 struct LinkHooks {
-    std::function<bool()> portfolioInsertMode;  // portfolio insert mode is on
-    std::function<bool()> chartTransferOn;      // spreadsheet chart transfer is on
     std::function<QString()> chartTransferName; // name of the security it sends
     std::function<void()> closeSpreadsheetLink; // closes the Text6 conversation
     std::function<void()> runClosingExport;     // the formatted export of the day
     std::function<void()> redrawAfterCycle;     // charts with new records
-    std::function<bool()> wholeGridLinkOn;      // whole-grid workbook feed on
     std::function<void()> pokeWholeGrid;
 };
 

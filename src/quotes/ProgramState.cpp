@@ -36,4 +36,32 @@ void ProgramState::setHistoryFile(const QString& name)
     Q_EMIT historyFileChanged(name);
 }
 
+void ProgramState::setChartTransferOn(bool on)
+{
+    if (chartTransfer == on) return;
+    chartTransfer = on;
+    Q_EMIT chartTransferChanged(on);
+}
+
+void ProgramState::setListFeedOn(bool on)
+{
+    if (listFeed == on) return;
+    listFeed = on;
+    Q_EMIT listFeedChanged(on);
+}
+
+void ProgramState::setWholeGridFeedOn(bool on)
+{
+    if (wholeGridFeed == on) return;
+    wholeGridFeed = on;
+    Q_EMIT wholeGridFeedChanged(on);
+}
+
+void ProgramState::setPortfolioInsertMode(bool on)
+{
+    if (insertMode == on) return;
+    insertMode = on;
+    Q_EMIT portfolioInsertModeChanged(on);
+}
+
 } // namespace quotes

@@ -37,12 +37,30 @@ public:
     const QString& historyFile() const { return history; }
     void setHistoryFile(const QString& name);
 
+    // The chart transfer sends the selected window's records to the spreadsheet.
+    bool chartTransferOn() const { return chartTransfer; }
+    void setChartTransferOn(bool on);
+
+    // The two spreadsheet feeds: portfolio 0's list sheet and the whole-grid sheet.
+    bool listFeedOn() const { return listFeed; }
+    void setListFeedOn(bool on);
+    bool wholeGridFeedOn() const { return wholeGridFeed; }
+    void setWholeGridFeedOn(bool on);
+
+    // A click on a grid line inserts it into the portfolio on show.
+    bool portfolioInsertMode() const { return insertMode; }
+    void setPortfolioInsertMode(bool on);
+
 Q_SIGNALS:
     void linkRunningChanged(bool running);
     void historyShownChanged(bool shown);
     void securitiesCounted(int count);
     void sheetFeedChanged(quotes::ProgramState::SheetFeed feed);
     void historyFileChanged(const QString& name);
+    void chartTransferChanged(bool on);
+    void listFeedChanged(bool on);
+    void wholeGridFeedChanged(bool on);
+    void portfolioInsertModeChanged(bool on);
 
 private:
     bool running = false;
@@ -50,6 +68,10 @@ private:
     int securities = 0;
     SheetFeed feed = SheetFeed::Off;
     QString history = QStringLiteral("divezu.dax");
+    bool chartTransfer = false;
+    bool listFeed = false;
+    bool wholeGridFeed = false;
+    bool insertMode = false;
 };
 
 } // namespace quotes

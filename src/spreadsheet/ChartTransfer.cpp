@@ -54,7 +54,7 @@ void ChartTransfer::ToggleChartTransfer()
     if (controls.Command10.isBold()) {
         controls.Command10.setBold(false);
         chartPreparationPending = false;
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         messenger.showMessage(transferOff);
         return;
     }
@@ -72,7 +72,7 @@ void ChartTransfer::ToggleChartTransfer()
                                  .join(quotes::lineBreak);
     if (messenger.askYesNo(question) != platform::Dialogs::Yes) {
         controls.Command10.setBold(false);
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         chartPreparationPending = false;
     }
 }
@@ -93,7 +93,7 @@ void ChartTransfer::ProgramHistorySheet()
     const QString key = transferKey();
     if (messenger.askYesNo(programBefore + chartWorkbook + programHistory + key + programAfter +
                            quotes::lineBreak + programHint) != platform::Dialogs::Yes) {
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
         return;
     }
     nextChartRow = lastChartRow = chartFirstRecordRow;
@@ -127,7 +127,7 @@ void ChartTransfer::ProgramDaySheet()
     if (messenger.askYesNo(programBefore + chartWorkbook + programDay + key + programAfter +
                            quotes::lineBreak + programHint) == platform::Dialogs::Yes) {
         controls.Command10.setBold(true);
-        chartTransferOn = true;
+        state.modes.setChartTransferOn(true);
         nextChartRow = lastChartRow = chartFirstRecordRow;
         if (const std::optional<QStringList> records = folder.readLines(currentQuoteFile)) {
             const ChartSheet sheet = DaySheetText(key, clock.date(), state.dataMode, *records);
@@ -136,7 +136,7 @@ void ChartTransfer::ProgramDaySheet()
             messenger.showMessage(startNow);
         }
     } else {
-        chartTransferOn = false;
+        state.modes.setChartTransferOn(false);
     }
     currentQuoteFile = files.tickFile();
 }
@@ -153,7 +153,7 @@ void ChartTransfer::OpenChartLink()
     text6.setTopic(SpreadsheetLink::service + u'|' + chartWorkbook);
     if (text6.setLinkKind(platform::LinkKind::Cold)) return;
     // The workbook was closed: the transfer ends without a word.
-    chartTransferOn = false;
+    state.modes.setChartTransferOn(false);
     chartPreparationPending = false;
     controls.Label4.hide();
     controls.Command10.setBold(false);
@@ -170,7 +170,7 @@ void ChartTransfer::PokeChartRow()
 void ChartTransfer::SendLiveRow(int slot, int recordNumber, const QString& record,
                                 const QString& lastSampleTime)
 {
-    if (!chartTransferOn || slot != charts.selectedWindow) return;
+    if (!state.modes.chartTransferOn() || slot != charts.selectedWindow) return;
     // Record k of the load belongs in row 4 + k; rows up to nextChartRow - 1 are filled.
     if (chartFirstRecordRow + recordNumber <= nextChartRow) return;
     chartRowText = LiveRowText(lastSampleTime, record, state.dataMode);

@@ -20,7 +20,6 @@ public:
                   platform::ControlSet& controls, platform::Messenger& messenger,
                   platform::Clock& clock, platform::WorkFolder& folder);
 
-    bool chartTransferOn = false;
     bool chartPreparationPending = false;
     QString chartWorkbook;
     int nextChartRow = 1;

@@ -34,7 +34,7 @@ void SpreadsheetLink::CycleSpreadsheetLink()
     const Feed feed = state.modes.sheetFeed();
     if (feed == Feed::Off) {
         state.modes.setSheetFeed(Feed::List);
-        if (listLinkOn) return;
+        if (state.modes.listFeedOn()) return;
         const QString portfolioFile = currentPortfolioFile();
         if (!folder.exists(portfolioFile)) {
             messenger.informUser(notFound + portfolioFile + portfolioMissingAfter);
@@ -42,11 +42,11 @@ void SpreadsheetLink::CycleSpreadsheetLink()
         }
         const QString workbook = listWorkbook();
         if (ProbeWorkbook(workbook)) {
-            wholeGridLinkOn = false;
+            state.modes.setWholeGridFeedOn(false);
             controls.Label6.setCaption(workbook);
             controls.Label6.show();
             controls.Command2.setBold(true);
-            listLinkOn = true;
+            state.modes.setListFeedOn(true);
             // A workbook opened afresh must get the list, changed or not.
             lastListSheet.clear();
             messenger.showMessage(listLinkOnBefore + workbook + listLinkOnAfter);
@@ -55,11 +55,11 @@ void SpreadsheetLink::CycleSpreadsheetLink()
         }
     } else if (feed == Feed::List) {
         state.modes.setSheetFeed(Feed::WholeGrid);
-        if (wholeGridLinkOn) return;
+        if (state.modes.wholeGridFeedOn()) return;
         if (ProbeWorkbook(wholeGridWorkbook)) {
-            wholeGridLinkOn = true;
+            state.modes.setWholeGridFeedOn(true);
             controls.Command2.setBold(true);
-            listLinkOn = false;
+            state.modes.setListFeedOn(false);
             controls.Label6.setCaption(wholeGridWorkbook);
             controls.Label6.show();
             messenger.showMessage(wholeGridOnMessage);
@@ -68,8 +68,8 @@ void SpreadsheetLink::CycleSpreadsheetLink()
         }
     } else {
         state.modes.setSheetFeed(Feed::Off);
-        wholeGridLinkOn = false;
-        listLinkOn = false;
+        state.modes.setWholeGridFeedOn(false);
+        state.modes.setListFeedOn(false);
         messenger.showMessage(ddeOff);
         controls.Command2.setBold(false);
         controls.Label6.hide();
@@ -95,7 +95,7 @@ bool SpreadsheetLink::ProbeWorkbook(const QString& workbook)
 
 void SpreadsheetLink::BuildListSheet()
 {
-    if (!listLinkOn || state.closingLayout) return;
+    if (!state.modes.listFeedOn() || state.closingLayout) return;
     controls.Label6.setCaption(listWorkbook());
     const QString text = ListSheetText(state.pageDate, clock.date(), store.heading(), portfolio);
     if (text == lastListSheet) return;
@@ -114,7 +114,7 @@ void SpreadsheetLink::PokeListSheet()
         Text6.setLinkKind(platform::LinkKind::None);
         controls.Label6.hide();
         messenger.showMessage(texts::linkError + workbook);
-        listLinkOn = false;
+        state.modes.setListFeedOn(false);
         controls.Command2.setBold(false);
         return;
     }
@@ -127,8 +127,8 @@ void SpreadsheetLink::PokeListSheet()
 void SpreadsheetLink::switchOff()
 {
     state.modes.setSheetFeed(quotes::ProgramState::SheetFeed::Off);
-    wholeGridLinkOn = false;
-    listLinkOn = false;
+    state.modes.setWholeGridFeedOn(false);
+    state.modes.setListFeedOn(false);
     controls.Command2.setBold(false);
     controls.Label6.hide();
 }

@@ -37,8 +37,6 @@ public:
     // otherwise.
     std::function<QString()> currentPortfolioFile;
 
-    bool listLinkOn = false;
-    bool wholeGridLinkOn = false;
     QString spreadsheetTarget;
     bool probeFailed = false;
     QString lastListSheet;

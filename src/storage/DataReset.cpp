@@ -38,9 +38,7 @@ void DataReset::EmptyDataFiles()
             store.setLine(row, QString());
         controls.Label1.setCaption(QStringLiteral("0"));
         state.dataFileLength = 0;
-        if (hooks.restartChartRows) hooks.restartChartRows();
-        if (hooks.chartTransferOn && hooks.chartTransferOn() && hooks.chartTransferClick)
-            hooks.chartTransferClick();
+        Q_EMIT dayFilesEmptied();
     }
     if (messenger.askYesNo(texts::emptyPreOpeningQuestion + quotes::lineBreak +
                            texts::emptyQuestion2) == platform::Dialogs::Yes) {

@@ -7,28 +7,26 @@
 #include <quotes/CaptureState.h>
 #include <quotes/QuoteStore.h>
 
-#include <functional>
+#include <QObject>
 
 namespace storage {
 
 // "kill": emptying the day's data files before a new day, and the start-up warning that
 // yesterday's data are still there.
-class DataReset {
+class DataReset : public QObject {
+    Q_OBJECT
 public:
     DataReset(quotes::QuoteStore& store, quotes::CaptureState& state,
               const quotes::QuoteFiles& files, platform::ControlSet& controls,
               platform::Messenger& messenger, platform::Clock& clock, platform::WorkFolder& folder);
 
-    // The spreadsheet chart transfer is built above this layer.
-    struct Hooks {
-        std::function<bool()> chartTransferOn;
-        std::function<void()> chartTransferClick; // the Command10 click: turns it off
-        std::function<void()> restartChartRows;   // the next chart row back to 1
-    };
-    void setHooks(Hooks h) { hooks = std::move(h); }
-
     void EmptyDataFiles();
     void StartOfDayWarning();
+
+Q_SIGNALS:
+    // The day's quote files were emptied: the chart transfer starts its rows again, and
+    // stops if it runs.
+    void dayFilesEmptied();
 
 private:
     // Empties one file, saying so when it cannot.
@@ -41,7 +39,6 @@ private:
     platform::Messenger& messenger;
     platform::Clock& clock;
     platform::WorkFolder& folder;
-    Hooks hooks;
 };
 
 } // namespace storage

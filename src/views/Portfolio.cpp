@@ -124,14 +124,14 @@ void Portfolio::setupGrid()
 void Portfolio::ResetPortfolio()
 {
     portfolioSize = 0;
-    insertMode = false;
+    state.modes.setPortfolioInsertMode(false);
     controls.Grid2.hide();
 }
 
 void Portfolio::SetupPortfolio()
 {
     setupGrid();
-    insertMode = false;
+    state.modes.setPortfolioInsertMode(false);
     portfolioNumber = startNumber;
     LoadLinkedNames();
     ClearPortfolio();
@@ -224,9 +224,7 @@ void Portfolio::RefreshPortfolio()
 {
     if (controls.Grid2.isVisible()) compute();
     display();
-    if (hooks.portfolioLinkOn && hooks.portfolioLinkOn() && !state.closingLayout &&
-        hooks.transferPortfolio)
-        hooks.transferPortfolio();
+    if (state.modes.listFeedOn() && !state.closingLayout) Q_EMIT refreshedForListFeed();
 }
 
 void Portfolio::AfterWalk()
@@ -346,7 +344,7 @@ void Portfolio::PortfolioButtonClick()
         messenger.showMessage(texts::closingRefused);
         return;
     }
-    const bool linkOn = hooks.portfolioLinkOn && hooks.portfolioLinkOn();
+    const bool linkOn = state.modes.listFeedOn();
     const int innerWidth = controls.Form1.width();
     switch (portfolioSize) {
     case 0:
@@ -372,7 +370,7 @@ void Portfolio::PortfolioButtonClick()
         break;
     default:
         portfolioSize = 0;
-        insertMode = false;
+        state.modes.setPortfolioInsertMode(false);
         if (!linkOn) controls.Label6.hide();
         Grid2.setForeColor(platform::colors::black);
         controls.Grid2.hide();
@@ -460,7 +458,7 @@ void Portfolio::runCommand(int row)
 
 void Portfolio::saveCommand()
 {
-    if (!insertMode) {
+    if (!state.modes.portfolioInsertMode()) {
         messenger.showMessage(texts::insertBeforeSave);
         return;
     }
@@ -471,7 +469,7 @@ void Portfolio::saveCommand()
         return;
     }
     if (portfolioNumber == 0) LoadLinkedNames();
-    insertMode = false;
+    state.modes.setPortfolioInsertMode(false);
     Grid2.setForeColor(platform::colors::black);
     messenger.showMessage(texts::saved);
 }
@@ -482,9 +480,10 @@ void Portfolio::insertCommand()
         messenger.showMessage(texts::stopFirst);
         return;
     }
-    insertMode = !insertMode;
-    Grid2.setForeColor(insertMode ? platform::colors::red : platform::colors::black);
-    messenger.showMessage(insertMode ? texts::insertOn : texts::insertOff);
+    const bool on = !state.modes.portfolioInsertMode();
+    state.modes.setPortfolioInsertMode(on);
+    Grid2.setForeColor(on ? platform::colors::red : platform::colors::black);
+    messenger.showMessage(on ? texts::insertOn : texts::insertOff);
 }
 
 void Portfolio::openPortfolio(int n)
@@ -541,7 +540,7 @@ void Portfolio::Grid2KeyPress(int key)
     const int row = Grid2.currentRow();
     const int col = Grid2.currentColumn();
     const bool quantity = col >= purchaseColumn && col <= bonusColumn;
-    if (!insertMode) {
+    if (!state.modes.portfolioInsertMode()) {
         if (!state.linkActive && quantity) messenger.showMessage(texts::insertFirst);
         return;
     }

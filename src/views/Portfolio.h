@@ -12,6 +12,7 @@
 #include <quotes/CaptureTargets.h>
 #include <quotes/QuoteStore.h>
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -21,7 +22,8 @@ namespace views {
 // Portfolios: the holdings of the current portfolio file valued at the captured prices and
 // shown in Grid2 with their gains and totals, the grid's command column, typing of prices and
 // quantities, the portfolio files and the day's gain logged as a chartable record.
-class Portfolio {
+class Portfolio : public QObject {
+    Q_OBJECT
 public:
     static constexpr int startNumber = 1;
     static constexpr int shownLeft = 6800;
@@ -59,18 +61,8 @@ public:
               platform::Messenger& messenger, const platform::Clock& clock, int& portfolioLeft,
               int& portfolioHeight);
 
-    // The spreadsheet link is built above the views: it says whether its portfolio link is on
-    // and takes the refreshed portfolio over.
-    struct Hooks {
-        std::function<bool()> portfolioLinkOn;
-        std::function<void()> transferPortfolio;
-    };
-    void setHooks(Hooks h) { hooks = std::move(h); }
-    Hooks& hookTable() { return hooks; }
-
     PortfolioGrid Grid2;
     int portfolioNumber = startNumber;
-    bool insertMode = false;
     int portfolioSize = 0; // 0 hidden, 1 shown, 2 enlarged
 
     QString currentFileName() const { return files.portfolioFile(portfolioNumber); }
@@ -97,6 +89,10 @@ public:
     void LogPortfolioGain();
     // End of the page walk: the refresh and the gain logging.
     void AfterWalk();
+
+Q_SIGNALS:
+    // The portfolio was refreshed while the list sheet feed is on: the sheet follows it.
+    void refreshedForListFeed();
 
 private:
     void setupGrid();
@@ -130,7 +126,6 @@ private:
     const platform::Clock& clock;
     int& portfolioLeft;
     int& portfolioHeight;
-    Hooks hooks;
     bool loadingAtStartUp = false;
     bool gainClipReported = false;
 };

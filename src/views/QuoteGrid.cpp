@@ -54,7 +54,7 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
     if (line.size() < shortestSelectableLine) return;
     controls.Label9.setCaption(QString());
     if (state.dataFileLength == 0) return;
-    if (controls.Grid2.isVisible() && portfolio && portfolio->insertMode) {
+    if (controls.Grid2.isVisible() && portfolio && state.modes.portfolioInsertMode()) {
         portfolio->InsertIntoPortfolio(line);
         return;
     }
@@ -62,7 +62,7 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
     pointLine.replace(u',', u'.');
     chartSlots[quotes::pickSlot] = chartFieldsOf(pointLine);
 
-    const bool transferOn = hooks.chartTransferOn && hooks.chartTransferOn();
+    const bool transferOn = state.modes.chartTransferOn();
     const int selected = charts.selectedWindow;
     if (!transferOn && !controls.Picture2.isVisible() && selected >= 0 &&
         selected < charts::Charts::windowCount) {

@@ -29,11 +29,6 @@ public:
               quotes::MoverLists& movers, quotes::RowCapture& capture,
               platform::ControlSet& controls, platform::WorkFolder& folder, charts::Charts& charts);
 
-    struct Hooks {
-        std::function<bool()> chartTransferOn;
-    };
-    void setHooks(Hooks h) { hooks = std::move(h); }
-    Hooks& hookTable() { return hooks; }
     // The portfolio that takes a clicked line while its insert mode is on.
     void attachPortfolio(Portfolio& p) { portfolio = &p; }
 
@@ -58,7 +53,6 @@ private:
     platform::ControlSet& controls;
     platform::WorkFolder& folder;
     charts::Charts& charts;
-    Hooks hooks;
     Portfolio* portfolio = nullptr;
 };
 

@@ -627,7 +627,7 @@ void TestAppFrame::hoverHelpNumbers()
     FrameFixture f;
     f.state.linkActive = linked;
     f.controls.Picture2.setVisible(mainChart);
-    f.help.setHooks({[transfer] { return transfer; }, {}});
+    f.state.modes.setChartTransferOn(transfer);
     QCOMPARE(f.help.helpNumberFor(control, y), number);
 }
 
@@ -792,14 +792,13 @@ void TestAppFrame::switchDataMode()
 {
     FrameFixture f;
     int initialisations = 0, portfolioClicks = 0, transferClicks = 0;
-    bool transferOn = true;
+    f.state.modes.setChartTransferOn(true);
     auto& h = f.program.hookTable();
     h.buildMoverReports = [&] { ++initialisations; };
     h.portfolioButtonClick = [&] { ++portfolioClicks; };
-    h.chartTransferOn = [&] { return transferOn; };
     h.chartTransferClick = [&] {
         ++transferClicks;
-        transferOn = false;
+        f.state.modes.setChartTransferOn(false);
     };
     PanelLog log(f.controls.Text5, f.clock);
     f.controls.Grid2.show();

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(f.printed.join(u'\n').contains(QStringLiteral("Prima click insert !")));
         f.clickCell(3, 13);
         QCOMPARE(f.kevro.portfolioView.Grid2.currentColumn(), 15);
-        QVERIFY(f.kevro.portfolioView.insertMode);
+        QVERIFY(f.kevro.state.modes.portfolioInsertMode());
         QCOMPARE(view->palette().color(QPalette::Text), QColor(255, 0, 0));
 
         f.clickCell(2, 8);

@@ -155,7 +155,7 @@ void TestWindowMouse::hoverShowsTheControlsHelp()
         else if (step == QStringLiteral("link"))
             w.f.state.linkActive = true;
         else if (step == QStringLiteral("transfer"))
-            w.f.help.setHooks({[] { return true; }, {}});
+            w.f.state.modes.setChartTransferOn(true);
     }
     w.move(w.at(control, twips));
     QCOMPARE(w.f.controls.Text4.text(), w.f.help.helpText(help));

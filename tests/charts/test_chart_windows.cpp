@@ -198,16 +198,14 @@ private Q_SLOTS:
     void recordsForTheTransfer()
     {
         HistoryFixture f;
-        bool transferOn = false;
         QStringList got;
-        f.charts.hookTable().chartTransferOn = [&] { return transferOn; };
         f.charts.hookTable().recordRead = [&](int slot, int n, const QString& record,
                                               const QString& time) {
             got << QStringLiteral("%1 %2 %3 %4").arg(slot).arg(n).arg(record.left(4), time);
         };
         f.charts.RefreshCharts();
         QCOMPARE(got, QStringList());
-        transferOn = true;
+        f.state.modes.setChartTransferOn(true);
         f.charts.RedrawSlot(0);
         QCOMPARE(got, (QStringList{"0 1 ENEL 09:10", "0 2 ENEL 09:20", "0 3 ENEL 09:30"}));
     }
@@ -300,7 +298,7 @@ private Q_SLOTS:
         f.chart(10, enel);
         f.chart(7, QStringLiteral("ENI"), QStringLiteral("8.000"));
         f.slots[7].titleText = QStringLiteral("title");
-        f.charts.hookTable().chartTransferOn = [&] { return transferOn; };
+        f.state.modes.setChartTransferOn(transferOn);
         f.controls.Label9.setCaption(QStringLiteral("readout"));
         f.state.linkActive = linkActive;
         f.state.captureIdle = captureIdle;

@@ -144,9 +144,8 @@ private Q_SLOTS:
     void wholeGridFeedFollowsOnlyCyclesThatSaved()
     {
         CycleFixture f(QDateTime(monday, QTime(10, 0)));
-        bool feedOn = true;
         int sends = 0;
-        f.cycle.hookTable().wholeGridLinkOn = [&] { return feedOn; };
+        f.state.modes.setWholeGridFeedOn(true);
         f.cycle.hookTable().pokeWholeGrid = [&] { ++sends; };
         f.link.StartStopLink();
 
@@ -163,7 +162,7 @@ private Q_SLOTS:
             {"saved again with the feed on", QStringLiteral("2,800"), true, 1},
         };
         for (const Step& s : steps) {
-            feedOn = s.on;
+            f.state.modes.setWholeGridFeedOn(s.on);
             if (!s.last.isEmpty()) f.quotes[1].last = s.last;
             f.publish(QTime(10, 0));
             f.clock.advance(22);

@@ -352,9 +352,7 @@ private Q_SLOTS:
     {
         LinkFixture f(QDateTime(monday, QTime(10, 0)));
         f.server.fillAll(monday, QTime(10, 0));
-        decoder::LinkHooks hooks;
-        hooks.portfolioInsertMode = [] { return true; };
-        f.link.setHooks(hooks);
+        f.state.modes.setPortfolioInsertMode(true);
         f.link.StartStopLink();
         QCOMPARE(f.messenger.messages,
                  QStringList{QStringLiteral("Devi prima disattivare insert !")});

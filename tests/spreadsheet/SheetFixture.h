@@ -123,7 +123,6 @@ struct SheetWorld {
     {
         dde.registerServer(&server);
         QObject::connect(&server, &sheets::SheetsServer::poked, [this] { ++pokes; });
-        charts.hookTable().chartTransferOn = [this] { return transfer.chartTransferOn; };
         charts.hookTable().recordRead = [this](int slot, int n, const QString& record,
                                                const QString& time) {
             transfer.SendLiveRow(slot, n, record, time);

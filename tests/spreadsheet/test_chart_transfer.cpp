@@ -38,7 +38,7 @@ class TestChartTransfer : public QObject {
         w->transfer.ToggleChartTransfer();
         QVERIFY(w->transfer.chartPreparationPending);
         w->transfer.PrepareChartSheets();
-        QVERIFY(w->transfer.chartTransferOn);
+        QVERIFY(w->state.modes.chartTransferOn());
     }
 
     // The records of the day so far, as the capture has appended them, then a reload of the
@@ -100,7 +100,7 @@ private Q_SLOTS:
                  information.isEmpty() ? QStringList{} : QStringList{information});
         QVERIFY(w->messenger.dialogs.questions.isEmpty());
         QVERIFY(!w->transfer.chartPreparationPending);
-        QVERIFY(!w->transfer.chartTransferOn);
+        QVERIFY(!w->state.modes.chartTransferOn());
     }
 
     void armingAndSwitchingOff()
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(w->controls.Command10.isBold());
         w->transfer.ToggleChartTransfer();
         QVERIFY(!w->controls.Command10.isBold());
-        QVERIFY(!w->transfer.chartTransferOn);
+        QVERIFY(!w->state.modes.chartTransferOn());
         QVERIFY(!w->transfer.chartPreparationPending);
         QCOMPARE(w->messenger.messages.last(), QStringLiteral("Trasferimento Excel disabiltato !"));
     }
@@ -236,7 +236,7 @@ private Q_SLOTS:
         w->messenger.clear();
         load({enel(QStringLiteral("5,1"), QStringLiteral("09:10")),
               enel(QStringLiteral("5,2"), QStringLiteral("09:11"))});
-        QVERIFY(!w->transfer.chartTransferOn);
+        QVERIFY(!w->state.modes.chartTransferOn());
         QVERIFY(!w->controls.Label4.isVisible());
         QVERIFY(!w->controls.Command10.isBold());
         QVERIFY(w->messenger.messages.isEmpty());

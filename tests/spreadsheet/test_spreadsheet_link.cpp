@@ -82,11 +82,11 @@ private Q_SLOTS:
                                                     : QStringLiteral("-"),
                      labels.at(click));
             QCOMPARE(w->controls.Command2.isBold(), bold.at(click));
-            QVERIFY(!(w->sheets.listLinkOn && w->sheets.wholeGridLinkOn));
+            QVERIFY(!(w->state.modes.listFeedOn() && w->state.modes.wholeGridFeedOn()));
         }
         QCOMPARE(w->messenger.messages, messages);
-        QVERIFY(!w->sheets.listLinkOn);
-        QVERIFY(!w->sheets.wholeGridLinkOn);
+        QVERIFY(!w->state.modes.listFeedOn());
+        QVERIFY(!w->state.modes.wholeGridFeedOn());
         if (!portfolioFile)
             QCOMPARE(w->messenger.dialogs.informations,
                      QStringList{"Non ho trovato Divezu1.cfg ! Crea l'elenco dei titoli con inv "
@@ -101,7 +101,7 @@ private Q_SLOTS:
         fillPortfolio();
         w->server.openWorkbook(listBook);
         w->sheets.CycleSpreadsheetLink();
-        QVERIFY(w->sheets.listLinkOn);
+        QVERIFY(w->state.modes.listFeedOn());
 
         w->sheets.BuildListSheet();
         QCOMPARE(w->pokes, 1);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         w->messenger.clear();
         w->sheets.BuildListSheet();
         QCOMPARE(w->messenger.messages, QStringList{"Errore link con Divezu0.xls"});
-        QVERIFY(!w->sheets.listLinkOn);
+        QVERIFY(!w->state.modes.listFeedOn());
         QVERIFY(!w->controls.Command2.isBold());
         QVERIFY(!w->controls.Label6.isVisible());
         QCOMPARE(w->controls.Command2.caption(), QStringLiteral("dde1"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         w->sheets.CycleSpreadsheetLink(); // dde2
         w->sheets.CycleSpreadsheetLink(); // dde
         w->sheets.CycleSpreadsheetLink(); // dde1
-        QVERIFY(w->sheets.listLinkOn);
+        QVERIFY(w->state.modes.listFeedOn());
         w->sheets.BuildListSheet();
         QCOMPARE(w->cell(listBook, 2, 1), QStringLiteral("s:ENEL"));
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         w->store.setLine(2, QStringLiteral(" short row"));
         w->sheets.CycleSpreadsheetLink();
         w->sheets.CycleSpreadsheetLink();
-        QVERIFY(w->sheets.wholeGridLinkOn);
+        QVERIFY(w->state.modes.wholeGridFeedOn());
         w->messenger.clear();
         w->sheets.PokeWholeGrid();
         QCOMPARE(w->messenger.stayMessages, QStringList{"Aggioranmento Dazorez.aza in corso !"});
@@ -202,8 +202,8 @@ private Q_SLOTS:
         w->sheets.PokeWholeGrid();
         QCOMPARE(w->messenger.messages, QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(w->controls.Command2.caption(), QStringLiteral("dde"));
-        QVERIFY(!w->sheets.wholeGridLinkOn);
-        QVERIFY(!w->sheets.listLinkOn);
+        QVERIFY(!w->state.modes.wholeGridFeedOn());
+        QVERIFY(!w->state.modes.listFeedOn());
         QVERIFY(!w->controls.Command2.isBold());
         QVERIFY(!w->controls.Label6.isVisible());
     }

@@ -306,8 +306,8 @@ private Q_SLOTS:
         f.state.preOpeningBuffer.append(QStringLiteral("pre"));
         f.controls.Label1.setCaption(QStringLiteral("14"));
         f.state.dataFileLength = 14;
-        int transferClicks = 0;
-        f.reset.setHooks({[] { return true; }, [&] { ++transferClicks; }, {}});
+        int emptied = 0;
+        QObject::connect(&f.reset, &storage::DataReset::dayFilesEmptied, [&] { ++emptied; });
         for (int a : answers)
             f.messenger.dialogs.queueAnswer(a);
 
@@ -322,7 +322,7 @@ private Q_SLOTS:
                  dayEmptied ? QStringLiteral("0") : QStringLiteral("14"));
         QCOMPARE(f.store.heading().isEmpty(), dayEmptied);
         QCOMPARE(f.store.line(1).isEmpty(), dayEmptied);
-        QCOMPARE(transferClicks, dayEmptied ? 1 : 0);
+        QCOMPARE(emptied, dayEmptied ? 1 : 0);
         QCOMPARE(f.messenger.messages.contains(texts::filesEmptied), dayEmptied);
     }
 

@@ -166,7 +166,7 @@ const QList<Save>& saves()
          [](Saves&) {},
          [](Saves& s) {
              // A failed save keeps insert mode on.
-             if (!s.kevro.portfolioView.insertMode)
+             if (!s.kevro.state.modes.portfolioInsertMode())
                  s.kevro.portfolioView.Grid2Click(Portfolio::insertRow, Portfolio::commandColumn);
              s.kevro.portfolioView.Grid2Click(Portfolio::saveRow, Portfolio::commandColumn);
          },

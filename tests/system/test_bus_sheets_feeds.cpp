@@ -105,8 +105,8 @@ private Q_SLOTS:
     {
         app::Kevro& k = *run->kevro;
         k.sheets.CycleSpreadsheetLink();
-        QVERIFY(k.sheets.wholeGridLinkOn);
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(k.state.modes.wholeGridFeedOn());
+        QVERIFY(!k.state.modes.listFeedOn());
         nextCycle();
         QVERIFY(k.state.savedNormalCount > 0);
         QVERIFY(run->printed.join(u'\n').contains(QStringLiteral("Dati Excel salvati ! ")));
@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(saidSince(printedBefore, QStringLiteral("dazorez")),
                  QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
-        QVERIFY(!k.sheets.wholeGridLinkOn);
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.state.modes.wholeGridFeedOn());
+        QVERIFY(!k.state.modes.listFeedOn());
         QVERIFY(!k.controls.Command2.isBold());
         QVERIFY(!k.controls.Label6.isVisible());
 
@@ -144,22 +144,22 @@ private Q_SLOTS:
                  QStringList({"Link Excel con Divezu0.xls attivato", "Non ho trovato dazorez.aza",
                               "DDE Disattivato !"}));
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
-        QVERIFY(!k.sheets.wholeGridLinkOn);
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.state.modes.wholeGridFeedOn());
+        QVERIFY(!k.state.modes.listFeedOn());
     }
 
     void closingTheListWorkbookInMidFeedTurnsItsFeedOff()
     {
         app::Kevro& k = *run->kevro;
         k.sheets.CycleSpreadsheetLink();
-        QVERIFY(k.sheets.listLinkOn);
+        QVERIFY(k.state.modes.listFeedOn());
         sheetsProcess.write("close Divezu0.xls\n");
         QCOMPARE(answer(), QStringLiteral("closed Divezu0.xls"));
         const int printedBefore = run->printed.size();
         nextCycle();
         QCOMPARE(saidSince(printedBefore, QStringLiteral("Divezu0")),
                  QStringList{"Errore link con Divezu0.xls"});
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.state.modes.listFeedOn());
         QVERIFY(!k.controls.Command2.isBold());
         QVERIFY(!k.controls.Label6.isVisible());
         // The caption stays where it was: two more clicks bring it back to "dde".
@@ -170,8 +170,8 @@ private Q_SLOTS:
         QCOMPARE(saidSince(before),
                  QStringList({"Non ho trovato dazorez.aza", "DDE Disattivato !"}));
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
-        QVERIFY(!k.sheets.wholeGridLinkOn);
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.state.modes.wholeGridFeedOn());
+        QVERIFY(!k.state.modes.listFeedOn());
     }
 
     void chartTransferUntilItsWorkbookIsClosed()
@@ -183,7 +183,7 @@ private Q_SLOTS:
         k.chartSlots[0].securityKey = key;
         k.chartTransfer.ToggleChartTransfer();
         k.charts.ChartWindowClick(0);
-        QVERIFY(k.chartTransfer.chartTransferOn);
+        QVERIFY(k.state.modes.chartTransferOn());
         const int prepared = k.chartTransfer.nextChartRow;
         QVERIFY(prepared > 5); // the morning's records of the security are in the sheet
         const QString lastPrepared = QStringLiteral("r%1c2:c5").arg(prepared - 1);
@@ -213,9 +213,9 @@ private Q_SLOTS:
         sheetsProcess.write("close Divezu.xls\n");
         QCOMPARE(answer(), QStringLiteral("closed Divezu.xls"));
         const int printedBefore = run->printed.size();
-        for (int cycle = 0; cycle < 30 && k.chartTransfer.chartTransferOn; ++cycle)
+        for (int cycle = 0; cycle < 30 && k.state.modes.chartTransferOn(); ++cycle)
             nextCycle();
-        QVERIFY(!k.chartTransfer.chartTransferOn);
+        QVERIFY(!k.state.modes.chartTransferOn());
         QVERIFY(!k.controls.Label4.isVisible());
         QVERIFY(!k.controls.Command10.isBold());
         QCOMPARE(saidSince(printedBefore, QStringLiteral("Divezu.xls")), QStringList());

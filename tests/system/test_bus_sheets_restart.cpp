@@ -123,7 +123,7 @@ private Q_SLOTS:
         k.chartSlots[0].securityKey = key;
         k.chartTransfer.ToggleChartTransfer();
         k.charts.ChartWindowClick(0);
-        QVERIFY(k.chartTransfer.chartTransferOn);
+        QVERIFY(k.state.modes.chartTransferOn());
         const int prepared = k.chartTransfer.nextChartRow;
         QVERIFY(prepared > 5);
         run->clickStartStop();
@@ -135,7 +135,7 @@ private Q_SLOTS:
             for (int cycle = 0; cycle < 60 && k.chartTransfer.nextChartRow < before + 4; ++cycle)
                 nextCycle();
             QVERIFY(k.chartTransfer.nextChartRow >= before + 4);
-            QVERIFY(k.chartTransfer.chartTransferOn);
+            QVERIFY(k.state.modes.chartTransferOn());
             if (kills == 2) break;
             QVERIFY(waitUntilSaved());
             const QStringList held = dayRows(k.chartTransfer.nextChartRow - 1);

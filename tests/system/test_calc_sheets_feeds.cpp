@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         app::Kevro& k = *run->kevro;
         k.sheets.CycleSpreadsheetLink();
-        QVERIFY(k.sheets.wholeGridLinkOn);
+        QVERIFY(k.state.modes.wholeGridFeedOn());
         for (int cycle = 0; cycle < 2; ++cycle) {
             nextCycle();
             QVERIFY(k.state.savedNormalCount > 0);
@@ -194,8 +194,8 @@ private Q_SLOTS:
         QVERIFY(office.close(gridFile));
         QCOMPARE(nextCycleSays(QStringLiteral("dazorez")), QStringList{"Non ho trovato dazorez.aza"});
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde"));
-        QVERIFY(!k.sheets.wholeGridLinkOn);
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.state.modes.wholeGridFeedOn());
+        QVERIFY(!k.state.modes.listFeedOn());
         QVERIFY(!k.controls.Label6.isVisible());
     }
 
@@ -203,13 +203,13 @@ private Q_SLOTS:
     {
         app::Kevro& k = *run->kevro;
         k.sheets.CycleSpreadsheetLink();
-        QVERIFY(k.sheets.listLinkOn);
+        QVERIFY(k.state.modes.listFeedOn());
         nextCycle();
         QVERIFY(office.close(listFile));
         // An unchanged list is not sent again: a name put into the empty entry changes it.
         k.portfolio.set(2, quotes::PortfolioTable::linkedName, first);
         QCOMPARE(nextCycleSays(QStringLiteral("Divezu0")), QStringList{"Errore link con Divezu0.xls"});
-        QVERIFY(!k.sheets.listLinkOn);
+        QVERIFY(!k.state.modes.listFeedOn());
         QVERIFY(!k.controls.Command2.isBold());
         QCOMPARE(k.controls.Command2.caption(), QStringLiteral("dde1"));
         run->clickStartStop();
@@ -244,7 +244,7 @@ private Q_SLOTS:
                                      {QStringLiteral("s:11/03/2024"), QStringLiteral("n:4.9")},
                                      {QStringLiteral("s:12/03/2024"), QStringLiteral("n:5.1")},
                                      {QString(), QString()}}));
-        QVERIFY(k.chartTransfer.chartTransferOn);
+        QVERIFY(k.state.modes.chartTransferOn());
         QCOMPARE(k.chartTransfer.chartWorkbook, QStringLiteral("Divezu.xls"));
 
         const QString tickFile = temp.folder.path(k.files.tickFile());
@@ -289,14 +289,14 @@ private Q_SLOTS:
         app::Kevro& k = *run->kevro;
         const QString key = k.chartSlots[0].securityKey;
         const QString tickFile = temp.folder.path(k.files.tickFile());
-        QVERIFY(k.chartTransfer.chartTransferOn);
+        QVERIFY(k.state.modes.chartTransferOn());
         QVERIFY(office.close(dayFile));
         const qsizetype before = recordsOf(tickFile, key).size();
         const qsizetype printedBefore = run->printed.size();
         for (int cycle = 0; cycle < 20 && recordsOf(tickFile, key).size() == before; ++cycle)
             nextCycle();
         QVERIFY(recordsOf(tickFile, key).size() > before);
-        QVERIFY(!k.chartTransfer.chartTransferOn);
+        QVERIFY(!k.state.modes.chartTransferOn());
         QVERIFY(!k.controls.Label4.isVisible());
         QVERIFY(!k.controls.Command10.isBold());
         QCOMPARE(saidSince(printedBefore, dayFile), QStringList());

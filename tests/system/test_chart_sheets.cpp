@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(!m.k().state.linkActive);
 
         const QString key = m.prepare();
-        QVERIFY(m.k().chartTransfer.chartTransferOn);
+        QVERIFY(m.k().state.modes.chartTransferOn());
         QVERIFY(m.k().controls.Command10.isBold());
         const QString tickFile = m.temp.folder.path(m.k().files.tickFile());
         QStringList records = recordsOf(tickFile, key);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         m.run.clickStartStop();
 
         const QString key = m.prepare();
-        QVERIFY(m.k().chartTransfer.chartTransferOn);
+        QVERIFY(m.k().state.modes.chartTransferOn());
         QCOMPARE(m.k().chartTransfer.chartWorkbook, QStringLiteral("Divezua.xls"));
         const QString preFile = m.temp.folder.path(m.k().files.preOpeningTickFile());
         QStringList records = recordsOf(preFile, key);

@@ -102,7 +102,7 @@ private Q_SLOTS:
         portfolio.PortfolioButtonClick();
         QVERIFY(kevro.controls.Grid2.isVisible());
         portfolio.Grid2Click(Portfolio::insertRow, Portfolio::commandColumn);
-        QVERIFY(portfolio.insertMode);
+        QVERIFY(kevro.state.modes.portfolioInsertMode());
         for (int i = 0; i < 3; ++i) {
             portfolio.Grid2Click(Portfolio::firstHoldingRow + i, Portfolio::nameColumn);
             kevro.grid.Grid1Click(rows[i]); // insert mode: the clicked security is held
@@ -119,7 +119,7 @@ private Q_SLOTS:
         };
         // Shares bought so that the day's gain comes near the target, then trade on.
         const auto holdFor = [&](double target, const QTime& until) {
-            if (!portfolio.insertMode)
+            if (!kevro.state.modes.portfolioInsertMode())
                 portfolio.Grid2Click(Portfolio::insertRow, Portfolio::commandColumn);
             for (int i = 0; i < 3; ++i) {
                 const QString line = kevro.store.line(rows[i]);
@@ -132,7 +132,7 @@ private Q_SLOTS:
                     QString::number(std::max(1.0, std::ceil(target / 3 / std::max(up, 0.01)))));
             }
             portfolio.Grid2Click(Portfolio::saveRow, Portfolio::commandColumn);
-            QVERIFY(!portfolio.insertMode);
+            QVERIFY(!kevro.state.modes.portfolioInsertMode());
             run.clickStartStop(afterCycle);
             QVERIFY(kevro.state.linkActive);
             run.runUntil(until, stepSeconds, afterCycle);

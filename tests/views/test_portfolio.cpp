@@ -31,11 +31,11 @@ struct PortfolioFixture : GridParts {
               const QString& bonus = QString())
     {
         portfolio.Grid2.setCurrentCell(entry + 1, Portfolio::nameColumn);
-        const bool wasOn = portfolio.insertMode;
-        portfolio.insertMode = true;
+        const bool wasOn = state.modes.portfolioInsertMode();
+        state.modes.setPortfolioInsertMode(true);
         portfolio.InsertIntoPortfolio(pricedLine(name, QStringLiteral("+1,00"),
                                                  QStringLiteral("1,00"), QStringLiteral("09:00")));
-        portfolio.insertMode = wasOn;
+        state.modes.setPortfolioInsertMode(wasOn);
         portfolio_.set(entry, P::purchasePrice, price);
         portfolio_.set(entry, P::sharesBought, shares);
         portfolio_.set(entry, P::bonusShares, bonus);
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(f.portfolio.Grid2.foreColor(), platform::colors::red);
         f.command(Portfolio::saveRow);
         QCOMPARE(f.messenger.messages.last(), QStringLiteral("Dati salvati !"));
-        QVERIFY(!f.portfolio.insertMode);
+        QVERIFY(!f.state.modes.portfolioInsertMode());
         QCOMPARE(f.portfolio.Grid2.foreColor(), platform::colors::black);
         QCOMPARE(f.portfolio.Grid2.currentColumn(), int(Portfolio::delayColumn));
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
                  QStringLiteral("ERRORE ! Dati NON salvati in Divezu1.cfg: ") +
                      QString::fromLocal8Bit(std::strerror(EISDIR)));
         QVERIFY(!f.messenger.messages.contains(QStringLiteral("Dati salvati !")));
-        QVERIFY(f.portfolio.insertMode);
+        QVERIFY(f.state.modes.portfolioInsertMode());
     }
 
     void insertModeAndGridCommands()
@@ -267,7 +267,7 @@ private Q_SLOTS:
         f.state.linkActive = true;
         f.command(Portfolio::insertRow);
         QCOMPARE(f.messenger.messages.last(), QStringLiteral("Prima click stop !"));
-        QVERIFY(!f.portfolio.insertMode);
+        QVERIFY(!f.state.modes.portfolioInsertMode());
 
         f.command(Portfolio::downRow);
         QCOMPARE(f.controls.Grid2.height(), 3828);
@@ -337,7 +337,7 @@ private Q_SLOTS:
         f.command(Portfolio::insertRow);
         f.open();
         QVERIFY(!f.controls.Grid2.isVisible());
-        QVERIFY(!f.portfolio.insertMode);
+        QVERIFY(!f.state.modes.portfolioInsertMode());
         QCOMPARE(f.portfolio.Grid2.foreColor(), platform::colors::black);
 
         f.state.closingLayout = true;

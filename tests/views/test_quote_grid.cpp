@@ -109,9 +109,7 @@ private Q_SLOTS:
         QFETCH(bool, transferOn);
         QFETCH(bool, windowChanges);
         GridFixture f;
-        views::QuoteGrid::Hooks hooks;
-        hooks.chartTransferOn = [&] { return transferOn; };
-        f.grid.setHooks(hooks);
+        f.state.modes.setChartTransferOn(transferOn);
         f.charts.selectedWindow = 4;
         QVERIFY(f.t.folder.append(
             f.files.tickFile(),
@@ -167,7 +165,7 @@ private Q_SLOTS:
                                    f.grid, f.controls, f.t.folder, messenger, f.clock, left,
                                    height);
         f.grid.attachPortfolio(portfolio);
-        portfolio.insertMode = true;
+        f.state.modes.setPortfolioInsertMode(true);
         portfolio.Grid2.setCurrentCell(2, 1);
         f.controls.Grid2.show();
         f.state.dataFileLength = 100;
@@ -179,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(f.slots[10].securityKey.isEmpty());
 
         // Insert mode off: the click charts the security.
-        portfolio.insertMode = false;
+        f.state.modes.setPortfolioInsertMode(false);
         f.grid.SelectSecurityFromLine(line);
         QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));
     }
