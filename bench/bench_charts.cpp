@@ -7,7 +7,9 @@
 //                       their samples cost, a line segment each, while the loading should not
 //                       grow with the file;
 //   MainChartClick_*:   a click on a chart window, which reloads and redraws the main chart
-//                       with the historical chart on.
+//                       with the historical chart on;
+//   NewSecurityClick_*: the same click, each time on a security the charts never showed,
+//                       with the resident memory of the process after it (rss_mb).
 // Every benchmark has folders of its own, so the appends of one do not lengthen the day of
 // the next.
 
@@ -23,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -186,6 +189,43 @@ void mainChartClick(benchmark::State& state, bool indexed)
     state.counters["history"] = set.charts->history.pointCount();
 }
 
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+    return 0;
+}
+
+void newSecurityClick(benchmark::State& state, bool indexed)
+{
+    DayFolder& day = dayFolder(indexed ? "newI" : "newL", dayCycles);
+    ChartSet set(day, indexed);
+    set.controls.Label11.setCaption(QStringLiteral("Sto=1"));
+    set.charts->ChartWindowClick(3);
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Securities the eleven charts do not show.
+        do
+            next = (next + 1) % securities;
+        while (next % 31 == 0);
+        set.slots[3].securityKey = quotes::padRight(securityName(next), 16);
+        state.ResumeTiming();
+        set.charts->ChartWindowClick(3);
+    }
+    state.counters["history"] = set.charts->history.pointCount();
+    state.counters["rss_mb"] = residentMegabytes();
+    if (indexed) {
+        const auto* ticks = static_cast<platform::IndexedLineSource*>(set.ticks.get());
+        const auto* history = static_cast<platform::IndexedLineSource*>(set.history.get());
+        state.counters["index_mb"] = (ticks->memoryUse(set.files.tickFile()) +
+                                      history->memoryUse(set.state.modes.historyFile())) /
+                                     1048576.0;
+    }
+}
+
 void ChartCycle_Literal(benchmark::State& s)
 {
     chartCycle(s, false, true);
@@ -209,6 +249,14 @@ void MainChartClick_Literal(benchmark::State& s)
 void MainChartClick_Indexed(benchmark::State& s)
 {
     mainChartClick(s, true);
+}
+void NewSecurityClick_Literal(benchmark::State& s)
+{
+    newSecurityClick(s, false);
+}
+void NewSecurityClick_Indexed(benchmark::State& s)
+{
+    newSecurityClick(s, true);
 }
 
 // Appends grow the day as the runs go on; fixed iteration counts keep it near its size.
@@ -234,6 +282,8 @@ BENCHMARK(ChartLoad_Indexed)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MainChartClick_Literal)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MainChartClick_Indexed)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewSecurityClick_Literal)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewSecurityClick_Indexed)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -30,20 +30,6 @@ constexpr int readoutLeft = 700;
 constexpr int readoutRight = 8390;
 constexpr int plotLeft = 700;
 
-// Record k (1-based) of a text of records each followed by CR LF; empty beyond the last.
-QString recordAt(const QString& text, qsizetype k)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 1; i < k; ++i) {
-        const qsizetype end = text.indexOf(quotes::lineBreak, start);
-        if (end < 0) return {};
-        start = end + quotes::lineBreak.size();
-    }
-    if (start >= text.size()) return {};
-    const qsizetype end = text.indexOf(quotes::lineBreak, start);
-    return text.mid(start, end < 0 ? -1 : end - start);
-}
-
 QString readoutPrefix(qsizetype k)
 {
     return QStringLiteral("[") + platform::numberText(static_cast<qint64>(k + 1)) +
@@ -51,37 +37,89 @@ QString readoutPrefix(qsizetype k)
 }
 } // namespace
 
-// A reader over a selection: taken up where it stopped when the selection only grew since,
-// else started again. The unsettled end is read by a copy, so the kept reader never sees it.
+// A reader over a selection: taken up where it stopped when the file only grew since, else
+// started again. The unsettled end is read by a copy, so the kept reader never sees it.
+// False when the file cannot be read.
 template <typename Reader, typename Make, typename Use>
-void Charts::readLines(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
-                       const platform::LineSelection& selection, Make make, Use use)
+bool Charts::readSelection(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
+                           platform::LineSource& source, const QString& file,
+                           const platform::LineQuery& query, Make make, Use use)
 {
-    const QStringList& lines = selection.lines;
-    if (selection.generation == 0 || keptKey.isEmpty()) {
+    // Keys no chart uses any more are let go, the longest unused first.
+    constexpr qsizetype keptLimit = 24;
+    Kept<Reader>* k = nullptr;
+    if (!keptKey.isEmpty()) {
+        auto at = kept.find(keptKey);
+        if (at == kept.end()) {
+            if (kept.size() >= keptLimit) {
+                auto oldest = kept.begin();
+                for (auto i = kept.begin(); i != kept.end(); ++i)
+                    if (i->used < oldest->used) oldest = i;
+                kept.erase(oldest);
+            }
+            at = kept.insert(keptKey, Kept<Reader>{0, 0, 0, make()});
+        }
+        k = &*at;
+        k->used = ++useCount;
+    }
+    const auto selection = source.select(file, query, k ? k->generation : 0, k ? k->settledEnd : 0);
+    if (!selection) {
+        if (k) kept.remove(keptKey);
+        return false;
+    }
+    const std::vector<platform::LineRef>& refs = selection->refs;
+    const QStringList& lines = selection->lines;
+    if (!k || selection->generation == 0) {
         Reader reader = make();
-        for (const QString& l : lines)
-            reader.read(l);
-        use(reader);
-        return;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            reader.read(refs[static_cast<size_t>(i)], lines[i]);
+        use(reader, selection->generation);
+        if (k) kept.remove(keptKey);
+        return true;
     }
-    // Keys no chart uses any more are let go now and then.
-    constexpr qsizetype keptLimit = 64;
-    if (kept.size() > keptLimit && !kept.contains(keptKey)) kept.clear();
-    Kept<Reader>& k = kept[keptKey];
-    if (k.generation != selection.generation || k.read > selection.settled)
-        k = Kept<Reader>{selection.generation, 0, make()};
-    for (qsizetype i = k.read; i < selection.settled; ++i)
-        k.reader.read(lines[i]);
-    k.read = selection.settled;
-    if (selection.settled >= lines.size()) {
-        use(k.reader);
-        return;
+    if (k->generation != selection->generation) {
+        k->reader = make();
+        k->generation = selection->generation;
     }
-    Reader rest = k.reader;
-    for (qsizetype i = selection.settled; i < lines.size(); ++i)
-        rest.read(lines[i]);
-    use(rest);
+    for (qsizetype i = 0; i < selection->settled; ++i)
+        k->reader.read(refs[static_cast<size_t>(i)], lines[i]);
+    k->settledEnd = selection->settledEnd;
+    if (selection->settled >= lines.size()) {
+        use(k->reader, selection->generation);
+        return true;
+    }
+    Reader rest = k->reader;
+    for (qsizetype i = selection->settled; i < lines.size(); ++i)
+        rest.read(refs[static_cast<size_t>(i)], lines[i]);
+    use(rest, selection->generation);
+    return true;
+}
+
+QStringList Charts::recordTexts(const QString& file, quint64 generation,
+                                const std::vector<platform::LineRef>& refs) const
+{
+    if (refs.empty()) return {};
+    auto texts = tickLines.lineTexts(file, generation, refs);
+    if (!texts || texts->size() != static_cast<qsizetype>(refs.size()))
+        return QStringList(static_cast<qsizetype>(refs.size()), QString());
+    return *texts;
+}
+
+QString Charts::sampleText() const
+{
+    QString out;
+    for (const QString& r :
+         recordTexts(seriesPlaces.file, seriesPlaces.generation, seriesPlaces.refs))
+        out += r + quotes::lineBreak;
+    return out;
+}
+
+QString Charts::mainReadoutText() const
+{
+    QString out;
+    for (const QString& r : recordTexts(mainReadout.file, mainReadout.generation, mainReadout.refs))
+        out += r + quotes::lineBreak;
+    return out;
 }
 
 const QString Charts::historyFileName = QStringLiteral("divezu.dax");
@@ -146,8 +184,8 @@ void Charts::LabelChartWindow(int i, const QString& key)
 
 void Charts::ClearChartReadout()
 {
-    mainReadoutText.clear();
-    history.readoutText.clear();
+    mainReadout = Places();
+    historyReadable = false;
     mainXStep = 0;
     historyXStep = 0;
 }
@@ -156,28 +194,25 @@ void Charts::LoadChartSamples(int s)
 {
     quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
     const QString file = tickFileRead();
-    // A slot without a security has no records: an empty key would take every line.
-    const auto records = slot.securityKey.isEmpty()
-                             ? std::optional<platform::LineSelection>()
-                             : tickLines.select(file, platform::LineQuery{slot.securityKey, {}});
     const int mode = state.dataMode;
-    const auto finish = [&](const SampleReader& r) {
+    const auto finish = [&](const SampleReader& r, quint64 generation) {
         r.finish(slot, series);
+        seriesPlaces = Places{file, generation, series.tableRecords};
         // Only the chart transfer takes the records one by one.
-        if (!hooks.recordRead || !records || !transferOn()) return;
-        const QStringList& lines = records->lines;
-        for (qsizetype k = 0; k < lines.size(); ++k)
-            hooks.recordRead(s, static_cast<int>(k + 1), lines[k], r.lastSampleTimeAfter(k));
+        if (!hooks.recordRead || !transferOn()) return;
+        const QStringList texts = recordTexts(file, generation, r.records());
+        for (qsizetype k = 0; k < texts.size(); ++k)
+            hooks.recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
     };
-    if (records) {
-        readLines(
-            keptSamples, file + QString::number(mode) + u'|' + slot.securityKey, *records,
-            [mode] { return SampleReader(mode); }, finish);
-    } else {
-        finish(SampleReader(mode));
-    }
-    if (series.sampleText.isEmpty()) return;
-    if (s == quotes::mainChartSlot) mainReadoutText = series.sampleText;
+    // A slot without a security has no records: an empty key would take every line.
+    const bool read = !slot.securityKey.isEmpty() &&
+                      readSelection(
+                          keptSamples, file + QString::number(mode) + u'|' + slot.securityKey,
+                          tickLines, file, platform::LineQuery{slot.securityKey, {}},
+                          [mode] { return SampleReader(mode); }, finish);
+    if (!read) finish(SampleReader(mode), 0);
+    if (series.tableRecords.empty()) return;
+    if (s == quotes::mainChartSlot) mainReadout = seriesPlaces;
     if (hooks.samplesLoaded) hooks.samplesLoaded(s);
 }
 
@@ -201,7 +236,7 @@ void Charts::DrawMainChart()
         mainXStep = step;
     } else {
         // Nothing plotted: the readout must not show the records of the security before.
-        mainReadoutText.clear();
+        mainReadout = Places();
         mainXStep = 0;
     }
     if (historyShown()) DrawHistoryChart();
@@ -210,34 +245,35 @@ void Charts::DrawMainChart()
 void Charts::LoadHistorySeries()
 {
     quotes::ChartSlot& slot = chartSlots[quotes::mainChartSlot];
-    // Without a security nothing is selected: an empty key would take every line.
-    const bool noKey = slot.securityKey.isEmpty();
-    const auto lines =
-        noKey ? (folder.exists(state.modes.historyFile()) ? std::optional<platform::LineSelection>(
-                                                   platform::LineSelection())
-                                             : std::nullopt)
-              : historyLines.select(state.modes.historyFile(), platform::LineQuery{
-                                                      slot.securityKey,
-                                                      quotes::historyRecord::dateMark});
-    if (!lines) {
+    const QString& key = slot.securityKey;
+    const auto make = [&] { return HistoryReader(key, historyStartDate); };
+    bool read = false;
+    if (key.isEmpty()) {
+        // Without a security nothing is selected: an empty key would take every line.
+        read = folder.exists(state.modes.historyFile());
+        if (read) history = make().finish();
+    } else {
+        // A chosen start is a one-off: read from the top, keep nothing.
+        const QString keptKey =
+            historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + key : QString();
+        read = readSelection(keptHistory, keptKey, historyLines, state.modes.historyFile(),
+                             platform::LineQuery{key, quotes::historyRecord::dateMark}, make,
+                             [&](const HistoryReader& r, quint64) { history = r.finish(); });
+    }
+    if (!read) {
         messenger.showMessage(texts::historyFileMissing + state.modes.historyFile());
         history = HistorySeries();
-        history.listing = historyListingHeading(slot.securityKey);
+        history.heading = historyListingHeading(key);
+        historyReadable = false;
         historyStartDate.clear();
         return;
     }
-    // A chosen start is a one-off: read from the top, keep nothing.
-    const QString keptKey =
-        historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + slot.securityKey : QString();
-    readLines(
-        keptHistory, keptKey, *lines,
-        [&] { return HistoryReader(slot.securityKey, historyStartDate); },
-        [&](const HistoryReader& r) { history = r.finish(); });
+    historyReadable = history.recordsTaken > 0;
     slot.scaleLow = history.scaleLow;
     slot.scaleHigh = history.scaleHigh;
     const bool viewOpen = hooks.historyViewOpen && hooks.historyViewOpen();
     if (history.recordsTaken > 0) {
-        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(history.listing);
+        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(history.listing());
     } else {
         if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(QString());
         controls.Label9.setCaption(QString());
@@ -379,12 +415,17 @@ void Charts::MainChartReadout(int x, int y)
     QString line;
     if (y < intradayBottom && mainXStep > 0) {
         const auto k = static_cast<qsizetype>((x - plotLeft) / mainXStep);
-        line = readoutPrefix(k) + (k >= 0 ? recordAt(mainReadoutText, k + 1) : QString());
+        QString record;
+        if (k >= 0 && k < static_cast<qsizetype>(mainReadout.refs.size()))
+            record = recordTexts(mainReadout.file, mainReadout.generation,
+                                 {mainReadout.refs[static_cast<size_t>(k)]})
+                         .value(0);
+        line = readoutPrefix(k) + record;
     }
-    if (y > historyTop && !history.readoutText.isEmpty() && historyXStep > 0) {
+    if (y > historyTop && historyReadable && history.recordsTaken > 0 && historyXStep > 0) {
         const auto k = static_cast<qsizetype>((x - plotLeft) / historyXStep);
         line = readoutPrefix(k) + chartSlots[quotes::mainChartSlot].securityKey +
-               (k >= 0 ? recordAt(history.readoutText, k + 1) : QString());
+               (k >= 0 ? history.readoutLine(k + 1) : QString());
     }
     if (y > readoutBottom || y < readoutTop || (y > intradayBottom && y < historyTop) ||
         x > readoutRight || x < readoutLeft)

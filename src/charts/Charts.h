@@ -54,7 +54,6 @@ public:
     QString historyStartDate;
     double mainXStep = 0;
     double historyXStep = 0;
-    QString mainReadoutText;
     SampleSeries series;   // the samples loaded last
     HistorySeries history; // the history loaded last
 
@@ -63,8 +62,15 @@ public:
     bool historyShown() const;
     int windowLineWidth() const;
     int mainLineWidth() const { return mainWidth; }
-    QString historyReadoutText() const { return history.readoutText; }
-    QString historyListing() const { return history.listing; }
+    QString historyReadoutText() const
+    {
+        return historyReadable ? history.readoutText() : QString();
+    }
+    QString historyListing() const { return history.listing(); }
+    // The samples table of the samples loaded last: their records, each followed by CR LF.
+    QString sampleText() const;
+    // The records behind the intraday readout, each followed by CR LF.
+    QString mainReadoutText() const;
     // The tick file the current mode reads.
     QString tickFileRead() const;
 
@@ -114,12 +120,27 @@ private:
     // What was made of each file's lines for one key, kept while the file only grows.
     template <typename Reader> struct Kept {
         quint64 generation = 0;
-        qsizetype read = 0;
+        qint64 settledEnd = 0;
+        quint64 used = 0;
         Reader reader;
     };
     template <typename Reader, typename Make, typename Use>
-    static void readLines(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
-                          const platform::LineSelection& selection, Make make, Use use);
+    bool readSelection(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
+                       platform::LineSource& source, const QString& file,
+                       const platform::LineQuery& query, Make make, Use use);
+    // Records of the tick file by their places; empty texts when the file changed since.
+    QStringList recordTexts(const QString& file, quint64 generation,
+                            const std::vector<platform::LineRef>& refs) const;
+    // Where the texts of the samples loaded last and of the readout lie.
+    struct Places {
+        QString file;
+        quint64 generation = 0;
+        std::vector<platform::LineRef> refs;
+    };
+    Places seriesPlaces;
+    Places mainReadout;
+    bool historyReadable = false;
+    quint64 useCount = 0;
 
     Hooks hooks;
     QHash<QString, Kept<SampleReader>> keptSamples;

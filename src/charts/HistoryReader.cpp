@@ -1,15 +1,12 @@
 #include "HistoryReader.h"
 
+#include "ShortText.h"
+
 #include <quotes/CaptureState.h>
 #include <quotes/QuoteLine.h>
 #include <quotes/QuoteText.h>
 
 namespace charts {
-
-namespace {
-// A listing line: a blank, the date, a blank and the listed price, 19 characters.
-constexpr int listingLineLength = 19;
-} // namespace
 
 HistoryReader::HistoryReader(QString k, QString start)
     : key(std::move(k)), startDate(std::move(start)), started(startDate.isEmpty())
@@ -18,7 +15,7 @@ HistoryReader::HistoryReader(QString k, QString start)
     s.scaleHigh = 0;
 }
 
-void HistoryReader::read(const QString& line)
+void HistoryReader::read(const platform::LineRef&, const QString& line)
 {
     using namespace quotes::historyRecord;
     if (line.startsWith(dateMark)) {
@@ -27,11 +24,9 @@ void HistoryReader::read(const QString& line)
     }
     if (!started && (startDate == fileFirstDate || startDate == s.lastDate)) started = true;
     if (!started || !line.contains(key, Qt::CaseInsensitive)) return;
-    // Padded so the readout can count on one length per line.
-    records += quotes::padRight(QStringLiteral(" ") + s.lastDate + QStringLiteral(" ") +
-                                    quotes::cut(line, listedPrice),
-                                listingLineLength) +
-               quotes::lineBreak;
+    if (s.dates.empty() || s.dates.back() != s.lastDate) s.dates.push_back(s.lastDate);
+    s.listed.push_back(HistorySeries::Listed{static_cast<int>(s.dates.size()) - 1,
+                                             PackShortText(quotes::cut(line, listedPrice))});
     if (s.recordsTaken == 0) s.firstDate = s.lastDate;
     ++s.recordsTaken;
     QString pointLine = line;
@@ -47,10 +42,7 @@ HistorySeries HistoryReader::finish() const
 {
     HistorySeries out = s;
     if (!startDate.isEmpty()) out.firstDate = startDate;
-    if (out.recordsTaken > 0) {
-        out.listing = historyListingHeading(key) + records;
-        out.readoutText = records;
-    }
+    if (out.recordsTaken > 0) out.heading = historyListingHeading(key);
     return out;
 }
 

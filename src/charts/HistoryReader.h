@@ -2,6 +2,8 @@
 
 #include "HistorySeries.h"
 
+#include <platform/LineSource.h>
+
 namespace charts {
 
 // Reads the date lines and the records of one security from the history file, one line after
@@ -10,7 +12,7 @@ class HistoryReader {
 public:
     HistoryReader(QString key = QString(), QString startDate = QString());
 
-    void read(const QString& line);
+    void read(const platform::LineRef& place, const QString& line);
     HistorySeries finish() const;
 
 private:
@@ -19,7 +21,6 @@ private:
     HistorySeries s;
     QString fileFirstDate;
     bool started;
-    QString records;
 };
 
 } // namespace charts

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -15,17 +14,26 @@ struct HistorySeries {
     QString lastDate;           // the last date line read
     double scaleLow = 0;
     double scaleHigh = 0;
-    QString listing;     // " Storico di " + key, the column heading, one line per record
-    QString readoutText; // the listing without its two heading lines
+    // The listing: its heading (empty: no listing at all), then one line per record taken,
+    // made from the date of its block and its listed price, kept packed.
+    QString heading;
+    std::vector<QString> dates; // the dates of the blocks that records were taken from
+    struct Listed {
+        int date; // in `dates`
+        quint64 price;
+        bool operator==(const Listed&) const = default;
+    };
+    std::vector<Listed> listed;
 
     int pointCount() const { return static_cast<int>(prices.size()); }
+    // " Storico di " + key, the column heading, one line per record taken.
+    QString listing() const;
+    // The listing without its two heading lines: every line 19 characters and CR LF.
+    QString readoutText() const;
+    // Line k (from 1) of the readout text, without its CR LF; empty beyond the last.
+    QString readoutLine(qsizetype k) const;
     bool operator==(const HistorySeries&) const = default;
 };
-
-// Scans the lines of the history file that carry a date or the key, in file order. With a
-// start date the scan starts at the date line that carries it; without, at once.
-HistorySeries ReadHistorySeries(const QStringList& lines, const QString& key,
-                                const QString& startDate);
 
 // The listing before any record: title and column heading.
 QString historyListingHeading(const QString& key);

@@ -1,13 +1,15 @@
 #include "SampleReader.h"
 
+#include "ShortText.h"
+
 namespace charts {
 
-void SampleReader::read(const QString& record)
+void SampleReader::read(const platform::LineRef& place, const QString& record)
 {
-    static const QString recordEnd = QStringLiteral("\r\n");
-    if (s.sampleText.size() < sampleTextCap) {
-        s.sampleText += record;
-        s.sampleText += recordEnd;
+    places.push_back(place);
+    if (tableLength < sampleTextCap) {
+        tableLength += record.size() + 2; // and its CR LF
+        s.tableRecords.push_back(place);
     }
     QString pointRecord = record;
     pointRecord.replace(u',', u'.');
@@ -16,7 +18,7 @@ void SampleReader::read(const QString& record)
         samplesAfter.push_back(static_cast<int>(sampleTimes.size()));
         return;
     }
-    sampleTimes.push_back(r.time);
+    sampleTimes.push_back(PackShortText(r.time));
     samplesAfter.push_back(static_cast<int>(sampleTimes.size()));
     s.samplePrices.push_back(r.price);
     if (r.price > runningMax) runningMax = r.price;
@@ -36,7 +38,7 @@ QString SampleReader::lastSampleTimeAfter(qsizetype k) const
 {
     if (k < 0 || k >= static_cast<qsizetype>(samplesAfter.size())) return s.lastSampleTime;
     const int n = samplesAfter[static_cast<size_t>(k)];
-    return n > 0 ? sampleTimes[static_cast<size_t>(n - 1)] : QString();
+    return n > 0 ? UnpackShortText(sampleTimes[static_cast<size_t>(n - 1)]) : QString();
 }
 
 void SampleReader::finish(quotes::ChartSlot& slot, SampleSeries& series) const

@@ -8,27 +8,31 @@ namespace charts {
 
 // Reads the records of one security one after the other. What it made of the records read so
 // far can be kept and taken up again when more records arrive: a day's series is then read
-// once, not once per redraw.
+// once, not once per redraw. It keeps numbers and the places of the records, not their text.
 class SampleReader {
 public:
     explicit SampleReader(int dataMode = 0) : mode(dataMode) {}
 
-    void read(const QString& record);
+    void read(const platform::LineRef& place, const QString& record);
     // The series, the slot's scale and its title after the records read so far.
     void finish(quotes::ChartSlot& slot, SampleSeries& series) const;
     // lastSampleTime as it stood once record k (from 0) had been read.
     QString lastSampleTimeAfter(qsizetype k) const;
+    // Where every record read lies, in the order read.
+    const std::vector<platform::LineRef>& records() const { return places; }
 
 private:
     int mode;
     SampleSeries s;
+    qint64 tableLength = 0; // characters of the samples table so far
     double runningMax = 0;
     double runningMin = 999999;
     double lastLow = 0;
     double lastHigh = 0;
     std::optional<QString> title;
-    std::vector<QString> sampleTimes;
-    std::vector<int> samplesAfter; // per record read: samples up to it
+    std::vector<quint64> sampleTimes; // packed "hh:mm" of each sample
+    std::vector<int> samplesAfter;    // per record read: samples up to it
+    std::vector<platform::LineRef> places;
 };
 
 } // namespace charts

@@ -1,7 +1,5 @@
 #include "SampleSeries.h"
 
-#include "SampleReader.h"
-
 #include <quotes/QuoteLine.h>
 #include <quotes/QuoteText.h>
 
@@ -16,15 +14,6 @@ ChartRecord ReadChartRecord(const QString& r)
     return ChartRecord{number(field::price), number(field::low), number(field::high),
                        quotes::cut(r, field::time),
                        QStringLiteral("  ") + quotes::cut(r, field::title)};
-}
-
-void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlot& slot,
-                      SampleSeries& series)
-{
-    SampleReader reader(dataMode);
-    for (const QString& r : records)
-        reader.read(r);
-    reader.finish(slot, series);
 }
 
 } // namespace charts

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <platform/LineSource.h>
 #include <quotes/CaptureTargets.h>
 
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -17,18 +17,16 @@ struct SampleSeries {
     int sampleCount = 0;
     QString firstSampleTime; // "hh:mm"
     QString lastSampleTime;
-    QString sampleText; // the records as read, each followed by CR LF, up to the cap
+    // Where the first records lie in the tick file, priced or not, in file order: those whose
+    // text, each followed by CR LF, makes the samples table, up to its cap. The table and the
+    // readout read their texts from the file.
+    std::vector<platform::LineRef> tableRecords;
 
     bool operator==(const SampleSeries&) const = default;
 };
 
-// sampleText stops growing once it holds this many characters.
+// The samples table stops growing once its text holds this many characters.
 constexpr int sampleTextCap = 29500;
-
-// Fills the series from the records of one security, in file order, and refreshes the slot's
-// scale and title. `dataMode` 1 reads pre-opening records, which carry no minimum and maximum.
-void ReadChartSamples(const QStringList& records, int dataMode, quotes::ChartSlot& slot,
-                      SampleSeries& series);
 
 // What one record gives, the record's commas already turned into points.
 struct ChartRecord {

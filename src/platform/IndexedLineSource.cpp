@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,114 +20,49 @@ namespace {
 // Latin-1 characters as a case-insensitive comparison sees them. The one character whose fold
 // lies outside Latin-1 (the micro sign) keeps its own code: no other Latin-1 character folds
 // to the same letter, so matching stays exact for Latin-1 keys.
-const std::array<char16_t, 256>& foldTable()
+const std::array<unsigned char, 256>& foldTable()
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
         for (int c = 0; c < 256; ++c) {
             const char16_t f = QChar(c).toCaseFolded().unicode();
-            t[static_cast<size_t>(c)] = f <= 0xff ? f : static_cast<char16_t>(c);
+            t[static_cast<size_t>(c)] = static_cast<unsigned char>(f <= 0xff ? f : c);
         }
         return t;
     }();
     return table;
 }
 
-// The bytes of one open file and its identity.
+// What the index keeps of the bytes after a record's name: a class bit per byte, the bytes
+// that records carry there (blank, digits, signs, separators) each with a class of its own,
+// every other byte sharing one of the remaining bits. A line end has a bit of its own.
+constexpr quint64 lineEndBit = quint64(1) << 63;
+const std::array<quint64, 256>& classTable()
+{
+    static const std::array<quint64, 256> table = [] {
+        std::array<quint64, 256> t{};
+        const char* common = " 0123456789,.:+-/";
+        const auto& fold = foldTable();
+        for (int c = 0; c < 256; ++c) {
+            const unsigned char f = fold[static_cast<size_t>(c)];
+            const char* at = f ? std::strchr(common, f) : nullptr;
+            const int bit = at ? static_cast<int>(at - common) : 17 + f % 46;
+            t[static_cast<size_t>(c)] = quint64(1) << bit;
+        }
+        t['\r'] = lineEndBit;
+        t['\n'] = lineEndBit;
+        return t;
+    }();
+    return table;
+}
+
+// The identity of an open file.
 struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     qint64 size = 0;
     qint64 mtimeNs = 0;
 };
-
-} // namespace
-
-struct IndexedLineSource::FileIndex {
-    struct Line {
-        qint64 start;
-        qint64 length;
-    };
-    struct Selection {
-        QStringList lines;
-        size_t scanned = 0; // complete lines looked at
-        quint64 generation = nextGeneration();
-    };
-    static quint64 nextGeneration()
-    {
-        static quint64 last = 0;
-        return ++last;
-    }
-
-    FileStamp stamp;
-    bool known = false;
-    QByteArray bytes;
-    std::vector<Line> lines; // complete lines: their end is certain
-    qint64 pending = 0;      // start of the unfinished last line
-    QHash<QString, Selection> selections;
-    int rebuilds = 0;
-
-    void reset()
-    {
-        known = false;
-        bytes.clear();
-        lines.clear();
-        pending = 0;
-        selections.clear();
-    }
-
-    // Cuts the complete lines out of what has arrived; a CR at the very end waits, since an
-    // LF may follow it in the next append.
-    void splitNew()
-    {
-        const char* d = bytes.constData();
-        const qint64 n = bytes.size();
-        qint64 start = pending;
-        for (qint64 i = pending; i < n; ++i) {
-            const char c = d[i];
-            if (c == '\n') {
-                lines.push_back(Line{start, i - start});
-                start = i + 1;
-            } else if (c == '\r') {
-                if (i + 1 >= n) break;
-                lines.push_back(Line{start, i - start});
-                if (d[i + 1] == '\n') ++i;
-                start = i + 1;
-            }
-        }
-        pending = start;
-    }
-};
-
-namespace {
-
-// Key folded for comparison; false when a character lies outside Latin-1.
-bool foldKey(const QString& key, std::vector<char16_t>& out)
-{
-    const auto& fold = foldTable();
-    out.clear();
-    for (const QChar c : key) {
-        if (c.unicode() > 0xff) return false;
-        out.push_back(fold[c.unicode()]);
-    }
-    return true;
-}
-
-bool containsFolded(const char* text, qint64 length, const std::vector<char16_t>& key)
-{
-    const auto& fold = foldTable();
-    const qint64 k = static_cast<qint64>(key.size());
-    if (k == 0) return true;
-    const auto* u = reinterpret_cast<const unsigned char*>(text);
-    for (qint64 i = 0; i + k <= length; ++i) {
-        if (fold[u[i]] != key[0]) continue;
-        qint64 j = 1;
-        while (j < k && fold[u[i + j]] == key[static_cast<size_t>(j)])
-            ++j;
-        if (j == k) return true;
-    }
-    return false;
-}
 
 bool readStamp(int fd, FileStamp& stamp)
 {
@@ -148,12 +87,253 @@ bool readAt(int fd, qint64 offset, qint64 length, char* into)
     return true;
 }
 
+// The name of a record: the first bytes of its line.
+constexpr int nameLength = 16;
 // The bytes kept are checked against the file over this many bytes before its old end.
 constexpr qint64 tailCheck = 512;
-// Queries remembered per file: the eleven charts, the history and room for picks.
-constexpr qsizetype selectionLimit = 64;
+constexpr qint64 chunkSize = 256 * 1024;
+// Lines closer than this are read with one call, up to a span of this many bytes.
+constexpr qint64 readGap = 4096;
+constexpr qint64 spanLimit = 1024 * 1024;
+
+struct NameKey {
+    std::array<char, nameLength> bytes{};
+    int length = 0;
+    bool operator==(const NameKey& o) const
+    {
+        return length == o.length &&
+               std::equal(bytes.begin(), bytes.begin() + length, o.bytes.begin());
+    }
+};
+struct NameHash {
+    size_t operator()(const NameKey& k) const
+    {
+        return qHashBits(k.bytes.data(), static_cast<size_t>(k.length));
+    }
+};
+
+void putNumber(std::string& out, quint64 v)
+{
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+quint64 takeNumber(const std::string& in, size_t& at)
+{
+    quint64 v = 0;
+    int shift = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(in[at++]);
+        v |= static_cast<quint64>(b & 0x7f) << shift;
+        if (b < 0x80) return v;
+        shift += 7;
+    }
+}
+
+// Key folded for comparison; false when a character lies outside Latin-1.
+bool foldKey(const QString& key, std::vector<unsigned char>& out)
+{
+    const auto& fold = foldTable();
+    out.clear();
+    for (const QChar c : key) {
+        if (c.unicode() > 0xff) return false;
+        out.push_back(fold[c.unicode()]);
+    }
+    return true;
+}
+
+bool containsFolded(const char* text, qint64 length, const std::vector<unsigned char>& key)
+{
+    const auto& fold = foldTable();
+    const auto k = static_cast<qint64>(key.size());
+    if (k == 0) return true;
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    for (qint64 i = 0; i + k <= length; ++i) {
+        if (fold[u[i]] != key[0]) continue;
+        qint64 j = 1;
+        while (j < k && fold[u[i + j]] == key[static_cast<size_t>(j)])
+            ++j;
+        if (j == k) return true;
+    }
+    return false;
+}
+
+enum class Takes { None, All, Some };
 
 } // namespace
+
+struct IndexedLineSource::FileIndex {
+    // The lines that begin with one name.
+    struct Group {
+        QByteArray name;         // the first bytes of its lines, up to nameLength
+        quint64 restClasses = 0; // classes of the bytes seen after the name
+        std::string places;      // per line: offset step, length (as varints)
+        qint64 lastOffset = 0;
+        bool restHas(unsigned char folded) const { return restClasses & classTable()[folded]; }
+        int next = -1; // the group whose line followed one of this group's last time
+        template <typename F> void forEachLine(F&& f) const
+        {
+            qint64 offset = 0;
+            for (size_t at = 0; at < places.size();) {
+                offset += static_cast<qint64>(takeNumber(places, at));
+                const auto length = static_cast<qint64>(takeNumber(places, at));
+                f(offset, length);
+            }
+        }
+    };
+
+    static quint64 nextGeneration()
+    {
+        static quint64 last = 0;
+        return ++last;
+    }
+
+    FileStamp stamp;
+    bool known = false;
+    quint64 generation = 0;
+    qint64 size = 0;    // bytes looked at
+    qint64 pending = 0; // start of the unfinished last line
+    QByteArray tail;    // the last bytes looked at
+    std::vector<Group> groups;
+    std::unordered_map<NameKey, int, NameHash> groupOf;
+    int rebuilds = 0;
+
+    void reset()
+    {
+        known = false;
+        size = 0;
+        pending = 0;
+        tail.clear();
+        groups.clear();
+        groupOf.clear();
+    }
+
+    // Reads the file from the unfinished last line to `end` and files away the lines that
+    // are complete; a CR at the very end waits, since an LF may follow it in the next append.
+    bool extend(int fd, qint64 end)
+    {
+        const auto& classes = classTable();
+        QByteArray chunk(chunkSize, Qt::Uninitialized);
+        qint64 lineStart = pending;
+        NameKey name;
+        quint64 seen = 0;    // classes after the name, this line
+        bool skipLf = false; // the line before ended with a CR: an LF right after belongs to it
+        int previous = -1;   // the group of the line before
+        const auto endLine = [&](qint64 lineEnd) {
+            int gi = previous >= 0 ? groups[static_cast<size_t>(previous)].next : -1;
+            // Records come in the same order cycle after cycle: the guess is mostly right.
+            if (gi < 0 || !(groups[static_cast<size_t>(gi)].name ==
+                            QByteArrayView(name.bytes.data(), name.length)))
+                gi = groupIndex(name);
+            if (previous >= 0) groups[static_cast<size_t>(previous)].next = gi;
+            Group& g = groups[static_cast<size_t>(gi)];
+            g.restClasses |= seen;
+            putNumber(g.places, static_cast<quint64>(lineStart - g.lastOffset));
+            putNumber(g.places, static_cast<quint64>(lineEnd - lineStart));
+            g.lastOffset = lineStart;
+            previous = gi;
+            name.length = 0;
+            seen = 0;
+        };
+        for (qint64 at = pending; at < end;) {
+            const qint64 n = std::min(chunkSize, end - at);
+            if (!readAt(fd, at, n, chunk.data())) return false;
+            const auto* d = reinterpret_cast<const unsigned char*>(chunk.constData());
+            if (at + n > size) {
+                const qint64 fresh = std::min({n, at + n - size, tailCheck});
+                tail.append(chunk.constData() + n - fresh, fresh);
+                if (tail.size() > tailCheck) tail.remove(0, tail.size() - tailCheck);
+            }
+            qint64 i = 0;
+            while (i < n) {
+                if (skipLf) {
+                    skipLf = false;
+                    if (d[i] == '\n') {
+                        lineStart = at + i + 1;
+                        ++i;
+                        continue;
+                    }
+                }
+                // The name, then the rest up to the line end.
+                while (i < n && name.length < nameLength && !(classes[d[i]] & lineEndBit))
+                    name.bytes[static_cast<size_t>(name.length++)] = static_cast<char>(d[i++]);
+                quint64 bits = 0;
+                while (i < n && !((bits = classes[d[i]]) & lineEndBit)) {
+                    seen |= bits;
+                    ++i;
+                }
+                if (i >= n) break;
+                const qint64 lineEnd = at + i;
+                if (d[i] == '\r' && lineEnd + 1 >= end) {
+                    // Whether an LF follows is not known yet.
+                    pending = lineStart;
+                    size = end;
+                    return true;
+                }
+                endLine(lineEnd);
+                skipLf = d[i] == '\r';
+                ++i;
+                lineStart = at + i;
+            }
+            at += n;
+        }
+        pending = lineStart;
+        size = end;
+        return true;
+    }
+
+    int groupIndex(const NameKey& key)
+    {
+        const auto it = groupOf.find(key);
+        if (it != groupOf.end()) return it->second;
+        const int gi = static_cast<int>(groups.size());
+        groupOf.emplace(key, gi);
+        Group g;
+        g.name = QByteArray(key.bytes.data(), key.length);
+        groups.push_back(std::move(g));
+        return gi;
+    }
+
+    // Whether the lines of a group hold the key: all of them when their name does, none when
+    // the key cannot reach past the name into what follows it, else some, to be looked at.
+    static Takes takes(const Group& g, const std::vector<unsigned char>& key, int mark)
+    {
+        const auto* name = reinterpret_cast<const unsigned char*>(g.name.constData());
+        const auto n = static_cast<qsizetype>(g.name.size());
+        if (mark >= 0 && n > 0 && name[0] == mark) return Takes::All;
+        if (containsFolded(g.name.constData(), n, key)) return Takes::All;
+        // A name shorter than a whole one is a whole line.
+        if (n < nameLength) return Takes::None;
+        const auto& fold = foldTable();
+        const auto k = static_cast<qsizetype>(key.size());
+        // The longest end of the key made of bytes seen after the name.
+        qsizetype t = 0;
+        while (t < k && g.restHas(key[static_cast<size_t>(k - 1 - t)]))
+            ++t;
+        if (t == 0) return Takes::None;
+        if (t == k) return Takes::Some;
+        // The key begins in the name, j bytes before its end, and runs on past it.
+        for (qsizetype j = std::max<qsizetype>(1, k - t); j < k && j <= n; ++j) {
+            bool ends = true;
+            for (qsizetype i = 0; i < j && ends; ++i)
+                ends = fold[name[n - j + i]] == key[static_cast<size_t>(i)];
+            if (ends) return Takes::Some;
+        }
+        return Takes::None;
+    }
+
+    qint64 memoryUse() const
+    {
+        qint64 bytes = static_cast<qint64>(groups.capacity() * sizeof(Group));
+        for (const Group& g : groups)
+            bytes += static_cast<qint64>(g.places.capacity()) + g.name.capacity();
+        bytes += static_cast<qint64>(groupOf.size() * (sizeof(NameKey) + 2 * sizeof(void*)));
+        return bytes + tail.capacity();
+    }
+};
 
 IndexedLineSource::IndexedLineSource(const WorkFolder& f) : folder(f)
 {
@@ -161,14 +341,9 @@ IndexedLineSource::IndexedLineSource(const WorkFolder& f) : folder(f)
 
 IndexedLineSource::~IndexedLineSource() = default;
 
-int IndexedLineSource::rebuildCount(const QString& fileName) const
-{
-    const auto it = files.constFind(fileName);
-    return it == files.constEnd() ? 0 : (*it)->rebuilds;
-}
-
 std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
-                                                       const LineQuery& query)
+                                                       const LineQuery& query, quint64 generation,
+                                                       qint64 from)
 {
     std::shared_ptr<FileIndex>& slot = files[fileName];
     if (!slot) slot = std::make_shared<FileIndex>();
@@ -180,74 +355,195 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
         index.reset();
         return std::nullopt;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
     FileStamp now;
-    bool ok = readStamp(fd, now);
-    if (ok && index.known) {
+    if (!readStamp(fd, now)) {
+        index.reset();
+        return std::nullopt;
+    }
+    if (index.known) {
         const FileStamp& was = index.stamp;
-        const qint64 have = index.bytes.size();
+        const qint64 have = index.size;
         bool same = now.device == was.device && now.inode == was.inode && now.size >= have &&
                     (now.size > have || now.mtimeNs == was.mtimeNs);
         if (same && have > 0) {
             // An outside edit shows in the bytes before the old end, even when the clock tick
             // of the change left the modification time as it was.
-            const qint64 n = std::min(tailCheck, have);
+            const qint64 n = index.tail.size();
             QByteArray tail(n, Qt::Uninitialized);
-            same = readAt(fd, have - n, n, tail.data()) &&
-                   std::equal(tail.cbegin(), tail.cend(), index.bytes.cend() - n);
+            same = readAt(fd, have - n, n, tail.data()) && tail == index.tail;
         }
         if (!same) index.reset();
     }
-    if (ok && !index.known) {
+    if (!index.known) {
         index.reset();
+        index.generation = FileIndex::nextGeneration();
         ++index.rebuilds;
     }
-    if (ok && now.size > index.bytes.size()) {
-        const qint64 from = index.bytes.size();
-        // Grown by doubling: a day of appends costs a few copies, not one per cycle.
-        if (index.bytes.capacity() < now.size)
-            index.bytes.reserve(std::max<qint64>(now.size, 2 * index.bytes.capacity()));
-        index.bytes.resize(now.size);
-        ok = readAt(fd, from, now.size - from, index.bytes.data() + from);
-        if (ok) index.splitNew();
-    }
-    ::close(fd);
-    if (!ok) {
+    if (now.size > index.size && !index.extend(fd, now.size)) {
         index.reset();
         return std::nullopt;
     }
+    if (!index.known) {
+        // A day's appends grow each list a little; the first pass leaves no room unused.
+        for (FileIndex::Group& g : index.groups)
+            std::string(g.places).swap(g.places);
+        index.tail.squeeze();
+    }
     index.stamp = now;
     index.known = true;
+    if (generation != index.generation) from = 0;
 
-    const QString selectionKey = query.mark.isNull() ? query.key : query.mark + query.key;
-    // Queries of securities no chart follows any more are let go now and then: a day of grid
-    // picks would otherwise keep the lines of every security ever picked.
-    if (index.selections.size() >= selectionLimit && !index.selections.contains(selectionKey))
-        index.selections.clear();
-    FileIndex::Selection& sel = index.selections[selectionKey];
-    std::vector<char16_t> folded;
+    std::vector<unsigned char> folded;
     const bool latin1 = foldKey(query.key, folded);
-    const char* d = index.bytes.constData();
-    const auto takes = [&](qint64 start, qint64 length) {
-        if (!query.mark.isNull() && length > 0 && d[start] == query.mark.toLatin1() &&
-            query.mark.unicode() <= 0xff)
-            return true;
-        if (latin1) return containsFolded(d + start, length, folded);
-        return lineSelected(QString::fromLatin1(d + start, length), query);
+    const int mark = !query.mark.isNull() && query.mark.unicode() <= 0xff
+                         ? static_cast<int>(query.mark.unicode())
+                         : -1;
+    const auto lineTaken = [&](const char* text, qint64 length) {
+        if (mark >= 0 && length > 0 && static_cast<unsigned char>(text[0]) == mark) return true;
+        if (latin1) return containsFolded(text, length, folded);
+        return lineSelected(QString::fromLatin1(text, length), query);
     };
-    for (size_t i = sel.scanned; i < index.lines.size(); ++i) {
-        const FileIndex::Line& l = index.lines[i];
-        if (takes(l.start, l.length)) sel.lines.append(QString::fromLatin1(d + l.start, l.length));
+
+    struct Found {
+        qint64 offset;
+        qint64 length;
+        int group;
+        bool check; // to be looked at: the key may lie past the name
+    };
+    std::vector<Found> found;
+    int contributing = 0;
+    for (size_t gi = 0; gi < index.groups.size(); ++gi) {
+        const FileIndex::Group& g = index.groups[gi];
+        const Takes t = latin1 ? FileIndex::takes(g, folded, mark) : Takes::Some;
+        if (t == Takes::None) continue;
+        const size_t before = found.size();
+        g.forEachLine([&](qint64 offset, qint64 length) {
+            if (offset >= from)
+                found.push_back(Found{offset, length, static_cast<int>(gi), t == Takes::Some});
+        });
+        if (found.size() > before) ++contributing;
     }
-    sel.scanned = index.lines.size();
+    if (contributing > 1)
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.offset < b.offset; });
+
+    LineSelection out;
+    out.generation = index.generation;
+    out.settledEnd = index.pending;
+    out.refs.reserve(found.size());
+    out.lines.reserve(static_cast<qsizetype>(found.size()));
+    QByteArray span;
+    for (size_t i = 0; i < found.size();) {
+        const Found& f = found[i];
+        const QByteArray& name = index.groups[static_cast<size_t>(f.group)].name;
+        if (f.length <= name.size()) {
+            // The whole line is its name.
+            if (!f.check || lineTaken(name.constData(), f.length)) {
+                out.refs.push_back(LineRef{f.offset, f.length});
+                out.lines.append(QString::fromLatin1(name.constData(), f.length));
+            }
+            ++i;
+            continue;
+        }
+        // Lines close together are read with one call.
+        size_t last = i;
+        qint64 end = f.offset + f.length;
+        while (last + 1 < found.size() && found[last + 1].offset - end < readGap &&
+               found[last + 1].offset + found[last + 1].length - f.offset <= spanLimit) {
+            ++last;
+            end = std::max(end, found[last].offset + found[last].length);
+        }
+        span.resize(end - f.offset);
+        if (!readAt(fd, f.offset, end - f.offset, span.data())) {
+            index.reset();
+            return std::nullopt;
+        }
+        for (; i <= last; ++i) {
+            const Found& e = found[i];
+            const char* text = span.constData() + (e.offset - f.offset);
+            if (e.check && !lineTaken(text, e.length)) continue;
+            out.refs.push_back(LineRef{e.offset, e.length});
+            out.lines.append(QString::fromLatin1(text, e.length));
+        }
+    }
+    out.settled = out.lines.size();
 
     // The unfinished last line is read as it stands now, and looked at again next time.
-    qint64 restLength = index.bytes.size() - index.pending;
-    if (restLength > 0 && d[index.bytes.size() - 1] == '\r') --restLength;
-    LineSelection out{sel.lines, sel.lines.size(), sel.generation};
-    const bool restIsLine = index.bytes.size() > index.pending;
-    if (restIsLine && takes(index.pending, restLength))
-        out.lines.append(QString::fromLatin1(d + index.pending, restLength));
+    if (index.size > index.pending) {
+        qint64 length = index.size - index.pending;
+        QByteArray rest(length, Qt::Uninitialized);
+        if (!readAt(fd, index.pending, length, rest.data())) {
+            index.reset();
+            return std::nullopt;
+        }
+        if (rest.endsWith('\r')) --length;
+        if (lineTaken(rest.constData(), length)) {
+            out.refs.push_back(LineRef{index.pending, length});
+            out.lines.append(QString::fromLatin1(rest.constData(), length));
+        }
+    }
     return out;
+}
+
+std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName, quint64 generation,
+                                                        const std::vector<LineRef>& refs)
+{
+    const auto it = files.constFind(fileName);
+    if (it == files.constEnd() || !(*it)->known || (*it)->generation != generation)
+        return std::nullopt;
+    const FileIndex& index = **it;
+    const QByteArray path = QFile::encodeName(folder.path(fileName));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    FileStamp now;
+    // Replaced since: the places name other bytes.
+    if (!readStamp(fd, now) || now.device != index.stamp.device || now.inode != index.stamp.inode)
+        return std::nullopt;
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(refs.size()));
+    QByteArray span;
+    for (size_t i = 0; i < refs.size();) {
+        // Lines close together, in file order, are read with one call.
+        const LineRef& first = refs[i];
+        if (first.offset < 0 || first.length < 0 || first.offset + first.length > now.size)
+            return std::nullopt;
+        size_t last = i;
+        qint64 end = first.offset + first.length;
+        while (last + 1 < refs.size() && refs[last + 1].offset >= first.offset &&
+               refs[last + 1].offset - end < readGap && refs[last + 1].length >= 0 &&
+               refs[last + 1].offset + refs[last + 1].length <= now.size &&
+               refs[last + 1].offset + refs[last + 1].length - first.offset <= spanLimit) {
+            ++last;
+            end = std::max(end, refs[last].offset + refs[last].length);
+        }
+        span.resize(end - first.offset);
+        if (!readAt(fd, first.offset, end - first.offset, span.data())) return std::nullopt;
+        for (; i <= last; ++i)
+            out.append(QString::fromLatin1(span.constData() + (refs[i].offset - first.offset),
+                                           refs[i].length));
+    }
+    return out;
+}
+
+int IndexedLineSource::rebuildCount(const QString& fileName) const
+{
+    const auto it = files.constFind(fileName);
+    return it == files.constEnd() ? 0 : (*it)->rebuilds;
+}
+
+qint64 IndexedLineSource::memoryUse(const QString& fileName) const
+{
+    const auto it = files.constFind(fileName);
+    return it == files.constEnd() ? 0 : (*it)->memoryUse();
 }
 
 } // namespace platform

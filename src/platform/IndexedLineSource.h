@@ -3,28 +3,34 @@
 #include "LineSource.h"
 #include "WorkFolder.h"
 
-#include <QByteArray>
 #include <QHash>
 
 #include <memory>
-#include <vector>
 
 namespace platform {
 
-// Gives what LiteralLineSource gives without reading a file again: each file's bytes are kept
-// and brought up to date by reading only what was appended since the last call, and each
-// query remembers its lines and how far it has looked. A file that got shorter, was replaced
-// (another inode or device), changed its modification time without growing, or no longer
-// ends with the bytes read before is read again from the start.
+// Gives what LiteralLineSource gives without holding or rereading a file. One streamed pass
+// sorts the lines of a file by their first 16 bytes (the name of a record) and keeps, for
+// each such name, where its lines lie; what was appended since is read on the next call. A
+// query takes the names that contain its key whole and, where the key could reach into the
+// rest of a line, looks at those lines themselves, so the answer is the rescan's. Line texts
+// are read by their places. A file that got shorter, was replaced (another inode or device),
+// changed its modification time without growing, or no longer ends with the bytes read
+// before is read again from the start.
 class IndexedLineSource : public LineSource {
 public:
     explicit IndexedLineSource(const WorkFolder& folder);
     ~IndexedLineSource() override;
 
-    std::optional<LineSelection> select(const QString& fileName, const LineQuery& query) override;
+    std::optional<LineSelection> select(const QString& fileName, const LineQuery& query,
+                                        quint64 generation = 0, qint64 from = 0) override;
+    std::optional<QStringList> lineTexts(const QString& fileName, quint64 generation,
+                                         const std::vector<LineRef>& refs) override;
 
     // How many times a file was read from the start; for tests.
     int rebuildCount(const QString& fileName) const;
+    // Bytes of memory the index of a file takes, roughly; for tests and benchmarks.
+    qint64 memoryUse(const QString& fileName) const;
 
 private:
     struct FileIndex;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -16,12 +17,22 @@ struct LineQuery {
     QChar mark; // null: no mark lines
 };
 
-// The selected lines of a file, in file order. The first `settled` lines come back the same,
-// ahead of any later ones, from every later selection of the same query that has the same
-// nonzero `generation`: a reader may keep what it made of them. Generation 0 promises nothing.
+// Where a line lies in its file: its first byte and its length without its end.
+struct LineRef {
+    qint64 offset = 0;
+    qint64 length = 0;
+    bool operator==(const LineRef&) const = default;
+};
+
+// What the file holds of a query after a point the caller has seen: the selected lines with
+// their places, in file order. The first `settled` lines are complete and come back the same
+// from no later call; the next call may start at `settledEnd` as long as `generation` stays.
+// Generation 0 promises nothing: every call gives every line.
 struct LineSelection {
+    std::vector<LineRef> refs;
     QStringList lines;
     qsizetype settled = 0;
+    qint64 settledEnd = 0;
     quint64 generation = 0;
 };
 
@@ -30,8 +41,14 @@ struct LineSelection {
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    virtual std::optional<LineSelection> select(const QString& fileName,
-                                                const LineQuery& query) = 0;
+    // The selected lines from byte `from` on, when `generation` is the file's own; else from
+    // its start, under the file's generation.
+    virtual std::optional<LineSelection> select(const QString& fileName, const LineQuery& query,
+                                                quint64 generation = 0, qint64 from = 0) = 0;
+    // The texts of lines that a selection of `generation` gave; nothing when the file was
+    // replaced since or cannot be read.
+    virtual std::optional<QStringList> lineTexts(const QString& fileName, quint64 generation,
+                                                 const std::vector<LineRef>& refs) = 0;
 };
 
 // The line of a text that a query selects.

@@ -10,7 +10,10 @@ namespace platform {
 class LiteralLineSource : public LineSource {
 public:
     explicit LiteralLineSource(const WorkFolder& folder) : folder(folder) {}
-    std::optional<LineSelection> select(const QString& fileName, const LineQuery& query) override;
+    std::optional<LineSelection> select(const QString& fileName, const LineQuery& query,
+                                        quint64 generation = 0, qint64 from = 0) override;
+    std::optional<QStringList> lineTexts(const QString& fileName, quint64 generation,
+                                         const std::vector<LineRef>& refs) override;
 
 private:
     const WorkFolder& folder;

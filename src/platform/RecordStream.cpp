@@ -15,8 +15,8 @@ bool StreamCrLfPieces(const WorkFolder& folder, const QString& name, qsizetype k
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     QByteArray piece; // the first `keep` bytes of the piece being read
     piece.reserve(keep);
-    qint64 length = 0;     // its full length so far
-    char last = 0;         // its last byte so far
+    qint64 length = 0; // its full length so far
+    char last = 0;     // its last byte so far
     const auto add = [&](const char* from, qint64 n) {
         if (n <= 0) return;
         const qint64 room = keep - piece.size();

@@ -32,6 +32,13 @@ QString ChartTransfer::transferKey() const
     return chartSlots[static_cast<size_t>(window)].securityKey;
 }
 
+void ChartTransfer::ShowTransferTarget()
+{
+    if (!state.modes.chartTransferOn()) return;
+    controls.Label4.setCaption(QStringLiteral("Excel --> ") + transferKey().trimmed());
+    controls.Label4.show();
+}
+
 void ChartTransfer::ResetChartWorkbook()
 {
     chartWorkbook = dayWorkbook();

@@ -32,10 +32,11 @@ inline QString preOpeningRecord(const QString& name, const QString& price, const
 struct CountingLineSource : platform::IndexedLineSource {
     using platform::IndexedLineSource::IndexedLineSource;
     std::optional<platform::LineSelection> select(const QString& fileName,
-                                                  const platform::LineQuery& query) override
+                                                  const platform::LineQuery& query,
+                                                  quint64 generation, qint64 from) override
     {
         ++selections;
-        return platform::IndexedLineSource::select(fileName, query);
+        return platform::IndexedLineSource::select(fileName, query, generation, from);
     }
     int selections = 0;
 };

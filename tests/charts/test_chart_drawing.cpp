@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(s.firstSampleTime, QStringLiteral("09:10"));
         QCOMPARE(s.lastSampleTime, QStringLiteral("09:20"));
         QCOMPARE(s.sampleLows, (std::vector<double>{1.0, 1.0}));
-        QCOMPARE(s.sampleText, records.join(quotes::lineBreak) + quotes::lineBreak);
+        QCOMPARE(f.charts.sampleText(), records.join(quotes::lineBreak) + quotes::lineBreak);
     }
 
     void sampleTextIsCapped()
@@ -229,9 +229,9 @@ private Q_SLOTS:
         f.chart(10, enel);
         f.charts.LoadChartSamples(10);
         // Collecting stops at the first record that finds the text at 29500 characters or more.
-        QCOMPARE(f.charts.series.sampleText.size(), 527 * 56);
+        QCOMPARE(f.charts.sampleText().size(), 527 * 56);
         QCOMPARE(f.charts.series.sampleCount, 600);
-        QCOMPARE(f.charts.mainReadoutText, f.charts.series.sampleText);
+        QCOMPARE(f.charts.mainReadoutText(), f.charts.sampleText());
     }
 
     void noRecordKeepsTheWindowAndExplainsTheMainChart()

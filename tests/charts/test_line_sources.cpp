@@ -24,7 +24,15 @@ const QStringList keys = {QStringLiteral("ENEL            "),
                           QStringLiteral("Banca"),
                           QStringLiteral("CITTÀ"),
                           QStringLiteral("élite"),
-                          QStringLiteral("1,5")};
+                          QStringLiteral("1,5"),
+                          // Running from the end of a name into the price after it.
+                          QStringLiteral("NI             1"),
+                          QStringLiteral("L            "),
+                          // Only ever past the name; a date of the history.
+                          QStringLiteral("0   +0,5"),
+                          QStringLiteral("/03/"),
+                          // Outside Latin-1, yet equal to a letter when case is ignored.
+                          QStringLiteral("\u212A")};
 
 QString randomPrice(QRandomGenerator& r)
 {
@@ -69,10 +77,13 @@ struct Loaded {
     charts::SampleSeries series;
     quotes::ChartSlot slot;
     charts::HistorySeries history;
+    QString sampleText;
+    QString listing;
     bool operator==(const Loaded& o) const
     {
         return series == o.series && history == o.history && slot.titleText == o.slot.titleText &&
-               slot.scaleLow == o.slot.scaleLow && slot.scaleHigh == o.slot.scaleHigh;
+               slot.scaleLow == o.slot.scaleLow && slot.scaleHigh == o.slot.scaleHigh &&
+               sampleText == o.sampleText && listing == o.listing;
     }
 };
 
@@ -92,7 +103,8 @@ struct Side {
         slots[10] = slots[0];
         charts.LoadChartSamples(0);
         charts.LoadHistorySeries();
-        return {charts.series, slots[0], charts.history};
+        return {charts.series, slots[0], charts.history, charts.sampleText(),
+                charts.historyListing()};
     }
     std::unique_ptr<platform::LineSource> source;
     platform::WorkFolder folder;

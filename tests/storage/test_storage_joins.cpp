@@ -134,7 +134,7 @@ private Q_SLOTS:
                  QStringLiteral(" 10:00||||||||||||||||10:10 3"));
 
         kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
-        const QString table = kevro.charts.series.sampleText;
+        const QString table = kevro.charts.sampleText();
         kevro.controls.Text3.setText(table);
         kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(ticks[2])), 54);
         kevro.deletion.SelectionAction();
