@@ -13,7 +13,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -629,9 +629,14 @@ void MainWindow::writeBackForm()
     // Only a window the user moved or resized writes its place back.
     if (now == placed) return;
     placed = now;
+    // What the user did not change keeps its value: a window only moved keeps its size.
+    const platform::Control& f = controls.Form1;
+    const auto kept = [](int savedTwips, int shownPixels) {
+        return px(savedTwips) == shownPixels ? savedTwips : twips(shownPixels);
+    };
     writingBack = true;
-    controls.Form1.setPlace(twips(now.x()), twips(now.y()), twips(now.width()),
-                            twips(now.height()));
+    controls.Form1.setPlace(kept(f.left(), now.x()), kept(f.top(), now.y()),
+                            kept(f.width(), now.width()), kept(f.height(), now.height()));
     writingBack = false;
 }
 
@@ -693,15 +698,16 @@ int MainWindow::textWindowWidth(const Entry& e, int widthTwips) const
 {
     // The narrow width is meant for the rows of a page and a report, the table's for its
     // records: as wide as they take in this font at this scale, when that is more.
-    const int columns = widthTwips >= views::PageWindow::tableWidth ? views::PageWindow::tableColumns
-                                                                   : views::PageWindow::narrowColumns;
+    const int columns = widthTwips >= views::PageWindow::tableWidth
+                            ? views::PageWindow::tableColumns
+                            : views::PageWindow::narrowColumns;
     auto* text = static_cast<const QPlainTextEdit*>(e.widget);
     const QFontMetrics fm(text->font());
     const int line = std::max(fm.horizontalAdvance(QString(columns, u'M')),
                               fm.horizontalAdvance(QString(columns, u'0')));
     const QStyle* style = text->style();
-    const int needed = line + 2 * qCeil(text->document()->documentMargin()) +
-                       text->cursorWidth() + 2 * text->frameWidth() +
+    const int needed = line + 2 * qCeil(text->document()->documentMargin()) + text->cursorWidth() +
+                       2 * text->frameWidth() +
                        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text) + 2;
     return std::max(px(widthTwips), needed);
 }

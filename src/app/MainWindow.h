@@ -109,7 +109,7 @@ private:
     QSize placedInner;      // and the inner size it was given
     bool placing = false;   // asked for and not reached yet
     QTimer placingLimit;
-    QRect placedTwips;      // the place it was put at, as Form1 had it
+    QRect placedTwips; // the place it was put at, as Form1 had it
     const QWindow* placedHandle = nullptr;
     bool formUnseen = false;
     bool unseenPending = false;

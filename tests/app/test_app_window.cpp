@@ -17,8 +17,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 // The window built offscreen: widgets at their places, following their controls.
@@ -278,16 +278,23 @@ void TestAppWindow::unseenPlacesAreShownOnScreen()
     // The file's values are what a save writes.
     QCOMPARE(f.settings.settingsText(), file);
 
-    // A window the user moves is saved where it is.
+    // A window the user moves is saved where it is, at the size it is shown: the saved one
+    // when it is shown at that size.
     window.move(window.pos() + QPoint(20, 10));
     QCoreApplication::processEvents();
     const QString moved = f.settings.settingsText().split(QStringLiteral("\r\n"))[12];
     const QRect frame = window.frameGeometry();
+    const QStringList saved = formLine.mid(1).split(u',');
+    const auto sizeText = [](const QString& savedTwips, int shownPixels) {
+        return ScreenScale::pixels(savedTwips.trimmed().toInt()) == shownPixels
+                   ? savedTwips
+                   : platform::numberText(ScreenScale::twips(shownPixels));
+    };
     QCOMPARE(moved, QStringLiteral("<%1,%2,%3,%4")
-                        .arg(platform::numberText(ScreenScale::twips(frame.height())),
+                        .arg(sizeText(saved[0], frame.height()),
                              platform::numberText(ScreenScale::twips(frame.x())),
                              platform::numberText(ScreenScale::twips(frame.y())),
-                             platform::numberText(ScreenScale::twips(frame.width()))));
+                             sizeText(saved[3], frame.width())));
     QCOMPARE(notices.size(), seen ? 0 : 1);
 }
 
@@ -432,8 +439,8 @@ void TestAppWindow::savedPlacesComeBackAsTheyWere()
     for (int i = 0; i < 10; ++i) {
         QWidget* chart = window.widgetFor(QStringLiteral("Picture1(%1)").arg(i));
         QVERIFY(chart->isVisible());
-        QCOMPARE(chart->pos(), ScreenScale::pixels(QPoint(left + (i / 5) * 2925,
-                                                          top + (i % 5) * 1860)));
+        QCOMPARE(chart->pos(),
+                 ScreenScale::pixels(QPoint(left + (i / 5) * 2925, top + (i % 5) * 1860)));
         QVERIFY2(window.rect().contains(chart->geometry()), qPrintable(chart->objectName()));
     }
     // The grid's line whole, in the font of this scale.
@@ -489,7 +496,9 @@ void TestAppWindow::textWindowHoldsWholeLines()
 
     QStringList rows;
     for (int r = 0; r < 24; ++r)
-        rows << QStringLiteral(" ACQUE NAMIRI     +1,25%%  %1 10:25").arg(r).leftJustified(columns, u'W');
+        rows << QStringLiteral(" ACQUE NAMIRI     +1,25%%  %1 10:25")
+                    .arg(r)
+                    .leftJustified(columns, u'W');
     f.controls.Text3.setWidth(widthTwips);
     f.controls.Text3.setText(rows.join(QStringLiteral("\r\n")));
     f.controls.Text3.show();
@@ -501,8 +510,8 @@ void TestAppWindow::textWindowHoldsWholeLines()
     QCOMPARE(text->document()->blockCount(), rows.size());
     QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
     const QFontMetricsF metrics(text->font());
-    const qreal room = text->viewport()->width() - 2 * text->document()->documentMargin() -
-                       text->cursorWidth();
+    const qreal room =
+        text->viewport()->width() - 2 * text->document()->documentMargin() - text->cursorWidth();
     for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
         QVERIFY2(metrics.horizontalAdvance(b.text()) <= room, qPrintable(b.text()));
         if (b.layout()->lineCount() > 0) QCOMPARE(b.layout()->lineCount(), 1);

@@ -6,12 +6,12 @@
 #include <quotes/QuoteText.h>
 
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -122,8 +122,9 @@ private Q_SLOTS:
         QFETCH(int, clicks);
         QFETCH(QString, caption);
         WindowFixture f;
-        const QStringList lines = {line(QStringLiteral("ACQUE NAMIRI"), QStringLiteral("+12,34")),
-                                   line(QStringLiteral("BERNONO MOTORI"), QStringLiteral("-10,50"))};
+        const QStringList lines = {
+            line(QStringLiteral("ACQUE NAMIRI"), QStringLiteral("+12,34")),
+            line(QStringLiteral("BERNONO MOTORI"), QStringLiteral("-10,50"))};
         for (int i = 0; i < lines.size(); ++i) {
             f.kevro.store.setLine(i + 1, lines[i]);
             f.kevro.movers.offer(lines[i]);

@@ -123,11 +123,9 @@ bool ScreenScale::fitToScreen(const QRect& windowTwips, const QRect& screenPixel
             if (start < 0 || screenStart < 0) return double(length) / screenLength;
             return double(start + length) / (screenStart + screenLength);
         };
-        const double needed =
-            std::max(along(windowTwips.x(), windowTwips.width(), screenPixels.x(),
-                           screenPixels.width()),
-                     along(windowTwips.y(), windowTwips.height(), screenPixels.y(),
-                           screenPixels.height()));
+        const double needed = std::max(
+            along(windowTwips.x(), windowTwips.width(), screenPixels.x(), screenPixels.width()),
+            along(windowTwips.y(), windowTwips.height(), screenPixels.y(), screenPixels.height()));
         if (needed > fine) {
             // The largest grid font whose line still fits the grid at the needed scale; when
             // even the smallest one does not, the coarsest scale that holds it.
