@@ -16,6 +16,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -392,6 +394,32 @@ private Q_SLOTS:
         QVERIFY(f.rewrite(name, QStringLiteral("new")));
         QVERIFY(QFile::exists(t.dir.filePath(name)));
         QCOMPARE(f.onDisk(name), name);
+    }
+
+    void aListingKeptFollowsTheFolder()
+    {
+        TempFolder t;
+        QVERIFY(writeRaw(t.dir.filePath(QStringLiteral("DIVEZU.CFG")), "a"));
+        // A folder that looks left alone for a minute: a listing taken now is not kept on the
+        // strength of a modification time that a copying tool may have set back.
+        const auto settle = [&] {
+            timespec times[2];
+            ::clock_gettime(CLOCK_REALTIME, &times[0]);
+            times[0].tv_sec -= 60;
+            times[1] = times[0];
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(t.dir.path()).constData(), times, 0),
+                     0);
+        };
+        settle();
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.lst")), QStringLiteral("Divezu.lst"));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.cfg")), QStringLiteral("DIVEZU.CFG"));
+        // A file that comes, one that goes, by another program.
+        QVERIFY(writeRaw(t.dir.filePath(QStringLiteral("divezu.LST")), "b"));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.lst")), QStringLiteral("divezu.LST"));
+        settle();
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.lst")), QStringLiteral("divezu.LST"));
+        QVERIFY(QFile::remove(t.dir.filePath(QStringLiteral("DIVEZU.CFG"))));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.cfg")), QStringLiteral("Divezu.cfg"));
     }
 
     void theExactNameWinsOverItsTwins()
