@@ -84,6 +84,11 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
         charts.LabelChartWindow(i, key);
     };
+    // Messages shown while a cycle holds the window locked do not hold the cycle.
+    QObject::connect(&cycle, &decoder::CaptureCycle::windowLocked, &cycle,
+                     [this] { messages.setWindowLocked(true); });
+    QObject::connect(&cycle, &decoder::CaptureCycle::windowUnlocked, &cycle,
+                     [this] { messages.setWindowLocked(false); });
     // The capture cycle lies below the charts: they draw what it wrote.
     QObject::connect(&cycle, &decoder::CaptureCycle::recordsToDraw, &cycle,
                      [this] { charts.RedrawAfterCycle(); });

@@ -109,6 +109,7 @@ void CaptureCycle::RunCaptureCycle()
 
     for (platform::Control* c : controls.lockedDuringCycle())
         c->setEnabled(false);
+    Q_EMIT windowLocked();
     controls.Text5.setText(cycleRunning);
     controls.Text5.show();
     state.cycleStartTime = clock.elapsed();
@@ -200,6 +201,7 @@ void CaptureCycle::RunCaptureCycle()
 
     for (platform::Control* c : controls.lockedDuringCycle())
         c->setEnabled(true);
+    Q_EMIT windowUnlocked();
 
     movers.buildReports();
     platform::yieldEvents();

@@ -34,6 +34,9 @@ public:
     int SaveHeldBackRecords();
 
 Q_SIGNALS:
+    // The cycle disabled the toolbar for its run, and enabled it again.
+    void windowLocked();
+    void windowUnlocked();
     // A cycle wrote records to a quote file that has some: the charts draw them.
     void recordsToDraw();
     // A cycle's writing is over: the spreadsheet conversation it used closes.

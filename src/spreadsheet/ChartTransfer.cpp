@@ -79,9 +79,10 @@ void ChartTransfer::ToggleChartTransfer()
         return;
     }
     chartPreparationPending = true;
-    const QString question = QStringList{chooseSecurity1, chooseSecurity2, chooseSecurity3,
-                                         chooseSecurity4, chooseSecurity5}
-                                 .join(quotes::lineBreak);
+    const QString question =
+        QStringList{chooseSecurity1, chooseSecurity2, chooseSecurity3, chooseSecurity4,
+                    chooseSecurity5Before + historyWorkbook() + chooseSecurity5After}
+            .join(quotes::lineBreak);
     if (messenger.askYesNo(question) != platform::Dialogs::Yes) {
         controls.Command10.setBold(false);
         state.modes.setChartTransferOn(false);

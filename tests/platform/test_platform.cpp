@@ -1,11 +1,13 @@
 #include <platform/Clock.h>
 #include <platform/Dde.h>
 #include <platform/Events.h>
+#include <platform/SharedData.h>
 #include <platform/TextForms.h>
 #include <platform/WorkFolder.h>
 
 #include "TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -588,6 +590,32 @@ private Q_SLOTS:
         yieldEvents();
         QCOMPARE(page.text(), QStringLiteral("v2@1,3")); // a closed link keeps its text
         QCOMPARE(dde.conversationCount(), 0);
+    }
+
+    // Where the help texts shipped with the program are looked for, in order.
+    void sharedDataFolders_data()
+    {
+        QTest::addColumn<QString>("executableDir");
+        QTest::addColumn<bool>("fromBuild");
+        QTest::newRow("installed") << QStringLiteral("/opt/kevro/bin") << false;
+        QTest::newRow("build folder") << QCoreApplication::applicationDirPath() << true;
+    }
+
+    void sharedDataFolders()
+    {
+        QFETCH(QString, executableDir);
+        QFETCH(bool, fromBuild);
+        qputenv("XDG_DATA_HOME", "/home/utente/.local/share");
+        qputenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+        const QStringList folders = platform::sharedDataFolders(executableDir);
+        QStringList expected{QDir::cleanPath(executableDir + QStringLiteral("/../share/kevro")),
+                             QStringLiteral("/home/utente/.local/share/kevro"),
+                             QStringLiteral("/usr/local/share/kevro"),
+                             QStringLiteral("/usr/share/kevro")};
+        QCOMPARE(folders.mid(0, expected.size()), expected);
+        QCOMPARE(folders.size(), expected.size() + (fromBuild ? 1 : 0));
+        // From the build folder, the source tree's copy comes last.
+        if (fromBuild) QVERIFY(QFileInfo::exists(folders.last() + QStringLiteral("/zaveza1.txt")));
     }
 };
 
