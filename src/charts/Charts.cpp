@@ -16,8 +16,9 @@ constexpr int mainFontSize = 9;
 constexpr int mainHeightWithHistory = 6015;
 constexpr int mainHeight = 4300;
 // Character widths, twips per point of font size: the level lines just fill the width of
-// their picture.
-constexpr double windowCharWidth = 13.5;
+// their picture, and their labels begin clear of the end of the price lines (x 2200 in a
+// window, 8400 in the main chart), so the lines never strike a label's first digit.
+constexpr double windowCharWidth = 14.5;
 constexpr double mainCharWidth = 8.3;
 
 // Readout zones of the main chart, twips.
