@@ -4,6 +4,10 @@
 //   HistorySavePass:   one evening pass of "S" (read, check the date, write the file anew);
 //   HistoryUpgrade:    the start-up conversion of an old file of that size;
 //   HistoryDeletion:   one record deleted from the history listing.
+// And the name lookup every file call makes, in a folder of twenty years of day exports
+// (5,000 files): the name as it is on disk, the same name in other letter case, a name that
+// is not there at all; and that last one in a folder changed a moment ago, which is listed
+// anew at every lookup.
 
 #include "SilentMessenger.h"
 
@@ -23,6 +27,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -157,8 +164,51 @@ void HistoryDeletion(benchmark::State& s)
         "nothing deleted");
 }
 
+// A folder of `exports` day exports beside the history file named "Divezu.dax"; `settled`:
+// left alone for a while, as a folder mostly is, else just changed.
+struct ExportFolder {
+    ExportFolder(int exports, bool settled)
+    {
+        QDate d(2004, 1, 5);
+        for (int n = 0; n < exports; ++n, d = d.addDays(1)) {
+            QFile f(dir.filePath(d.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt")));
+            if (!f.open(QIODevice::WriteOnly)) return;
+        }
+        QFile h(dir.filePath(QStringLiteral("Divezu.dax")));
+        ready = h.open(QIODevice::WriteOnly);
+        // A listing is kept only for a folder left alone for a few seconds.
+        if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    }
+    QTemporaryDir dir;
+    platform::WorkFolder folder{dir.path()};
+    bool ready = false;
+};
+
+void NameLookup(benchmark::State& s, const QString& name, const QString& expected, bool settled)
+{
+    ExportFolder f(5000, settled);
+    if (!f.ready || f.folder.onDisk(name) != expected) {
+        s.SkipWithError("lookup gave another name");
+        return;
+    }
+    for (auto _ : s)
+        benchmark::DoNotOptimize(f.folder.onDisk(name));
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(NameLookup, exact, QStringLiteral("Divezu.dax"), QStringLiteral("Divezu.dax"),
+                  true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameLookup, otherCase, QStringLiteral("divezu.dax"), QStringLiteral("Divezu.dax"),
+                  true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameLookup, missing, QStringLiteral("Divezu.lst"), QStringLiteral("Divezu.lst"),
+                  true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NameLookup, missingJustChanged, QStringLiteral("Divezu.lst"),
+                  QStringLiteral("Divezu.lst"), false)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(HistorySavePass)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HistoryUpgrade)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(HistoryDeletion)->Unit(benchmark::kMillisecond)->Iterations(10);

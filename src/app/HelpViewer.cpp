@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -183,6 +185,23 @@ bool HelpViewer::InstallHelpFiles(platform::WorkFolder& folder, const QString& s
     return ok;
 }
 
+std::optional<QString> HelpViewer::readHelpFile(const QString& name) const
+{
+    if (folder.exists(name)) return folder.readAll(name);
+    for (const QString& dir : sharedFolders) {
+        const platform::WorkFolder shared(dir);
+        if (shared.exists(name)) return shared.readAll(name);
+    }
+    return std::nullopt;
+}
+
+bool HelpViewer::helpFileExists(const QString& name) const
+{
+    if (folder.exists(name)) return true;
+    return std::any_of(sharedFolders.cbegin(), sharedFolders.cend(),
+                       [&](const QString& dir) { return platform::WorkFolder(dir).exists(name); });
+}
+
 void HelpViewer::FillHelpTexts()
 {
     helpTexts.fill(QString());
@@ -212,7 +231,7 @@ void HelpViewer::ShowHelpFile()
     platform::Control& report = controls.Text7;
     platform::Control& button = controls.Command9;
     if (!report.isVisible()) {
-        const auto text = folder.readAll(helpFile);
+        const auto text = readHelpFile(helpFile);
         if (!text) {
             messenger.showMessage(QStringLiteral("Non trovo il file ") + helpFile +
                                   QStringLiteral(" !"));
@@ -224,9 +243,9 @@ void HelpViewer::ShowHelpFile()
         report.show();
         return;
     }
-    if (folder.exists(faqFile) && button.caption() == QStringLiteral("help")) {
+    if (helpFileExists(faqFile) && button.caption() == QStringLiteral("help")) {
         button.setCaption(QStringLiteral("faq"));
-        report.setText(folder.readAll(faqFile).value_or(QString()));
+        report.setText(readHelpFile(faqFile).value_or(QString()));
         return;
     }
     button.setCaption(QStringLiteral("help"));

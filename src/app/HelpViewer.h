@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace app {
 
@@ -32,6 +33,12 @@ public:
     // folder too) into a data folder; a file already there is kept. False when one failed.
     static bool InstallHelpFiles(platform::WorkFolder& folder, const QString& sourceFolder);
     Hooks& hookTable() { return hooks; }
+    // Folders holding the help texts shipped with the program, searched in order for a text
+    // the data folder has no copy of (its own copy, which the user may have edited, wins).
+    void setSharedFolders(QStringList folders) { sharedFolders = std::move(folders); }
+    // The text of a help file: the data folder's copy, else the first shared one.
+    std::optional<QString> readHelpFile(const QString& name) const;
+    bool helpFileExists(const QString& name) const;
 
     // Number of the hover-help text to show.
     int helpIndex = 0;
@@ -54,6 +61,7 @@ private:
     platform::WorkFolder& folder;
     platform::Messenger& messenger;
     Hooks hooks;
+    QStringList sharedFolders;
     std::array<QString, helpTextCount + 1> helpTexts{};
 };
 

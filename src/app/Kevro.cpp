@@ -68,7 +68,8 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
     // The export sits above the link that guards it.
-    link.hookTable().runClosingExport = [this] { closingExport.RunClosingExport(); };
+    QObject::connect(&link, &decoder::DecoderLink::closingExportRequested, &link,
+                     [this] { closingExport.RunClosingExport(); });
     // The main chart is redrawn only when it has a security to draw.
     const auto redrawMainChart = [this] {
         if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty())
@@ -83,8 +84,14 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
         charts.LabelChartWindow(i, key);
     };
-    // The capture cycle lies below the charts: it reaches them through its hook.
-    cycle.hookTable().redrawAfterCycle = [this] { charts.RedrawAfterCycle(); };
+    // Messages shown while a cycle holds the window locked do not hold the cycle.
+    QObject::connect(&cycle, &decoder::CaptureCycle::windowLocked, &cycle,
+                     [this] { messages.setWindowLocked(true); });
+    QObject::connect(&cycle, &decoder::CaptureCycle::windowUnlocked, &cycle,
+                     [this] { messages.setWindowLocked(false); });
+    // The capture cycle lies below the charts: they draw what it wrote.
+    QObject::connect(&cycle, &decoder::CaptureCycle::recordsToDraw, &cycle,
+                     [this] { charts.RedrawAfterCycle(); });
     help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
     wireSpreadsheet();
 
@@ -127,11 +134,14 @@ void Kevro::wireSpreadsheet()
 {
     // The link, the capture cycle, the charts, the grid, the exports and the frame sit below
     // the spreadsheet feeds: they reach them through their hooks.
-    for (decoder::LinkHooks* h : {&link.hookTable(), &cycle.hookTable()}) {
-        h->chartTransferName = [this] { return chartTransfer.transferKey(); };
-        h->closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
-        h->pokeWholeGrid = [this] { sheets.PokeWholeGrid(); };
-    }
+    const auto closeSheets = [this] { sheets.CloseSpreadsheetLink(); };
+    QObject::connect(&link, &decoder::DecoderLink::linkStarted, &link,
+                     [this] { chartTransfer.ShowTransferTarget(); });
+    QObject::connect(&link, &decoder::DecoderLink::linkStopped, &link, closeSheets);
+    QObject::connect(&link, &decoder::DecoderLink::everyLinkClosed, &link, closeSheets);
+    QObject::connect(&cycle, &decoder::CaptureCycle::cycleWritten, &cycle, closeSheets);
+    QObject::connect(&cycle, &decoder::CaptureCycle::wholeGridDue, &cycle,
+                     [this] { sheets.PokeWholeGrid(); });
     closingExport.setHooks(
         {[this](const QString& workbook) { return sheets.ProbeWorkbook(workbook); },
          [this](const QString& workbook, const QString& item, const QString& text) {

@@ -10,6 +10,7 @@
 #include <platform/CommandLine.h>
 #include <platform/DBusDdeClient.h>
 #include <platform/Dialogs.h>
+#include <platform/SharedData.h>
 #include <platform/TextForms.h>
 #include <platform/widgets/ItalianTranslations.h>
 #include <platform/widgets/QtDialogs.h>
@@ -126,6 +127,9 @@ int main(int argc, char** argv)
     app::Kevro kevro(*clock, *dialogs, dde.get(), options.dataDir);
     // A data folder used for the first time gets the help texts.
     if (newFolder) app::HelpViewer::InstallHelpFiles(kevro.folder, QStringLiteral(":/help"));
+    // Any other folder reads the copies installed with the program.
+    kevro.help.setSharedFolders(
+        platform::sharedDataFolders(QCoreApplication::applicationDirPath()));
     // The market the decoder serves: a second one of the same seed would build the day's
     // trades a second time only to give the same names and prices.
     const teletext::Simulator* market = decoderService ? decoderService->simulator() : nullptr;

@@ -109,6 +109,7 @@ void CaptureCycle::RunCaptureCycle()
 
     for (platform::Control* c : controls.lockedDuringCycle())
         c->setEnabled(false);
+    Q_EMIT windowLocked();
     controls.Text5.setText(cycleRunning);
     controls.Text5.show();
     state.cycleStartTime = clock.elapsed();
@@ -151,10 +152,10 @@ void CaptureCycle::RunCaptureCycle()
     }
 
     const bool anyRecords = !state.tickBuffer.isEmpty() || !state.preOpeningBuffer.isEmpty();
-    if (anyRecords && state.dataFileLength > 0 && hooks.redrawAfterCycle) hooks.redrawAfterCycle();
+    if (anyRecords && state.dataFileLength > 0) Q_EMIT recordsToDraw();
 
     messenger.hideMessage();
-    if (hooks.closeSpreadsheetLink) hooks.closeSpreadsheetLink();
+    Q_EMIT cycleWritten();
 
     if (state.autoStartPending)
         messenger.showMessage(waitPreOpening + (state.dataMode == 0 ? switchToA : QString()));
@@ -164,8 +165,7 @@ void CaptureCycle::RunCaptureCycle()
         messenger.showMessage(dataOfBefore + state.pageDate + dataOfAfter);
 
     const bool savedAny = state.savedNormalCount > 0 || state.savedPreOpeningCount > 0;
-    if (savedAny && state.modes.wholeGridFeedOn() && hooks.pokeWholeGrid)
-        hooks.pokeWholeGrid();
+    if (savedAny && state.modes.wholeGridFeedOn()) Q_EMIT wholeGridDue();
 
     QString status;
     state.pendingStatus.clear();
@@ -201,6 +201,7 @@ void CaptureCycle::RunCaptureCycle()
 
     for (platform::Control* c : controls.lockedDuringCycle())
         c->setEnabled(true);
+    Q_EMIT windowUnlocked();
 
     movers.buildReports();
     platform::yieldEvents();

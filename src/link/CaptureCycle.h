@@ -27,14 +27,22 @@ public:
                  platform::Messenger& messenger, platform::Clock& clock,
                  platform::WorkFolder& folder, QObject* parent = nullptr);
 
-    void setHooks(LinkHooks h) { hooks = std::move(h); }
-    LinkHooks& hookTable() { return hooks; }
-
     void CaptureTick();
     void RunCaptureCycle();
     // Tries once more to append the records failed appends held back; returns how many are
     // still not written.
     int SaveHeldBackRecords();
+
+Q_SIGNALS:
+    // The cycle disabled the toolbar for its run, and enabled it again.
+    void windowLocked();
+    void windowUnlocked();
+    // A cycle wrote records to a quote file that has some: the charts draw them.
+    void recordsToDraw();
+    // A cycle's writing is over: the spreadsheet conversation it used closes.
+    void cycleWritten();
+    // A cycle saved records while the whole-grid feed is on: the sheet gets the grid.
+    void wholeGridDue();
 
 private:
     // The characters written, or nothing when the append failed.
@@ -51,7 +59,6 @@ private:
     platform::Messenger& messenger;
     platform::Clock& clock;
     platform::WorkFolder& folder;
-    LinkHooks hooks;
     QSet<QString> tailChecked; // quote files already checked for a torn last line
     QString unsavedTicks;
     QString unsavedPreOpening;

@@ -107,11 +107,7 @@ void DecoderLink::start()
     state.nextCaptureDue = clock.secondsSinceMidnight() + startDelaySeconds;
     state.linkActive = true;
 
-    if (state.modes.chartTransferOn()) {
-        const QString name = hooks.chartTransferName ? hooks.chartTransferName() : QString();
-        controls.Label4.setCaption(QStringLiteral("Excel --> ") + name.trimmed());
-        controls.Label4.show();
-    }
+    Q_EMIT linkStarted();
     controls.Text7.hide();
 
     if (runCycle) runCycle();
@@ -131,7 +127,7 @@ void DecoderLink::stop()
         c->show();
     controls.Command16.hide();
     controls.Label4.hide();
-    if (hooks.closeSpreadsheetLink) hooks.closeSpreadsheetLink();
+    Q_EMIT linkStopped();
     Timer1->setInterval(0);
 }
 
@@ -284,7 +280,7 @@ void DecoderLink::CloseEveryLink()
         slot(k).setLinkKind(platform::LinkKind::None);
         platform::yieldEvents();
     }
-    if (hooks.closeSpreadsheetLink) hooks.closeSpreadsheetLink();
+    Q_EMIT everyLinkClosed();
 }
 
 void DecoderLink::ExportGate()
@@ -298,7 +294,7 @@ void DecoderLink::ExportGate()
         return;
     }
     if (state.closingLayout) {
-        if (hooks.runClosingExport) hooks.runClosingExport();
+        Q_EMIT closingExportRequested();
     } else {
         messenger.showMessage(texts::notReady);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "LinkHooks.h"
 
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
@@ -31,9 +30,8 @@ public:
                 platform::WorkFolder& folder, QObject* parent = nullptr);
     ~DecoderLink() override;
 
-    void setHooks(LinkHooks h) { hooks = std::move(h); }
-    LinkHooks& hookTable() { return hooks; }
-    // Runs one capture cycle: set by the capture cycle that builds on this link.
+    // Runs one capture cycle: set by the capture cycle that builds on this link, its only
+    // caller.
     void setCycleRunner(std::function<void()> run) { runCycle = std::move(run); }
 
     void StartStopLink();
@@ -62,6 +60,16 @@ public:
     // Page of each slot 1..17 in the order the walk visits them.
     static int defaultPage(int slot);
 
+Q_SIGNALS:
+    // The link runs: the pages are linked and the first cycle is due.
+    void linkStarted();
+    // Stop was clicked, or every link closed at the program's exit: the spreadsheet
+    // conversation, opened by the cycles, closes too.
+    void linkStopped();
+    void everyLinkClosed();
+    // "Ms" was clicked after the close with the link stopped: the day's export is due.
+    void closingExportRequested();
+
 private:
     void start();
     void stop();
@@ -75,7 +83,6 @@ private:
     platform::Messenger& messenger;
     platform::Clock& clock;
     platform::WorkFolder& folder;
-    LinkHooks hooks;
     std::function<void()> runCycle;
     std::array<platform::DdeConversation*, quotes::PageSlots::slotCount> slots{};
     std::array<int, quotes::PageSlots::slotCount> pageNumbers{};

@@ -43,6 +43,8 @@ public:
     // The same in seconds of the person watching: what they need to read a message is
     // measured in these, however fast the clock runs.
     virtual double realElapsed() const { return elapsed(); }
+    // Clock seconds that pass in one of those.
+    virtual double speed() const { return 1.0; }
     // Wait a little while nothing else is to do: a real clock sleeps a few milliseconds,
     // a manual clock moves its time on by its idle step.
     virtual void idle() = 0;
@@ -89,7 +91,7 @@ public:
     double realElapsed() const override;
     void idle() override;
     ClockTimer* createTimer(QObject* parent) override;
-    double speed() const { return factor; }
+    double speed() const override { return factor; }
 
 private:
     qint64 originMs;
@@ -105,6 +107,7 @@ public:
     qint64 epochMs() const override { return currentMs; }
     double elapsed() const override { return elapsedSeconds; }
     double realElapsed() const override { return elapsedSeconds / speedFactor; }
+    double speed() const override { return speedFactor; }
     void idle() override { advance(idleStep); }
     ClockTimer* createTimer(QObject* parent) override;
 

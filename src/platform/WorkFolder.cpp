@@ -15,8 +15,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -192,22 +194,29 @@ bool isPlainName(const QString& name)
            name != QStringLiteral("..");
 }
 
-// The folder's entries that may be data files (regular files and links), as they are named.
-QStringList fileEntries(const QString& dir)
+// The folder's entries that may be data files (regular files and links), as they are named
+// on disk.
+QList<QByteArray> readEntries(const QString& dir)
 {
-    QStringList names;
+    QList<QByteArray> names;
     DIR* d = ::opendir(encoded(dir).constData());
     if (!d) return names;
     while (const dirent* e = ::readdir(d)) {
         if (e->d_type == DT_DIR || e->d_type == DT_FIFO || e->d_type == DT_SOCK ||
             e->d_type == DT_CHR || e->d_type == DT_BLK)
             continue;
-        const QString n = QFile::decodeName(e->d_name);
-        if (n == QStringLiteral(".") || n == QStringLiteral("..")) continue;
+        const QByteArray n(e->d_name);
+        if (n == "." || n == "..") continue;
         names.append(n);
     }
     ::closedir(d);
     return names;
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 const QString repairPrefix = QStringLiteral(".kevro-cut-");
@@ -247,18 +256,59 @@ QString WorkFolder::onDisk(const QString& name) const
     if (!isPlainName(name)) return name;
     struct stat st;
     if (::lstat(encoded(QDir(dir).filePath(name)).constData(), &st) == 0) return name;
+    const QByteArray wanted = encoded(name);
+    const bool ascii = isAscii(wanted);
     QString found;
-    for (const QString& entry : fileEntries(dir))
+    for (const QByteArray& raw : entries()) {
+        // A name of plain letters matches only names of its length: most are passed over
+        // without being decoded.
+        if (ascii &&
+            (raw.size() != wanted.size() || ::strncasecmp(raw.constData(), wanted.constData(),
+                                                          static_cast<size_t>(raw.size())) != 0))
+            continue;
+        const QString entry = QFile::decodeName(raw);
         if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isNull() || entry < found))
             found = entry;
+    }
     return found.isNull() ? name : found;
+}
+
+const QList<QByteArray>& WorkFolder::entries() const
+{
+    // The listing is kept while the folder is unchanged. A change leaves the folder a new
+    // change time, unless it came in the same tick of the file system's clock as the
+    // listing: a listing is trusted only when the folder had been left alone for a while
+    // before it was taken.
+    constexpr qint64 settledNs = 3'000'000'000;
+    struct stat st;
+    if (::stat(encoded(listed()).constData(), &st) != 0) {
+        listing = {};
+        return listing.names;
+    }
+    // The change time: no program can set it back, as tools that copy folders do with the
+    // modification time.
+    const qint64 changed = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    if (listing.trusted && listing.changed == changed && listing.device == st.st_dev &&
+        listing.inode == st.st_ino)
+        return listing.names;
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 taken = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    listing.names = readEntries(listed());
+    listing.changed = changed;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.trusted = taken - changed > settledNs;
+    return listing.names;
 }
 
 QList<QStringList> WorkFolder::caseClashes() const
 {
     QHash<QString, QStringList> byFolded;
-    for (const QString& entry : fileEntries(dir))
+    for (const QByteArray& raw : entries()) {
+        const QString entry = QFile::decodeName(raw);
         byFolded[entry.toCaseFolded()].append(entry);
+    }
     QList<QStringList> clashes;
     for (auto it = byFolded.begin(); it != byFolded.end(); ++it) {
         if (it->size() < 2) continue;
@@ -402,7 +452,7 @@ std::optional<QString> WorkFolder::finishRepair(const QString& noteName)
     const QString notePath = QDir(dir).filePath(noteName);
     const auto dropNote = [&]() -> bool {
         if (::unlink(encoded(notePath).constData()) != 0 && errno != ENOENT) return failWith(errno);
-        if (const int number = syncFolder(dir)) return failWith(number);
+        if (const int number = syncFolder(listed())) return failWith(number);
         return true;
     };
     QFile noteFile(notePath);
@@ -491,7 +541,7 @@ WorkFolder::Leftovers WorkFolder::removeStaleRewrites()
     bool removedAny = false;
     QStringList entries;
     {
-        DIR* d = ::opendir(encoded(dir).constData());
+        DIR* d = ::opendir(encoded(listed()).constData());
         if (!d) return found;
         while (const dirent* e = ::readdir(d))
             entries.append(QFile::decodeName(e->d_name));
@@ -515,7 +565,7 @@ WorkFolder::Leftovers WorkFolder::removeStaleRewrites()
         }
         ::close(fd);
     }
-    if (removedAny) syncFolder(dir);
+    if (removedAny) syncFolder(listed());
     for (const QString& entry : entries) {
         if (!entry.startsWith(repairPrefix) || isTempName(entry)) continue;
         QFile noteFile(QDir(dir).filePath(entry));

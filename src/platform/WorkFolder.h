@@ -143,6 +143,18 @@ private:
     };
 
     QString dir;
+    // The folder's entries that may be files, as named on disk.
+    const QList<QByteArray>& entries() const;
+    struct Listing {
+        QList<QByteArray> names;
+        qint64 changed = 0; // the folder's change time when listed, in nanoseconds
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool trusted = false;
+    };
+    mutable Listing listing;
+    // The folder as the system's folder calls take it.
+    QString listed() const { return dir.isEmpty() ? QStringLiteral(".") : dir; }
     void note(const QFileDevice& file) const;
 
     mutable QString error;

@@ -32,6 +32,13 @@ QString ChartTransfer::transferKey() const
     return chartSlots[static_cast<size_t>(window)].securityKey;
 }
 
+void ChartTransfer::ShowTransferTarget()
+{
+    if (!state.modes.chartTransferOn()) return;
+    controls.Label4.setCaption(QStringLiteral("Excel --> ") + transferKey().trimmed());
+    controls.Label4.show();
+}
+
 void ChartTransfer::ResetChartWorkbook()
 {
     chartWorkbook = dayWorkbook();
@@ -67,9 +74,10 @@ void ChartTransfer::ToggleChartTransfer()
         return;
     }
     chartPreparationPending = true;
-    const QString question = QStringList{chooseSecurity1, chooseSecurity2, chooseSecurity3,
-                                         chooseSecurity4, chooseSecurity5}
-                                 .join(quotes::lineBreak);
+    const QString question =
+        QStringList{chooseSecurity1, chooseSecurity2, chooseSecurity3, chooseSecurity4,
+                    chooseSecurity5Before + historyWorkbook() + chooseSecurity5After}
+            .join(quotes::lineBreak);
     if (messenger.askYesNo(question) != platform::Dialogs::Yes) {
         controls.Command10.setBold(false);
         state.modes.setChartTransferOn(false);

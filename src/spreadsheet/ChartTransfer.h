@@ -50,6 +50,8 @@ public:
     void SendLiveRow(int slot, int recordNumber, const QString& record,
                      const QString& lastSampleTime);
     void MarkTimeRow();
+    // The link started: Label4 names the security the transfer follows, while it is on.
+    void ShowTransferTarget();
 
 private:
     bool probe(const QString& workbook);

@@ -46,8 +46,10 @@ inline const QString chooseSecurity3 =
     QStringLiteral("attendere la preparazione della pagina Excel e poi puoi");
 inline const QString chooseSecurity4 =
     QStringLiteral("avviare il link con il pulsante Start. Se e' aperto il");
-inline const QString chooseSecurity5 =
-    QStringLiteral("file kevros.xls verra' creato anche lo storico.");
+// The last line names the history workbook the preparation probes (base name + "s.xls"), not
+// a workbook of another name that the program never opens.
+inline const QString chooseSecurity5Before = QStringLiteral("file ");
+inline const QString chooseSecurity5After = QStringLiteral(" verra' creato anche lo storico.");
 inline const QString transferOff = QStringLiteral("Trasferimento Excel disabiltato !");
 inline const QString programBefore = QStringLiteral("Sei sicuro di voler programmare ");
 inline const QString programHistory = QStringLiteral(" con i dati storici di ");

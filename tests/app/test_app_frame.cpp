@@ -2,6 +2,7 @@
 
 #include <platform/TextForms.h>
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void messageStaysARealSecond_data();
     void messageStaysARealSecond();
     void messagesOneAfterAnother();
+    void messagesInALockedWindow_data();
+    void messagesInALockedWindow();
     void messageInsideAnothersWait();
     void messageJustBeforeMidnight();
     void messageStayAndPrinter();
@@ -84,6 +87,8 @@ private Q_SLOTS:
     void helpViewerCycle_data();
     void helpViewerCycle();
     void helpFilesInstalledIntoNewFolder();
+    void helpTextsFoundByPlace_data();
+    void helpTextsFoundByPlace();
     void hoverHelpWrittenOnceAndPendingStatus();
     void hoverHelpNumbers_data();
     void hoverHelpNumbers();
@@ -392,6 +397,84 @@ void TestAppFrame::messageStaysARealSecond()
              qPrintable(QString::number(log.events[1].at - start)));
 }
 
+// What a capture cycle shows while it holds the window locked: the cycle does not wait for
+// the messages, and each one still has its real second on the panel.
+void TestAppFrame::messagesInALockedWindow_data()
+{
+    QTest::addColumn<double>("shortestShow"); // real seconds; none without a window
+    QTest::addColumn<QStringList>("steps");   // msg:TEXT, stay:TEXT, notice:TEXT (the
+                                              // cycle's own, written on the panel), hide
+    QTest::addColumn<double>("clockTaken");   // clock seconds the steps took
+    QTest::addColumn<QStringList>("panel");   // what the panel shows at real 0.5, 1.5, 2.5 s
+
+    const QStringList one{QStringLiteral("msg:uno")};
+    QTest::newRow("no window: the wait of the cycle")
+        << 0.0 << one << 1.0 << QStringList{QString(), QString(), QString()};
+    QTest::newRow("window: a real second, no wait")
+        << 1.0 << one << 0.0 << QStringList{QStringLiteral("uno"), QString(), QString()};
+    QTest::newRow("window: two messages take turns")
+        << 1.0 << QStringList{QStringLiteral("msg:uno"), QStringLiteral("msg:due")} << 0.0
+        << QStringList{QStringLiteral("uno"), QStringLiteral("due"), QString()};
+    QTest::newRow("window: the same message waits once")
+        << 1.0
+        << QStringList{QStringLiteral("msg:uno"), QStringLiteral("msg:due"),
+                       QStringLiteral("msg:due"), QStringLiteral("msg:uno")}
+        << 0.0 << QStringList{QStringLiteral("uno"), QStringLiteral("due"), QString()};
+    QTest::newRow("window: a step's own notice gives way")
+        << 1.0
+        << QStringList{QStringLiteral("msg:uno"), QStringLiteral("stay:Attendi"),
+                       QStringLiteral("hide")}
+        << 0.0 << QStringList{QStringLiteral("uno"), QString(), QString()};
+    QTest::newRow("window: the cycle's notice covers a message for a moment")
+        << 1.0
+        << QStringList{QStringLiteral("msg:uno"), QStringLiteral("msg:due"),
+                       QStringLiteral("notice:Aggiornamento"), QStringLiteral("hide")}
+        << 0.0 << QStringList{QStringLiteral("uno"), QStringLiteral("due"), QString()};
+    QTest::newRow("window: a stay after the turns stays")
+        << 1.0 << QStringList{QStringLiteral("hide"), QStringLiteral("stay:Attendi")} << 0.0
+        << QStringList{QStringLiteral("Attendi"), QStringLiteral("Attendi"),
+                       QStringLiteral("Attendi")};
+}
+
+void TestAppFrame::messagesInALockedWindow()
+{
+    QFETCH(double, shortestShow);
+    QFETCH(QStringList, steps);
+    QFETCH(double, clockTaken);
+    QFETCH(QStringList, panel);
+    constexpr double speed = 20.0;
+    FrameFixture f;
+    f.clock.setSpeed(speed);
+    f.messages.setShortestShow(shortestShow);
+    f.messages.setWindowLocked(true);
+    const double start = f.clock.elapsed();
+    for (const QString& step : steps) {
+        const QString text = step.section(u':', 1);
+        if (step.startsWith(QStringLiteral("msg:"))) {
+            f.messages.showMessage(text);
+        } else if (step.startsWith(QStringLiteral("stay:"))) {
+            f.messages.showMessageStay(text);
+        } else if (step.startsWith(QStringLiteral("notice:"))) {
+            f.controls.Text5.setText(text);
+            f.controls.Text5.show();
+        } else {
+            f.messages.hideMessage();
+        }
+    }
+    QVERIFY(qAbs(f.clock.elapsed() - start - clockTaken) <= tolerance);
+    f.messages.setWindowLocked(false);
+
+    QStringList seen;
+    for (const double real : {0.5, 1.5, 2.5}) {
+        while (f.clock.elapsed() < start + real * speed) {
+            f.clock.advance(0.25);
+            QCoreApplication::processEvents();
+        }
+        seen << (f.controls.Text5.isVisible() ? f.controls.Text5.text() : QString());
+    }
+    QCOMPARE(seen, panel);
+}
+
 void TestAppFrame::messagesOneAfterAnother()
 {
     FrameFixture f;
@@ -568,6 +651,77 @@ void TestAppFrame::helpFilesInstalledIntoNewFolder()
     QVERIFY(
         !app::HelpViewer::InstallHelpFiles(nowhere, f.temp.dir.path() + QStringLiteral("/none")));
     QVERIFY(!QFileInfo::exists(nowhere.directory()));
+}
+
+void TestAppFrame::helpTextsFoundByPlace_data()
+{
+    // Which places hold a copy: "own" (the data folder, by the name given), "installed",
+    // "source" (the source tree of a build folder).
+    QTest::addColumn<QStringList>("helpCopies");
+    QTest::addColumn<QStringList>("faqCopies");
+    QTest::addColumn<QStringList>("shown"); // Text7 after the first and the second click
+
+    const QStringList all{QStringLiteral("own:zaveza1.txt"), QStringLiteral("installed"),
+                          QStringLiteral("source")};
+    QTest::newRow("the folder's own copy first")
+        << all << QStringList{QStringLiteral("own:kevrrfaq.txt"), QStringLiteral("installed")}
+        << QStringList{QStringLiteral("own help"), QStringLiteral("own faq")};
+    QTest::newRow("the folder's copy named in other letters")
+        << QStringList{QStringLiteral("own:ZAVEZA1.TXT"), QStringLiteral("installed")}
+        << QStringList{QStringLiteral("own:Kevrrfaq.txt")}
+        << QStringList{QStringLiteral("own help"), QStringLiteral("own faq")};
+    QTest::newRow("the installed copy")
+        << QStringList{QStringLiteral("installed"), QStringLiteral("source")}
+        << QStringList{QStringLiteral("installed"), QStringLiteral("source")}
+        << QStringList{QStringLiteral("installed help"), QStringLiteral("installed faq")};
+    QTest::newRow("the source tree's copy")
+        << QStringList{QStringLiteral("source")} << QStringList{QStringLiteral("source")}
+        << QStringList{QStringLiteral("source help"), QStringLiteral("source faq")};
+    QTest::newRow("own help, installed FAQ")
+        << QStringList{QStringLiteral("own:zaveza1.txt")}
+        << QStringList{QStringLiteral("installed")}
+        << QStringList{QStringLiteral("own help"), QStringLiteral("installed faq")};
+    QTest::newRow("no copy anywhere") << QStringList{} << QStringList{QStringLiteral("installed")}
+                                      << QStringList{QString(), QString()};
+}
+
+// The help viewer of a folder that has no help texts reads those shipped with the program.
+void TestAppFrame::helpTextsFoundByPlace()
+{
+    QFETCH(QStringList, helpCopies);
+    QFETCH(QStringList, faqCopies);
+    QFETCH(QStringList, shown);
+    FrameFixture f;
+    TempFolder shared;
+    const QString installed = shared.dir.filePath(QStringLiteral("prefix/share/kevro"));
+    const QString source = shared.dir.filePath(QStringLiteral("source/data/help"));
+    QVERIFY(QDir().mkpath(installed) && QDir().mkpath(source));
+    const auto put = [&](const QStringList& copies, const QString& name, const QString& kind) {
+        for (const QString& copy : copies) {
+            if (copy.startsWith(QStringLiteral("own:"))) {
+                QVERIFY(f.folder.rewrite(copy.mid(4), QStringLiteral("own ") + kind));
+            } else {
+                platform::WorkFolder place(copy == QStringLiteral("installed") ? installed
+                                                                               : source);
+                QVERIFY(place.rewrite(name, copy + u' ' + kind));
+            }
+        }
+    };
+    put(helpCopies, QStringLiteral("zaveza1.txt"), QStringLiteral("help"));
+    put(faqCopies, QStringLiteral("kevrrfaq.txt"), QStringLiteral("faq"));
+    f.help.setSharedFolders({installed, source});
+    PanelLog log(f.controls.Text5, f.clock);
+
+    QStringList seen;
+    for (int click = 0; click < 2; ++click) {
+        f.actions.click.value(QStringLiteral("Command9"))();
+        seen << (f.controls.Text7.isVisible() ? f.controls.Text7.text() : QString());
+    }
+    QCOMPARE(seen, shown);
+    if (helpCopies.isEmpty())
+        QCOMPARE(log.events.value(0).text, QStringLiteral("Non trovo il file zaveza1.txt !"));
+    else
+        QVERIFY(log.events.isEmpty());
 }
 
 void TestAppFrame::hoverHelpWrittenOnceAndPendingStatus()

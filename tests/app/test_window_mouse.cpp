@@ -4,8 +4,10 @@
 #include <platform/widgets/ScreenScale.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void doubleClickIsOneClick_data();
     void doubleClickIsOneClick();
     void disabledControlTakesNoClick();
+    void helpLineTakesNoFocus();
 };
 
 void TestWindowMouse::hoverShowsTheControlsHelp_data()
@@ -272,6 +275,36 @@ void TestWindowMouse::disabledControlTakesNoClick()
     w.f.controls.Label3.setEnabled(true);
     QTest::mouseClick(w.handle(), Qt::LeftButton, {}, w.at(QStringLiteral("Label3")));
     QCOMPARE(reached, QStringList({QStringLiteral("down Label3"), QStringLiteral("Label3")}));
+}
+
+// The help line only shows: neither the keyboard, nor a click, nor a closing dialog gives it
+// the focus, which would select its text.
+void TestWindowMouse::helpLineTakesNoFocus()
+{
+    MouseWindow w;
+    auto* line = qobject_cast<QLineEdit*>(w.widget(QStringLiteral("Text4")));
+    QVERIFY(line);
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.f.controls.Text4.setText(w.f.help.helpText(21));
+
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Divezu"), QStringLiteral("Fatto"),
+                    QMessageBox::Ok, w.window.get());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+    box.exec();
+    // The window gets the keyboard back, and gives it to the first control that takes it.
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QVERIFY(!line->hasFocus());
+    QVERIFY(!line->hasSelectedText());
+
+    QTest::mouseClick(w.handle(), Qt::LeftButton, {}, w.at(QStringLiteral("Text4")));
+    QVERIFY(!line->hasFocus());
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(w.handle(), Qt::Key_Tab);
+        QVERIFY(!line->hasFocus());
+    }
+    QVERIFY(!line->hasSelectedText());
 }
 
 QTEST_MAIN(TestWindowMouse)

@@ -146,7 +146,7 @@ private Q_SLOTS:
         CycleFixture f(QDateTime(monday, QTime(10, 0)));
         int sends = 0;
         f.state.modes.setWholeGridFeedOn(true);
-        f.cycle.hookTable().pokeWholeGrid = [&] { ++sends; };
+        QObject::connect(&f.cycle, &decoder::CaptureCycle::wholeGridDue, [&] { ++sends; });
         f.link.StartStopLink();
 
         struct Step {

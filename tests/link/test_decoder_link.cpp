@@ -329,9 +329,8 @@ private Q_SLOTS:
     {
         LinkFixture f(QDateTime(monday, QTime(18, 0)));
         int exports = 0;
-        decoder::LinkHooks hooks;
-        hooks.runClosingExport = [&] { ++exports; };
-        f.link.setHooks(hooks);
+        QObject::connect(&f.link, &decoder::DecoderLink::closingExportRequested,
+                         [&] { ++exports; });
         f.link.ExportGate();
         f.server.fillAll(monday, QTime(18, 0));
         f.link.OpenPageLinks();

@@ -1,11 +1,13 @@
 #include <platform/Clock.h>
 #include <platform/Dde.h>
 #include <platform/Events.h>
+#include <platform/SharedData.h>
 #include <platform/TextForms.h>
 #include <platform/WorkFolder.h>
 
 #include "TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -16,6 +18,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -394,6 +398,32 @@ private Q_SLOTS:
         QCOMPARE(f.onDisk(name), name);
     }
 
+    void aListingKeptFollowsTheFolder()
+    {
+        TempFolder t;
+        QVERIFY(writeRaw(t.dir.filePath(QStringLiteral("DIVEZU.CFG")), "a"));
+        // A folder that looks left alone for a minute: a listing taken now is not kept on the
+        // strength of a modification time that a copying tool may have set back.
+        const auto settle = [&] {
+            timespec times[2];
+            ::clock_gettime(CLOCK_REALTIME, &times[0]);
+            times[0].tv_sec -= 60;
+            times[1] = times[0];
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(t.dir.path()).constData(), times, 0),
+                     0);
+        };
+        settle();
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.lst")), QStringLiteral("Divezu.lst"));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.cfg")), QStringLiteral("DIVEZU.CFG"));
+        // A file that comes, one that goes, by another program.
+        QVERIFY(writeRaw(t.dir.filePath(QStringLiteral("divezu.LST")), "b"));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.lst")), QStringLiteral("divezu.LST"));
+        settle();
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.lst")), QStringLiteral("divezu.LST"));
+        QVERIFY(QFile::remove(t.dir.filePath(QStringLiteral("DIVEZU.CFG"))));
+        QCOMPARE(t.folder.onDisk(QStringLiteral("Divezu.cfg")), QStringLiteral("Divezu.cfg"));
+    }
+
     void theExactNameWinsOverItsTwins()
     {
         TempFolder t;
@@ -560,6 +590,32 @@ private Q_SLOTS:
         yieldEvents();
         QCOMPARE(page.text(), QStringLiteral("v2@1,3")); // a closed link keeps its text
         QCOMPARE(dde.conversationCount(), 0);
+    }
+
+    // Where the help texts shipped with the program are looked for, in order.
+    void sharedDataFolders_data()
+    {
+        QTest::addColumn<QString>("executableDir");
+        QTest::addColumn<bool>("fromBuild");
+        QTest::newRow("installed") << QStringLiteral("/opt/kevro/bin") << false;
+        QTest::newRow("build folder") << QCoreApplication::applicationDirPath() << true;
+    }
+
+    void sharedDataFolders()
+    {
+        QFETCH(QString, executableDir);
+        QFETCH(bool, fromBuild);
+        qputenv("XDG_DATA_HOME", "/home/utente/.local/share");
+        qputenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+        const QStringList folders = platform::sharedDataFolders(executableDir);
+        QStringList expected{QDir::cleanPath(executableDir + QStringLiteral("/../share/kevro")),
+                             QStringLiteral("/home/utente/.local/share/kevro"),
+                             QStringLiteral("/usr/local/share/kevro"),
+                             QStringLiteral("/usr/share/kevro")};
+        QCOMPARE(folders.mid(0, expected.size()), expected);
+        QCOMPARE(folders.size(), expected.size() + (fromBuild ? 1 : 0));
+        // From the build folder, the source tree's copy comes last.
+        if (fromBuild) QVERIFY(QFileInfo::exists(folders.last() + QStringLiteral("/zaveza1.txt")));
     }
 };
 

@@ -109,8 +109,9 @@ private Q_SLOTS:
         writeTicks({enel(QStringLiteral("5,1"), QStringLiteral("09:10"))});
         w->transfer.ToggleChartTransfer(); // answered No
         QCOMPARE(w->messenger.dialogs.questions.size(), 1);
+        // It names the history workbook that the preparation fills.
         QVERIFY(w->messenger.dialogs.questions.at(0).endsWith(
-            QStringLiteral("file kevros.xls verra' creato anche lo storico.")));
+            QStringLiteral("file Divezus.xls verra' creato anche lo storico.")));
         QVERIFY(!w->transfer.chartPreparationPending);
 
         prepare();

@@ -9,6 +9,9 @@ namespace platform {
 HelpLine::HelpLine(QWidget* parent) : QLineEdit(parent), base(font())
 {
     setReadOnly(true);
+    // It only shows: with the keyboard focus (the first control to take it, when a dialog
+    // closes) its text would come up selected.
+    setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::ArrowCursor);
     connect(this, &QLineEdit::textChanged, this, [this] { fit(); });

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// The one-line help field: read-only, centred, and its text always whole. A text wider than the
+// The one-line help field: read-only, takes no focus, centred, and its text always whole. A text wider than the
 // field is drawn in a smaller size of the same font, and only when even the smallest size does
 // not hold it is it set from the left, so its start is what shows.
 class HelpLine : public QLineEdit {
