@@ -530,6 +530,19 @@ void WindowCycle(benchmark::State& state)
         ++cycles;
     }
     addSpread(state, times);
+    // KEVRO_BENCH_SHOTS=DIR: the window and its charts at the end, as PNG files.
+    const QString shots = qEnvironmentVariable("KEVRO_BENCH_SHOTS");
+    if (!shots.isEmpty() && state.range(0) == dayCycles) {
+        QDir().mkpath(shots);
+        // The grid's paints are held back while it changes: let the last one through.
+        QTest::qWait(200);
+        settle();
+        run.window->grab().save(QDir(shots).filePath(QStringLiteral("window.png")));
+        for (const QString& name : {QStringLiteral("Picture2"), QStringLiteral("Picture1(0)"),
+                                    QStringLiteral("Picture1(5)")})
+            run.window->widgetFor(name)->grab().save(QDir(shots).filePath(
+                QString(name).remove(u'(').remove(u')') + QStringLiteral(".png")));
+    }
     std::sort(cpuTimes.begin(), cpuTimes.end());
     if (!cpuTimes.empty()) state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
     if (run.kevro->state.dataFileLength <= before) state.SkipWithError("no cycle saved anything");
@@ -612,8 +625,48 @@ BENCHMARK(HistoryOn)->Arg(1)->Arg(0)->Iterations(10)->UseRealTime()->Unit(benchm
 
 } // namespace
 
+// KEVRO_BENCH_WRITE_DAY=DIR: the worst-case data folder in DIR/data, and in DIR/record what
+// `kevro-teletext --replay` serves after it: every security page anew every cycle from the
+// clock time KEVRO_BENCH_RECORD_FROM (hh:mm:ss, 16:00:00 when unset) for an hour.
+int writeDay(const QString& target)
+{
+    DayFiles& files = dayFiles(dayCycles);
+    const QString data = QDir(target).filePath(QStringLiteral("data"));
+    const QString record = QDir(target).filePath(QStringLiteral("record"));
+    QDir().mkpath(data);
+    for (const QString& name : QDir(files.path()).entryList(QDir::Files))
+        QFile::copy(QDir(files.path()).filePath(name), QDir(data).filePath(name));
+    QTime from = QTime::fromString(qEnvironmentVariable("KEVRO_BENCH_RECORD_FROM"),
+                                   QStringLiteral("hh:mm:ss"));
+    if (!from.isValid()) from = QTime(16, 0);
+    const auto put = [&record](int page, const QTime& at, const QString& text) {
+        const QString dir = QDir(record).filePath(QString::number(page));
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath(at.toString(QStringLiteral("hhmmss")) + QStringLiteral(".txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(text.toLatin1()) > 0;
+    };
+    platform::ManualClock clock(QDateTime(marketDay, QTime(10, 0)));
+    teletext::Simulator simulator(clock, 1);
+    for (int page : {314, 315, 316})
+        if (!put(page, QTime(0, 0), simulator.pageTextAt(page, QDateTime(marketDay, QTime(10, 0)))))
+            return 1;
+    Market market = files.market;
+    for (int k = 0; k * cycleSeconds < 3600; ++k) {
+        market.step();
+        const QTime at = from.addSecs(k * cycleSeconds);
+        const auto pages = market.pages(at);
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+            if (!put(it.key(), at, teletext::pageText(*it))) return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet("KEVRO_BENCH_WRITE_DAY")) {
+        QCoreApplication app(argc, argv);
+        return writeDay(qEnvironmentVariable("KEVRO_BENCH_WRITE_DAY"));
+    }
     // An offscreen screen the size of an ordinary monitor, so the window holds every chart.
     QTemporaryDir screenDir;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

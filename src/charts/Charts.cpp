@@ -18,8 +18,9 @@ constexpr int mainFontSize = 9;
 constexpr int mainHeightWithHistory = 6015;
 constexpr int mainHeight = 4300;
 // Character widths, twips per point of font size: the level lines just fill the width of
-// their picture.
-constexpr double windowCharWidth = 13.5;
+// their picture, and their labels begin clear of the end of the price lines (x 2200 in a
+// window, 8400 in the main chart), so the lines never strike a label's first digit.
+constexpr double windowCharWidth = 14.5;
 constexpr double mainCharWidth = 8.3;
 
 // Readout zones of the main chart, twips.
@@ -201,10 +202,10 @@ void Charts::LoadChartSamples(int s)
         r.finish(slot, series);
         seriesPlaces = Places{file, generation, series.tableRecords};
         // Only the chart transfer takes the records one by one.
-        if (!hooks.recordRead || !transferOn()) return;
+        if (!transferOn()) return;
         const QStringList texts = recordTexts(file, generation, r.records());
         for (qsizetype k = 0; k < texts.size(); ++k)
-            hooks.recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
+            Q_EMIT recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
     };
     // A slot without a security has no records: an empty key would take every line.
     const bool read = !slot.securityKey.isEmpty() &&
@@ -215,7 +216,7 @@ void Charts::LoadChartSamples(int s)
     if (!read) finish(SampleReader(mode), 0);
     if (series.tableRecords.empty()) return;
     if (s == quotes::mainChartSlot) mainReadout = seriesPlaces;
-    if (hooks.samplesLoaded) hooks.samplesLoaded(s);
+    Q_EMIT samplesLoaded(s);
 }
 
 void Charts::DrawWindowChart(int s)
@@ -273,11 +274,10 @@ void Charts::LoadHistorySeries()
     historyReadable = history.recordsTaken > 0;
     slot.scaleLow = history.scaleLow;
     slot.scaleHigh = history.scaleHigh;
-    const bool viewOpen = hooks.historyViewOpen && hooks.historyViewOpen();
     if (history.recordsTaken > 0) {
-        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(history.listing());
+        Q_EMIT historyListed(history.listing());
     } else {
-        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(QString());
+        Q_EMIT historyListed(QString());
         controls.Label9.setCaption(QString());
     }
     historyStartDate.clear();
@@ -393,11 +393,8 @@ void Charts::ChartWindowClick(int i)
         RedrawSlot(quotes::mainChartSlot);
     }
     if (!state.linkActive || !transferOn()) selectedWindow = i;
-    if (!state.linkActive && hooks.chartPreparationDue && hooks.chartPreparationDue() &&
-        hooks.prepareChartTransfer)
-        hooks.prepareChartTransfer();
-    if (!transferOn() && mayReload() && hooks.pageWindowUnlinked && hooks.pageWindowUnlinked())
-        LoadChartSamples(selectedWindow);
+    if (!state.linkActive) Q_EMIT windowPickedLinkStopped();
+    if (!transferOn() && mayReload()) Q_EMIT samplesWanted(selectedWindow);
 }
 
 void Charts::MainChartDoubleClick()

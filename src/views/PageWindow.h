@@ -27,8 +27,9 @@ class PageWindow : public QObject {
 public:
     static constexpr int narrowWidth = 3375;
     static constexpr int tableWidth = 4350;
-    // The characters of a line each width is for: a page's or a report's row, a table record.
-    static constexpr int narrowColumns = 40;
+    // The characters of a line each width is for: a page's 40-column row and a rises or falls
+    // line (41: change, "% ", name, two blanks, price, time), a table record.
+    static constexpr int narrowColumns = 41;
     static constexpr int tableColumns = 54;
     static constexpr int lastPageSlot = 30;
     static const QString indexPage; // "314"
@@ -66,6 +67,10 @@ public:
     void CloseWindow();
     // The charts loaded the samples of a slot; the table follows when it shows that slot.
     void SamplesLoaded(int slot);
+    // The charts read the main chart's history listing anew; the history view shows it.
+    void HistoryListed(const QString& listing);
+    // Text3 is open on a view of its own, not on the live index page.
+    bool showsOwnView() const;
 
     // Hover-help number of the view on show.
     int helpNumber() const;

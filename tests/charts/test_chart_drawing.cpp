@@ -2,7 +2,10 @@
 
 #include <platform/ControlSet.h>
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -321,6 +324,54 @@ private Q_SLOTS:
             f.charts.NextChartOption();
             QCOMPARE(f.controls.Command11.caption(), QLatin1String(caption));
         }
+    }
+
+    // The price, minimum and maximum lines end where the level labels begin: the labels'
+    // first digits stay clear of them, even with the bold pen (two pixels at the classic
+    // 15 twips a pixel), and a seven-character level fits inside the picture.
+    void levelLabelsClearTheLines_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("pictureWidth");
+        QTest::newRow("window") << 0 << false << 2895;
+        QTest::newRow("window, bold") << 0 << true << 2895;
+        QTest::newRow("main chart") << 10 << false << 9135;
+        QTest::newRow("main chart, bold") << 10 << true << 9135;
+    }
+    void levelLabelsClearTheLines()
+    {
+        QFETCH(int, slot);
+        QFETCH(bool, bold);
+        QFETCH(int, pictureWidth);
+        ChartsFixture f;
+        f.writeTicks({tickRecord(enel, QStringLiteral("191,99"), QStringLiteral("09:10"),
+                                 QStringLiteral("101,99"), QStringLiteral("191,99")),
+                      tickRecord(enel, QStringLiteral("101,99"), QStringLiteral("09:20"),
+                                 QStringLiteral("101,99"), QStringLiteral("191,99"))});
+        f.chart(slot, enel, QStringLiteral("150.000"));
+        if (bold) slot == 10 ? f.charts.ToggleMainBold() : f.charts.ToggleWindowBold();
+        f.charts.RedrawSlot(slot);
+        Canvas& c = slot == 10 ? f.main() : f.window(slot);
+        int linesEnd = 0;
+        int pen = 0;
+        for (const Canvas::Segment& s : c.segments()) {
+            linesEnd = std::max({linesEnd, s.x1, s.x2});
+            pen = std::max(pen, s.width);
+        }
+        QVERIFY(linesEnd > 0);
+        const QRegularExpression level(QStringLiteral("^ \\d+\\.\\d{3}$"));
+        int labels = 0;
+        for (const Canvas::Text& t : c.texts()) {
+            if (!level.match(t.text).hasMatch()) continue;
+            ++labels;
+            // The blank before the digits is part of the label.
+            const int digits = t.x + c.charWidth(t.fontSize);
+            QVERIFY2(digits >= linesEnd + pen * 15, qPrintable(QString::number(digits)));
+            const int end = t.x + static_cast<int>(t.text.size()) * c.charWidth(t.fontSize);
+            QVERIFY2(end <= pictureWidth, qPrintable(QString::number(end)));
+        }
+        QCOMPARE(labels, slot == 10 ? 20 : 13);
     }
 };
 

@@ -89,6 +89,29 @@ QList<QByteArray> sheetPokeSeeds(const teletext::Simulator& market)
     return seeds;
 }
 
+// The workbook reader's target reads a worksheet's XML, a NUL, then the shared strings' XML.
+QList<QByteArray> workbookReadSeeds()
+{
+    const QByteArray main = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const QByteArray sheet = "<worksheet" + main + "><dimension ref=\"A1:C2\"/><sheetData>";
+    const QByteArray strings = "<sst" + main + ">";
+    return {
+        sheet + R"(<row r="1" spans="1:3"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>1.5</v></c>)"
+                R"(<c r="C1"><v>-1E+300</v></c></row><row r="2"><c r="C2" t="s"><v>1</v></c></row>)"
+                R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75"/>)"
+                "</worksheet>" + QByteArray(1, '\0') + strings +
+            R"(<si><t>ENEL</t></si><si><t xml:space="preserve">  a_x0001_b _x005F_x0041_</t></si></sst>)",
+        sheet + R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Società</t></is></c><c r="B1" t="n">)"
+                R"(<v>2147483648</v></c></row><row r="1048576"><c r="XFD1048576" t="inlineStr"><is>)"
+                R"(<t>fine</t></is></c></row></sheetData></worksheet>)",
+        sheet + R"(<row><c t="s"><v>0</v></c><c t="str"><f>A1</f><v>x</v></c><c t="b"><v>1</v></c>)"
+                R"(<c t="e"><v>#N/A</v></c><c s="3"><v>0.25</v></c></row></sheetData>)"
+                R"(<mergeCells count="1"><mergeCell ref="A1:B1"/></mergeCells></worksheet>)" +
+            QByteArray(1, '\0') + strings +
+            R"(<si><r><t>Soc</t></r><r><rPr><b/></rPr><t>ietà</t></r><rPh><t>f</t></rPh></si></sst>)",
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +131,8 @@ int main(int argc, char** argv)
         seeds = transportStreamSeeds(market);
     else if (args[1] == QStringLiteral("fuzz_sheet_poke"))
         seeds = sheetPokeSeeds(market);
+    else if (args[1] == QStringLiteral("fuzz_workbook_read"))
+        seeds = workbookReadSeeds();
     if (seeds.isEmpty() || !QDir().mkpath(args[2])) {
         std::fprintf(stderr, "fuzz_seeds: no seeds for %s\n", qPrintable(args[1]));
         return 1;

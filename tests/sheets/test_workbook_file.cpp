@@ -2,12 +2,15 @@
 #include <WorkbookFile.h>
 #include <WorkbookFileReader.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 using sheets::Cell;
 using sheets::Workbook;
@@ -137,6 +140,7 @@ private Q_SLOTS:
             {{2, 1}, text(QStringLiteral("<&>\"' fine "))},
             {{2, 2}, text(QStringLiteral("a\x01" "b\x1f" "c\x7f" "d\u0085"))},
             {{2, 3}, text(QStringLiteral("_x0041_ as it stands, _x005F_ too"))},
+            {{2, 5}, text(QStringLiteral("_x0000_ _xD800_ _xFFFF_ _x12_"))},
             {{2, 4}, text(QString(sheets::maxCellText, u'x'))},
             {{3, 1}, text(QStringLiteral("ENEL"))}}; // a text twice
         QTest::newRow("empty cells between") << Cells{{{1, 1}, number(1)},
@@ -213,7 +217,8 @@ private Q_SLOTS:
         QVERIFY(writePackage(
             file, package(R"(<row r="2"><c r="B2" t="s"><v>0</v></c><c t="s"><v>1</v></c><c s="0"><v> 7.25 </v></c></row>)"
                           R"(<row><c r="A3" t="str"><v>da formula_x000D_</v></c><c r="B3" t="n"><v>-0</v></c><c r="C3"><v/></c><c r="D3" t="s"><v>2</v></c></row>)"
-                          R"(<row r="9" ht="30" customHeight="1"><c r="AA9" t="inlineStr"><is><r><t>in</t></r><r><rPr><b/></rPr><t xml:space="preserve"> linea</t></r></is></c></row>)",
+                          R"(<row r="9" ht="30" customHeight="1"><c r="AA9" t="inlineStr"><is><r><t>in</t></r><r><rPr><b/></rPr><t xml:space="preserve"> linea</t></r></is></c></row>)"
+                          R"(<row r="10"><c r="A10" t="inlineStr"><is><t>_x0000_ _xd800_ _x00G1_ _x0041</t></is></c></row>)",
                           R"(<si><t>semplice</t></si><si><r><t>Soc</t></r><r><rPr><i/></rPr><t>ietà</t></r><rPh sb="0" eb="1"><t>fonetica</t></rPh></si><si><t/></si>)")));
         QString error;
         const std::optional<sheets::WorkbookFileContents> read =
@@ -224,7 +229,9 @@ private Q_SLOTS:
                              {{2, 4}, number(7.25)},
                              {{3, 1}, text(QStringLiteral("da formula\r"))},
                              {{3, 2}, number(0)},
-                             {{9, 27}, text(QStringLiteral("in linea"))}};
+                             {{9, 27}, text(QStringLiteral("in linea"))},
+                             // escapes of no character of a text stay as they stand
+                             {{10, 1}, text(QStringLiteral("_x0000_ _xd800_ _x00G1_ _x0041"))}};
         QCOMPARE(described(read->cells), described(expected));
         QCOMPARE(read->notKept, QStringList());
     }
@@ -265,6 +272,20 @@ private Q_SLOTS:
         QVERIFY(!sheets::readWorkbookFile(file, &error));
         QVERIFY(!error.isEmpty());
         qInfo("%s", qPrintable(error));
+    }
+
+    // Neither a folder nor a pipe of that name keeps the reader waiting.
+    void refusesWhatIsNoRegularFile()
+    {
+        const QString folder = path(QStringLiteral("folder.xlsx"));
+        const QString pipe = path(QStringLiteral("pipe.xlsx"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& file : {folder, pipe}) {
+            QString error;
+            QVERIFY(!sheets::readWorkbookFile(file, &error));
+            QCOMPARE(error, QStringLiteral("it is no regular file"));
+        }
     }
 
     void refusesAPackageWithoutItsParts_data()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QXmlStreamReader>
 
@@ -147,6 +148,14 @@ QString resolveTarget(const QString& fromPart, const QString& target)
     return joined.startsWith(QLatin1String("..")) || joined.startsWith(u'/') ? QString() : joined;
 }
 
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9') return c.unicode() - '0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - 'a' + 10;
+    if (c >= u'A' && c <= u'F') return c.unicode() - 'A' + 10;
+    return -1;
+}
+
 // Text of a part of the format: "_xHHHH_" stands for the character HHHH (in particular the
 // control characters), and "_x005F_" for the "_" of a text that holds such a sequence.
 QString decodeEscapes(const QString& text)
@@ -157,8 +166,15 @@ QString decodeEscapes(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' &&
             text.at(i + 6) == u'_') {
-            bool ok = false;
-            const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
+            uint code = 0;
+            bool ok = true;
+            for (qsizetype d = i + 2; d < i + 6; ++d) {
+                const int digit = hexDigit(text.at(d));
+                ok = ok && digit >= 0;
+                code = code * 16 + uint(qMax(digit, 0));
+            }
+            // No character a text of a cell can hold: left as it stands.
+            ok = ok && code != 0 && !(code >= 0xd800 && code <= 0xdfff) && code < 0xfffe;
             if (ok) {
                 out += QChar(char16_t(code));
                 i += 6;
@@ -477,6 +493,11 @@ std::optional<WorkbookFileContents> Reader::read(QString* error)
 
 std::optional<WorkbookFileContents> readWorkbookFile(const QString& path, QString* error)
 {
+    // A pipe or a device would keep the reader waiting, or reading, for ever.
+    if (!QFileInfo(path).isFile()) {
+        if (error) *error = QStringLiteral("it is no regular file");
+        return std::nullopt;
+    }
     Reader reader(path);
     return reader.read(error);
 }
