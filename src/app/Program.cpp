@@ -55,7 +55,9 @@ Program::Program(platform::ControlSet& c, quotes::CaptureState& s, quotes::Quote
     baseName = programBaseName;
     versionBanner = makeVersionBanner(baseName);
     // The settings reload ends in the main initialisation.
-    settings.hookTable().initialiseProgram = [this] { InitialiseProgram(); };
+    // Connected first: the program initialises before anything else follows the restore.
+    QObject::connect(&settings, &SettingsFile::arrangementRestored, &settings,
+                     [this] { InitialiseProgram(); });
 }
 
 QString Program::windowTitle() const
@@ -264,8 +266,8 @@ bool Program::CloseProgram()
     if (clock.clockText() > historyCheckTime && slot1Linked()) {
         messages.showMessage(QStringLiteral("Controllo dati storici"));
         if (hooks.historySave) {
-            attempt([&] { hooks.historySave(0); });
             attempt([&] { hooks.historySave(1); });
+            attempt([&] { hooks.historySave(2); });
         }
     }
 

@@ -7,6 +7,8 @@
 #include <platform/TextForms.h>
 #include <quotes/QuoteLine.h>
 
+#include <type_traits>
+
 namespace charts {
 
 namespace {
@@ -45,8 +47,9 @@ bool Charts::readSelection(QHash<QString, Kept<Reader>>& kept, const QString& ke
                            platform::LineSource& source, const QString& file,
                            const platform::LineQuery& query, Make make, Use use)
 {
-    // Keys no chart uses any more are let go, the longest unused first.
-    constexpr qsizetype keptLimit = 24;
+    // Keys no chart uses any more are let go, the longest unused first. Only the main chart
+    // reads the history: a few of its securities are kept, the windows' and a few more.
+    const qsizetype keptLimit = std::is_same_v<Reader, HistoryReader> ? 4 : 24;
     Kept<Reader>* k = nullptr;
     if (!keptKey.isEmpty()) {
         auto at = kept.find(keptKey);

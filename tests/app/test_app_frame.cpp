@@ -184,9 +184,8 @@ void TestAppFrame::settingsRoundTrip()
     loader.chartSlots[0].securityKey = QStringLiteral("OLD");
     loader.write(QStringLiteral("Divezu.cfg"), text.toLatin1());
     QList<std::pair<int, QString>> labelled;
-    loader.settings.hookTable().labelChartWindow = [&](int i, const QString& key) {
-        labelled.append({i, key});
-    };
+    QObject::connect(&loader.settings, &app::SettingsFile::chartWindowRead,
+                     [&](int i, const QString& key) { labelled.append({i, key}); });
     QCOMPARE(loader.settings.LoadSettings(), 13);
     QCOMPARE(loader.controls.Text2.text(), savedChannel);
     QCOMPARE(loader.chartSlots[0].securityKey, key0);
@@ -330,7 +329,8 @@ void TestAppFrame::restoreArrangement()
 {
     FrameFixture f;
     int pageSlotResets = 0;
-    f.settings.hookTable().resetPageSlots = [&] { ++pageSlotResets; };
+    QObject::connect(&f.settings, &app::SettingsFile::arrangementRestored,
+                     [&] { ++pageSlotResets; });
 
     f.settings.RestoreArrangement();
     QCOMPARE(f.controls.Text5.text(), QStringLiteral("Ancora non vi sono dati"));
@@ -1044,7 +1044,7 @@ void TestAppFrame::closeGuards()
 
     QCOMPARE(f.actions.closeRequested(), cancel);
     QCOMPARE(passes.size(), historySaves);
-    if (historySaves) QCOMPARE(passes, (QList<int>{0, 1}));
+    if (historySaves) QCOMPARE(passes, (QList<int>{1, 2}));
     QCOMPARE(gridListSaves, gridListAsked ? 1 : 0);
     QCOMPARE(f.dialogs.questions.size(), linked ? 0 : (gridListAsked ? 2 : 1));
     if (linked)
