@@ -256,8 +256,9 @@ void CanvasWidget::render()
         QRectF aboveSoFar;
         size_t t = 0;
         size_t s = 0;
-        while (t < texts.size() || s < segments.size()) {
-            if (s == segments.size() || (t < texts.size() && texts[t].order < segments[s].order)) {
+        // The lines after the last text lie over every text: they need no look.
+        while (t < texts.size()) {
+            if (s == segments.size() || texts[t].order < segments[s].order) {
                 const QRectF r = textRect(texts[t]);
                 if (r.intersects(linesSoFar.pixels(scale)) || r.intersects(aboveSoFar)) {
                     above[t] = true;
