@@ -13,14 +13,15 @@ namespace {
 constexpr int nameWidth = 16;
 constexpr int priceWidth = 7;
 
-// The ten windows in two columns of five beside the grid and clear of the main chart (design
-// place 240, 1320, 9135 wide), in a main window that holds them.
-constexpr int windowsLeft = 9480;
+// The ten windows in two columns of five beside the grid and just clear of the main chart
+// (design place 240, 1320, 9135 wide), in a main window that holds them and little more: its
+// size is its frame's, title bar included.
+constexpr int windowsLeft = 9405;
 constexpr int windowsTop = 540;
 constexpr int columnStep = 2925;
 constexpr int rowStep = 1860;
-constexpr int formWidth = 15480;
-constexpr int formHeight = 10800;
+constexpr int formWidth = 15330;
+constexpr int formHeight = 10200;
 
 QDate previousMarketDay(QDate d)
 {

@@ -196,6 +196,15 @@ MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::Po
     controls.Text3.bringToFront();
     controls.Text5.bringToFront();
 
+    // A window manager that puts the window elsewhere than asked has the last word; a move
+    // after that is the user's.
+    constexpr int placingMs = 2000;
+    placingLimit.setSingleShot(true);
+    placingLimit.setInterval(placingMs);
+    connect(&placingLimit, &QTimer::timeout, this, [this] {
+        placing = false;
+        placed = frameGeometry();
+    });
     connect(&controls.Form1, &platform::Control::changed, this, [this] { applyForm(); });
     applyForm();
 }
@@ -574,7 +583,6 @@ void MainWindow::placeForm()
     const QMargins m = frameMargins();
     const QSize inner(std::max(1, shown.width() - m.left() - m.right()),
                       std::max(1, shown.height() - m.top() - m.bottom()));
-    beforePlacing = frameGeometry();
     placed = shown;
     placedMargins = m;
     placedInner = inner;
@@ -590,37 +598,37 @@ void MainWindow::placeForm()
         // follows once the frame is known.
         if (size() != inner) resize(inner);
         if (frameGeometry().topLeft() != shown.topLeft()) handle->setFramePosition(shown.topLeft());
+        // The window system answers later, and may first report places it held before.
+        placing = frameGeometry() != shown;
+        if (placing) placingLimit.start();
     }
     applyingForm = false;
-}
-
-bool MainWindow::placedByUs(const QRect& frame) const
-{
-    // The window system may report a place on the way: the new size at the old place, or the
-    // old size at the new one.
-    return frame == placed || frame == QRect(beforePlacing.topLeft(), placed.size()) ||
-           frame == QRect(placed.topLeft(), beforePlacing.size());
 }
 
 void MainWindow::writeBackForm()
 {
     if (applyingForm) return;
     const QRect now = frameGeometry();
-    if (frameMargins() != placedMargins) {
-        // The frame came after the window was placed: the size is made the frame's again.
-        if (size() == placedInner &&
-            (now.topLeft() == placed.topLeft() || geometry().topLeft() == placed.topLeft())) {
-            // Once the window system's report of the new frame is fully delivered.
+    const bool framedAnew = frameMargins() != placedMargins;
+    if (placing || (framedAnew && size() == placedInner)) {
+        if (framedAnew) {
+            // Framed after it was placed (or framed anew): the frame goes where Form1 says,
+            // once the window system's report is fully delivered.
             placedMargins = frameMargins();
             QTimer::singleShot(0, this, [this] { placeForm(); });
             return;
         }
-        placedMargins = frameMargins();
+        // On the way to the place asked for, nothing is the user's doing.
+        if (now == placed) {
+            placing = false;
+            placingLimit.stop();
+        }
+        return;
     }
+    placedMargins = frameMargins();
     // Only a window the user moved or resized writes its place back.
-    if (placedByUs(now)) return;
+    if (now == placed) return;
     placed = now;
-    beforePlacing = now;
     writingBack = true;
     controls.Form1.setPlace(twips(now.x()), twips(now.y()), twips(now.width()),
                             twips(now.height()));
@@ -683,8 +691,8 @@ QRect MainWindow::placeOf(Entry& e)
 
 int MainWindow::textWindowWidth(const Entry& e, int widthTwips) const
 {
-    // The narrow width is meant for the 40 columns of a page and a report, the table's for its
-    // 54-character records: as wide as they take in this font at this scale, when that is more.
+    // The narrow width is meant for the rows of a page and a report, the table's for its
+    // records: as wide as they take in this font at this scale, when that is more.
     const int columns = widthTwips >= views::PageWindow::tableWidth ? views::PageWindow::tableColumns
                                                                    : views::PageWindow::narrowColumns;
     auto* text = static_cast<const QPlainTextEdit*>(e.widget);

@@ -6,6 +6,7 @@
 #include <quotes/QuoteStore.h>
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 class QScreen;
@@ -74,7 +75,6 @@ private:
     void fitScale(const QRect& frameTwips);
     QScreen* screenFor(const QRect& frame) const;
     QMargins frameMargins() const;
-    bool placedByUs(const QRect& frame) const;
     void writeBackForm();
     // Says once that saved places no screen shows were replaced on the screen, if they still
     // are once the places being read are all set.
@@ -105,9 +105,10 @@ private:
     bool applyingForm = false;
     bool writingBack = false;
     QRect placed; // where the frame was put, in pixels: another place was the user's doing
-    QRect beforePlacing;   // the frame before that
     QMargins placedMargins; // the frame known when it was put there
     QSize placedInner;      // and the inner size it was given
+    bool placing = false;   // asked for and not reached yet
+    QTimer placingLimit;
     QRect placedTwips;      // the place it was put at, as Form1 had it
     const QWindow* placedHandle = nullptr;
     bool formUnseen = false;

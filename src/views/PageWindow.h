@@ -27,8 +27,9 @@ class PageWindow : public QObject {
 public:
     static constexpr int narrowWidth = 3375;
     static constexpr int tableWidth = 4350;
-    // The characters of a line each width is for: a page's or a report's row, a table record.
-    static constexpr int narrowColumns = 40;
+    // The characters of a line each width is for: a page's 40-column row and a rises or falls
+    // line (41: change, "% ", name, two blanks, price, time), a table record.
+    static constexpr int narrowColumns = 41;
     static constexpr int tableColumns = 54;
     static constexpr int lastPageSlot = 30;
     static const QString indexPage; // "314"

@@ -462,14 +462,16 @@ void TestAppWindow::textWindowHoldsWholeLines_data()
 
     const QString design = QStringLiteral("< 7515, 3060, 1695, 9795");
     const QString large = QStringLiteral("< 10800, 0, 0, 15480");
-    QTest::newRow("page and report rows") << 3375 << 40 << design;
+    QTest::newRow("page rows") << 3375 << 40 << design;
+    QTest::newRow("rises and falls lines") << 3375 << 41 << design;
     QTest::newRow("table records") << 4350 << 54 << design;
-    QTest::newRow("page rows in a large window") << 3375 << 40 << large;
+    QTest::newRow("report lines in a large window") << 3375 << 41 << large;
     QTest::newRow("table records in a large window") << 4350 << 54 << large;
 }
 
 // The text window shows each line of its views on one line of its own, whatever the scale: its
-// narrow width holds the 40 columns of a page, its table width the 54 of a record.
+// narrow width holds the 40 columns of a page and the 41 of a rises line, its table width the
+// 54 of a record.
 void TestAppWindow::textWindowHoldsWholeLines()
 {
     QFETCH(int, widthTwips);

@@ -6,6 +6,9 @@
 #include <quotes/QuoteText.h>
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -101,6 +104,50 @@ private Q_SLOTS:
         QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, caret.center());
         QVERIFY(!text->isVisible());
         QCOMPARE(button->text(), QStringLiteral("indici"));
+    }
+
+    void textWindowViewsKeepWholeLines_data()
+    {
+        QTest::addColumn<int>("clicks"); // on Command4
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("samples table") << 2 << QStringLiteral("tabelle");
+        QTest::newRow("rises") << 3 << QStringLiteral("rialzi");
+        QTest::newRow("falls") << 4 << QStringLiteral("ribassi");
+    }
+
+    // Each line of a view is one line on the screen, in full: no time on a line of its own, no
+    // "Max" under the heading.
+    void textWindowViewsKeepWholeLines()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QString, caption);
+        WindowFixture f;
+        const QStringList lines = {line(QStringLiteral("ACQUE NAMIRI"), QStringLiteral("+12,34")),
+                                   line(QStringLiteral("BERNONO MOTORI"), QStringLiteral("-10,50"))};
+        for (int i = 0; i < lines.size(); ++i) {
+            f.kevro.store.setLine(i + 1, lines[i]);
+            f.kevro.movers.offer(lines[i]);
+        }
+        f.kevro.movers.buildReports();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+
+        for (int i = 0; i < clicks; ++i)
+            f.click("Command4");
+        QCOMPARE(qobject_cast<QPushButton*>(f.widget("Command4"))->text(), caption);
+        auto* text = qobject_cast<QPlainTextEdit*>(f.widget("Text3"));
+        QVERIFY(text->isVisible());
+        QCoreApplication::processEvents();
+        const QStringList shown = text->toPlainText().split(u'\n');
+        QCOMPARE(text->document()->blockCount(), shown.size());
+        QVERIFY(shown.size() >= 3);
+        QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+        for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
+            QVERIFY(b.layout());
+            QCOMPARE(b.layout()->lineCount(), 1);
+            QVERIFY2(b.layout()->lineAt(0).naturalTextWidth() <=
+                         text->viewport()->width() - 2 * text->document()->documentMargin(),
+                     qPrintable(b.text()));
+        }
     }
 
     void portfolioGridShowsTheWorkedExampleAndTakesTyping()
