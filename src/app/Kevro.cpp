@@ -99,17 +99,13 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     pageWindow.setChartTexts({[this] { return charts.series.sampleCount; },
                               [this] { return charts.sampleText(); },
                               [this] { return charts.historyListing(); }});
-    charts::Charts::Hooks& chartHooks = charts.hookTable();
-    chartHooks.samplesLoaded = [this](int slot) { pageWindow.SamplesLoaded(slot); };
-    chartHooks.historyViewOpen = [this] {
-        return controls.Text3.isVisible() &&
-               pageWindow.pageViewState == views::PageWindow::HistoryListing;
-    };
-    chartHooks.fillHistoryView = [this](const QString& text) { controls.Text3.setText(text); };
-    chartHooks.pageWindowUnlinked = [this] {
-        return controls.Text3.isVisible() &&
-               pageWindow.pageViewState != views::PageWindow::IndexPage;
-    };
+    QObject::connect(&charts, &charts::Charts::samplesLoaded, &pageWindow,
+                     &views::PageWindow::SamplesLoaded);
+    QObject::connect(&charts, &charts::Charts::historyListed, &pageWindow,
+                     &views::PageWindow::HistoryListed);
+    QObject::connect(&charts, &charts::Charts::samplesWanted, &charts, [this](int slot) {
+        if (pageWindow.showsOwnView()) charts.LoadChartSamples(slot);
+    });
 
     settings.hookTable().resetPageSlots = [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
@@ -155,12 +151,12 @@ void Kevro::wireSpreadsheet()
     QObject::connect(&portfolioView, &views::Portfolio::refreshedForListFeed, &portfolioView,
                      [this] { sheets.BuildListSheet(); });
     sheets.currentPortfolioFile = [this] { return portfolioView.currentFileName(); };
-    charts::Charts::Hooks& chartHooks = charts.hookTable();
-    chartHooks.chartPreparationDue = [this] { return chartTransfer.chartPreparationPending; };
-    chartHooks.prepareChartTransfer = [this] { chartTransfer.PrepareChartSheets(); };
-    chartHooks.recordRead = [this](int slot, int n, const QString& record, const QString& time) {
-        chartTransfer.SendLiveRow(slot, n, record, time);
-    };
+    QObject::connect(&charts, &charts::Charts::windowPickedLinkStopped, &charts,
+                     [this] { chartTransfer.WindowPicked(); });
+    QObject::connect(&charts, &charts::Charts::recordRead, &charts,
+                     [this](int slot, int n, const QString& record, const QString& time) {
+                         chartTransfer.SendLiveRow(slot, n, record, time);
+                     });
 
     ProgramHooks& hooks = program.hookTable();
     chain(hooks.setStartValues, [this] {

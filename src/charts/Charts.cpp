@@ -7,6 +7,8 @@
 #include <platform/TextForms.h>
 #include <quotes/QuoteLine.h>
 
+#include <type_traits>
+
 namespace charts {
 
 namespace {
@@ -45,8 +47,9 @@ bool Charts::readSelection(QHash<QString, Kept<Reader>>& kept, const QString& ke
                            platform::LineSource& source, const QString& file,
                            const platform::LineQuery& query, Make make, Use use)
 {
-    // Keys no chart uses any more are let go, the longest unused first.
-    constexpr qsizetype keptLimit = 24;
+    // Keys no chart uses any more are let go, the longest unused first. Only the main chart
+    // reads the history: a few of its securities are kept, the windows' and a few more.
+    const qsizetype keptLimit = std::is_same_v<Reader, HistoryReader> ? 4 : 24;
     Kept<Reader>* k = nullptr;
     if (!keptKey.isEmpty()) {
         auto at = kept.find(keptKey);
@@ -199,10 +202,10 @@ void Charts::LoadChartSamples(int s)
         r.finish(slot, series);
         seriesPlaces = Places{file, generation, series.tableRecords};
         // Only the chart transfer takes the records one by one.
-        if (!hooks.recordRead || !transferOn()) return;
+        if (!transferOn()) return;
         const QStringList texts = recordTexts(file, generation, r.records());
         for (qsizetype k = 0; k < texts.size(); ++k)
-            hooks.recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
+            Q_EMIT recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
     };
     // A slot without a security has no records: an empty key would take every line.
     const bool read = !slot.securityKey.isEmpty() &&
@@ -213,7 +216,7 @@ void Charts::LoadChartSamples(int s)
     if (!read) finish(SampleReader(mode), 0);
     if (series.tableRecords.empty()) return;
     if (s == quotes::mainChartSlot) mainReadout = seriesPlaces;
-    if (hooks.samplesLoaded) hooks.samplesLoaded(s);
+    Q_EMIT samplesLoaded(s);
 }
 
 void Charts::DrawWindowChart(int s)
@@ -271,11 +274,10 @@ void Charts::LoadHistorySeries()
     historyReadable = history.recordsTaken > 0;
     slot.scaleLow = history.scaleLow;
     slot.scaleHigh = history.scaleHigh;
-    const bool viewOpen = hooks.historyViewOpen && hooks.historyViewOpen();
     if (history.recordsTaken > 0) {
-        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(history.listing());
+        Q_EMIT historyListed(history.listing());
     } else {
-        if (viewOpen && hooks.fillHistoryView) hooks.fillHistoryView(QString());
+        Q_EMIT historyListed(QString());
         controls.Label9.setCaption(QString());
     }
     historyStartDate.clear();
@@ -391,11 +393,8 @@ void Charts::ChartWindowClick(int i)
         RedrawSlot(quotes::mainChartSlot);
     }
     if (!state.linkActive || !transferOn()) selectedWindow = i;
-    if (!state.linkActive && hooks.chartPreparationDue && hooks.chartPreparationDue() &&
-        hooks.prepareChartTransfer)
-        hooks.prepareChartTransfer();
-    if (!transferOn() && mayReload() && hooks.pageWindowUnlinked && hooks.pageWindowUnlinked())
-        LoadChartSamples(selectedWindow);
+    if (!state.linkActive) Q_EMIT windowPickedLinkStopped();
+    if (!transferOn() && mayReload()) Q_EMIT samplesWanted(selectedWindow);
 }
 
 void Charts::MainChartDoubleClick()

@@ -13,13 +13,14 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 
-#include <functional>
+#include <QObject>
 
 namespace charts {
 
 // The ten chart windows and the main chart with its historical part: the loading of samples,
 // the drawings, the display buttons, the window clicks and the mouse readout.
-class Charts {
+class Charts : public QObject {
+    Q_OBJECT
 public:
     static constexpr int windowCount = 10;
     static const QString historyFileName;
@@ -29,24 +30,6 @@ public:
            platform::WorkFolder& folder, platform::Messenger& messenger,
            platform::LineSource& tickLines, platform::LineSource& historyLines);
 
-    // What the charts ask of the views and the spreadsheet link built on them.
-    struct Hooks {
-        // Samples of a slot were loaded; an open table view of that slot shows them.
-        std::function<void(int slot)> samplesLoaded;
-        std::function<bool()> historyViewOpen; // Text3 shows the history listing
-        std::function<void(const QString&)> fillHistoryView;
-        std::function<bool()> pageWindowUnlinked;   // Text3 shown with a view of its own
-        std::function<bool()> chartPreparationDue;  // the chart sheet waits for a choice
-        std::function<void()> prepareChartTransfer; // makes it
-        // Every record of the given slot's security as a load reads it, priced or not:
-        // its number in this load from 1, the record, and the time of the last priced one.
-        // The chart transfer to the spreadsheet, built above, sends new ones as live rows.
-        std::function<void(int slot, int number, const QString& record,
-                           const QString& lastSampleTime)>
-            recordRead;
-    };
-    void setHooks(Hooks h) { hooks = std::move(h); }
-    Hooks& hookTable() { return hooks; }
 
     // State shared with the rest of the program.
     int chartOption = 0;
@@ -105,6 +88,22 @@ public:
     void MainChartDoubleClick();
     void MainChartReadout(int x, int y);
 
+Q_SIGNALS:
+    // The samples of a slot were loaded; an open table view of that slot shows them.
+    void samplesLoaded(int slot);
+    // The main chart's history listing was read anew (empty when nothing was taken): an open
+    // history view shows it.
+    void historyListed(const QString& listing);
+    // A chart window was clicked while the link is stopped: a chart sheet that waits for the
+    // choice is made now.
+    void windowPickedLinkStopped();
+    // A click chose a window whose samples a table view of its own may want loaded.
+    void samplesWanted(int slot);
+    // Every record of the given slot's security as a load reads it while the chart transfer
+    // is on, priced or not: its number in this load from 1, the record, and the time of the
+    // last priced one. The chart transfer sends new ones as live rows.
+    void recordRead(int slot, int number, const QString& record, const QString& lastSampleTime);
+
 private:
     bool mayReload() const { return !state.linkActive || state.captureIdle; }
     bool transferOn() const { return state.modes.chartTransferOn(); }
@@ -142,7 +141,6 @@ private:
     bool historyReadable = false;
     quint64 useCount = 0;
 
-    Hooks hooks;
     QHash<QString, Kept<SampleReader>> keptSamples;
     QHash<QString, Kept<HistoryReader>> keptHistory;
     int windowWidth = 1;

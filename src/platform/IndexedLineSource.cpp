@@ -75,8 +75,9 @@ bool readStamp(int fd, FileStamp& stamp)
     return true;
 }
 
-bool readAt(int fd, qint64 offset, qint64 length, char* into)
+bool readAt(int fd, qint64 offset, qint64 length, char* into, qint64& counted)
 {
+    counted += length;
     qint64 done = 0;
     while (done < length) {
         const ssize_t got = ::pread(fd, into + done, static_cast<size_t>(length - done),
@@ -112,21 +113,24 @@ struct NameHash {
     }
 };
 
-void putNumber(std::string& out, quint64 v)
+// The longest number a place takes.
+constexpr size_t maxNumberBytes = 10;
+
+void putNumber(std::vector<unsigned char>& out, quint64 v)
 {
     while (v >= 0x80) {
-        out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+        out.push_back(static_cast<unsigned char>((v & 0x7f) | 0x80));
         v >>= 7;
     }
-    out.push_back(static_cast<char>(v));
+    out.push_back(static_cast<unsigned char>(v));
 }
 
-quint64 takeNumber(const std::string& in, size_t& at)
+quint64 takeNumber(const std::vector<unsigned char>& in, size_t& at)
 {
     quint64 v = 0;
     int shift = 0;
     for (;;) {
-        const auto b = static_cast<unsigned char>(in[at++]);
+        const unsigned char b = in[at++];
         v |= static_cast<quint64>(b & 0x7f) << shift;
         if (b < 0x80) return v;
         shift += 7;
@@ -170,7 +174,7 @@ struct IndexedLineSource::FileIndex {
     struct Group {
         QByteArray name;         // the first bytes of its lines, up to nameLength
         quint64 restClasses = 0; // classes of the bytes seen after the name
-        std::string places;      // per line: offset step, length (as varints)
+        std::vector<unsigned char> places; // per line: offset step, length (as varints)
         qint64 lastOffset = 0;
         bool restHas(unsigned char folded) const { return restClasses & classTable()[folded]; }
         int next = -1; // the group whose line followed one of this group's last time
@@ -200,6 +204,7 @@ struct IndexedLineSource::FileIndex {
     std::vector<Group> groups;
     std::unordered_map<NameKey, int, NameHash> groupOf;
     int rebuilds = 0;
+    qint64 bytesRead = 0;
 
     void reset()
     {
@@ -216,6 +221,7 @@ struct IndexedLineSource::FileIndex {
     bool extend(int fd, qint64 end)
     {
         const auto& classes = classTable();
+        const bool growSlowly = size > 0;
         QByteArray chunk(chunkSize, Qt::Uninitialized);
         qint64 lineStart = pending;
         NameKey name;
@@ -231,6 +237,10 @@ struct IndexedLineSource::FileIndex {
             if (previous >= 0) groups[static_cast<size_t>(previous)].next = gi;
             Group& g = groups[static_cast<size_t>(gi)];
             g.restClasses |= seen;
+            // Lists already cut to size grow by an eighth, not by doubling: a day of appends
+            // leaves little unused room.
+            if (growSlowly && g.places.capacity() - g.places.size() < 2 * maxNumberBytes)
+                g.places.reserve(g.places.size() + g.places.size() / 8 + 4 * maxNumberBytes);
             putNumber(g.places, static_cast<quint64>(lineStart - g.lastOffset));
             putNumber(g.places, static_cast<quint64>(lineEnd - lineStart));
             g.lastOffset = lineStart;
@@ -240,7 +250,7 @@ struct IndexedLineSource::FileIndex {
         };
         for (qint64 at = pending; at < end;) {
             const qint64 n = std::min(chunkSize, end - at);
-            if (!readAt(fd, at, n, chunk.data())) return false;
+            if (!readAt(fd, at, n, chunk.data(), bytesRead)) return false;
             const auto* d = reinterpret_cast<const unsigned char*>(chunk.constData());
             if (at + n > size) {
                 const qint64 fresh = std::min({n, at + n - size, tailCheck});
@@ -375,7 +385,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
             // of the change left the modification time as it was.
             const qint64 n = index.tail.size();
             QByteArray tail(n, Qt::Uninitialized);
-            same = readAt(fd, have - n, n, tail.data()) && tail == index.tail;
+            same = readAt(fd, have - n, n, tail.data(), index.bytesRead) && tail == index.tail;
         }
         if (!same) index.reset();
     }
@@ -391,7 +401,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     if (!index.known) {
         // A day's appends grow each list a little; the first pass leaves no room unused.
         for (FileIndex::Group& g : index.groups)
-            std::string(g.places).swap(g.places);
+            g.places.shrink_to_fit();
         index.tail.squeeze();
     }
     index.stamp = now;
@@ -459,7 +469,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
             end = std::max(end, found[last].offset + found[last].length);
         }
         span.resize(end - f.offset);
-        if (!readAt(fd, f.offset, end - f.offset, span.data())) {
+        if (!readAt(fd, f.offset, end - f.offset, span.data(), index.bytesRead)) {
             index.reset();
             return std::nullopt;
         }
@@ -477,7 +487,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     if (index.size > index.pending) {
         qint64 length = index.size - index.pending;
         QByteArray rest(length, Qt::Uninitialized);
-        if (!readAt(fd, index.pending, length, rest.data())) {
+        if (!readAt(fd, index.pending, length, rest.data(), index.bytesRead)) {
             index.reset();
             return std::nullopt;
         }
@@ -496,7 +506,7 @@ std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName,
     const auto it = files.constFind(fileName);
     if (it == files.constEnd() || !(*it)->known || (*it)->generation != generation)
         return std::nullopt;
-    const FileIndex& index = **it;
+    FileIndex& index = **it;
     const QByteArray path = QFile::encodeName(folder.path(fileName));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -526,12 +536,18 @@ std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName,
             end = std::max(end, refs[last].offset + refs[last].length);
         }
         span.resize(end - first.offset);
-        if (!readAt(fd, first.offset, end - first.offset, span.data())) return std::nullopt;
+        if (!readAt(fd, first.offset, end - first.offset, span.data(), index.bytesRead)) return std::nullopt;
         for (; i <= last; ++i)
             out.append(QString::fromLatin1(span.constData() + (refs[i].offset - first.offset),
                                            refs[i].length));
     }
     return out;
+}
+
+qint64 IndexedLineSource::bytesRead(const QString& fileName) const
+{
+    const auto it = files.constFind(fileName);
+    return it == files.constEnd() ? 0 : (*it)->bytesRead;
 }
 
 int IndexedLineSource::rebuildCount(const QString& fileName) const

@@ -31,6 +31,8 @@ public:
     int rebuildCount(const QString& fileName) const;
     // Bytes of memory the index of a file takes, roughly; for tests and benchmarks.
     qint64 memoryUse(const QString& fileName) const;
+    // Bytes read from a file so far; for tests.
+    qint64 bytesRead(const QString& fileName) const;
 
 private:
     struct FileIndex;

@@ -4,6 +4,8 @@
 
 #include <platform/RecordStream.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,18 +23,33 @@ void primeFrom(RecordBuffer& memory, QHash<QString, QString>* lastOfSecurity,
 {
     std::unordered_map<std::string, size_t> at; // name field -> its entry in `last`
     std::vector<std::string> last;              // in the order the securities first came
+    std::vector<size_t> next;                   // the entry whose record followed last time
     std::string key;
+    size_t previous = SIZE_MAX;
+    const auto nameOf = [&](const char* record) { return record + name.first - 1; };
+    const auto width = static_cast<size_t>(name.width());
     const bool read = platform::StreamCrLfPieces(
         folder, file, recordLength, [&](QByteArrayView piece, qint64 length) {
             if (length != recordLength) return;
-            key.assign(piece.data() + name.first - 1, static_cast<size_t>(name.width()));
-            const auto found = at.find(key);
-            if (found == at.end()) {
-                at.emplace(key, last.size());
-                last.emplace_back(piece.data(), static_cast<size_t>(piece.size()));
-            } else {
-                last[found->second].assign(piece.data(), static_cast<size_t>(piece.size()));
+            // The securities come in the same order cycle after cycle: the guess is mostly
+            // right, and a right guess needs no look-up.
+            size_t entry = previous != SIZE_MAX ? next[previous] : SIZE_MAX;
+            if (entry == SIZE_MAX ||
+                std::memcmp(nameOf(last[entry].data()), nameOf(piece.data()), width) != 0) {
+                key.assign(nameOf(piece.data()), width);
+                const auto found = at.find(key);
+                if (found == at.end()) {
+                    entry = last.size();
+                    at.emplace(key, entry);
+                    last.emplace_back();
+                    next.push_back(SIZE_MAX);
+                } else {
+                    entry = found->second;
+                }
             }
+            last[entry].assign(piece.data(), static_cast<size_t>(piece.size()));
+            if (previous != SIZE_MAX) next[previous] = entry;
+            previous = entry;
         });
     if (!read) return;
     for (const std::string& r : last) {

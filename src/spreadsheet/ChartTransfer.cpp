@@ -32,6 +32,11 @@ QString ChartTransfer::transferKey() const
     return chartSlots[static_cast<size_t>(window)].securityKey;
 }
 
+void ChartTransfer::WindowPicked()
+{
+    if (chartPreparationPending) PrepareChartSheets();
+}
+
 void ChartTransfer::ShowTransferTarget()
 {
     if (!state.modes.chartTransferOn()) return;

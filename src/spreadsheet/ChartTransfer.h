@@ -50,6 +50,9 @@ public:
     void SendLiveRow(int slot, int recordNumber, const QString& record,
                      const QString& lastSampleTime);
     void MarkTimeRow();
+    // A chart window was picked with the link stopped: a preparation waiting for the
+    // choice is made now.
+    void WindowPicked();
     // The link started: Label4 names the security the transfer follows, while it is on.
     void ShowTransferTarget();
 

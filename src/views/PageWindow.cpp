@@ -142,6 +142,17 @@ QString PageWindow::samplesTable() const
            (charts.sampleText ? charts.sampleText() : QString());
 }
 
+void PageWindow::HistoryListed(const QString& listing)
+{
+    if (controls.Text3.isVisible() && pageViewState == HistoryListing)
+        controls.Text3.setText(listing);
+}
+
+bool PageWindow::showsOwnView() const
+{
+    return controls.Text3.isVisible() && pageViewState != IndexPage;
+}
+
 void PageWindow::SamplesLoaded(int slot)
 {
     if (pageViewState != SamplesTable) return;

@@ -67,6 +67,10 @@ public:
     void CloseWindow();
     // The charts loaded the samples of a slot; the table follows when it shows that slot.
     void SamplesLoaded(int slot);
+    // The charts read the main chart's history listing anew; the history view shows it.
+    void HistoryListed(const QString& listing);
+    // Text3 is open on a view of its own, not on the live index page.
+    bool showsOwnView() const;
 
     // Hover-help number of the view on show.
     int helpNumber() const;

@@ -199,10 +199,13 @@ private Q_SLOTS:
     {
         HistoryFixture f;
         QStringList got;
-        f.charts.hookTable().recordRead = [&](int slot, int n, const QString& record,
-                                              const QString& time) {
-            got << QStringLiteral("%1 %2 %3 %4").arg(slot).arg(n).arg(record.left(4), time);
-        };
+        QObject::connect(&f.charts, &charts::Charts::recordRead,
+                         [&](int slot, int n, const QString& record, const QString& time) {
+                             got << QStringLiteral("%1 %2 %3 %4")
+                                        .arg(slot)
+                                        .arg(n)
+                                        .arg(record.left(4), time);
+                         });
         f.charts.RefreshCharts();
         QCOMPARE(got, QStringList());
         f.state.modes.setChartTransferOn(true);

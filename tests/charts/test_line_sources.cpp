@@ -299,6 +299,37 @@ private Q_SLOTS:
         QCOMPARE(indexed.rebuildCount(file), 2);
     }
 
+    // A security asked for the first time is found from the index: only its own lines are
+    // read, not the file, and the index is a small part of the file.
+    void newSecurityReadsOnlyItsLines()
+    {
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        const QString file = QStringLiteral("Divezu.txt");
+        const auto name = [](int n) {
+            return QStringLiteral("TITOLO %1").arg(n, 3, 10, QLatin1Char('0'));
+        };
+        constexpr int cycles = 60;
+        constexpr int securities = 200;
+        QString text;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            for (int n = 0; n < securities; ++n)
+                text += quotes::padRight(name(n), 16) + QStringLiteral(" 1,234   +0,50  10:00") +
+                        quotes::lineBreak;
+        const qsizetype lineLength = text.indexOf(quotes::lineBreak);
+        QVERIFY(t.folder.append(file, text));
+        QCOMPARE(indexed.select(file, {name(1), {}})->lines.size(), cycles);
+        const qint64 first = indexed.bytesRead(file);
+        QVERIFY(first >= text.size());
+        const auto other = indexed.select(file, {name(77).toLower(), {}});
+        QCOMPARE(other->lines.size(), cycles);
+        QCOMPARE(other->lines.value(0), text.left(lineLength).replace(name(0), name(77)));
+        // Its lines, and the end of the file that shows it was only appended to.
+        QVERIFY(indexed.bytesRead(file) - first <= cycles * lineLength + 512);
+        QCOMPARE(indexed.rebuildCount(file), 1);
+        QVERIFY(indexed.memoryUse(file) < text.size() / 4);
+    }
+
     // A day of grid picks asks for more securities than are remembered; every answer stays
     // the rescan's, through appends, for the securities asked before and after.
     void manyQueriesGiveWhatTheRescanGives()

@@ -2,12 +2,15 @@
 #include <WorkbookFile.h>
 #include <WorkbookFileReader.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 using sheets::Cell;
 using sheets::Workbook;
@@ -269,6 +272,20 @@ private Q_SLOTS:
         QVERIFY(!sheets::readWorkbookFile(file, &error));
         QVERIFY(!error.isEmpty());
         qInfo("%s", qPrintable(error));
+    }
+
+    // Neither a folder nor a pipe of that name keeps the reader waiting.
+    void refusesWhatIsNoRegularFile()
+    {
+        const QString folder = path(QStringLiteral("folder.xlsx"));
+        const QString pipe = path(QStringLiteral("pipe.xlsx"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& file : {folder, pipe}) {
+            QString error;
+            QVERIFY(!sheets::readWorkbookFile(file, &error));
+            QCOMPARE(error, QStringLiteral("it is no regular file"));
+        }
     }
 
     void refusesAPackageWithoutItsParts_data()

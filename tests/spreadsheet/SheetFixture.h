@@ -123,10 +123,10 @@ struct SheetWorld {
     {
         dde.registerServer(&server);
         QObject::connect(&server, &sheets::SheetsServer::poked, [this] { ++pokes; });
-        charts.hookTable().recordRead = [this](int slot, int n, const QString& record,
-                                               const QString& time) {
-            transfer.SendLiveRow(slot, n, record, time);
-        };
+        QObject::connect(&charts, &charts::Charts::recordRead,
+                         [this](int slot, int n, const QString& record, const QString& time) {
+                             transfer.SendLiveRow(slot, n, record, time);
+                         });
         state.pageDate = QStringLiteral("12-03");
     }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QXmlStreamReader>
 
@@ -492,6 +493,11 @@ std::optional<WorkbookFileContents> Reader::read(QString* error)
 
 std::optional<WorkbookFileContents> readWorkbookFile(const QString& path, QString* error)
 {
+    // A pipe or a device would keep the reader waiting, or reading, for ever.
+    if (!QFileInfo(path).isFile()) {
+        if (error) *error = QStringLiteral("it is no regular file");
+        return std::nullopt;
+    }
     Reader reader(path);
     return reader.read(error);
 }

@@ -24,7 +24,7 @@ constexpr qint64 maxWorkbookPartBytes = qint64(256) << 20;
 constexpr qsizetype maxWorkbookCells = qsizetype(1) << 22;
 
 // Reads an .xlsx file. nullopt, with `error` saying why, when it cannot be read as a workbook:
-// not a zip archive, a part missing or damaged (its checksum or its XML), a cell outside the
+// no regular file (a folder, a pipe), not a zip archive, a part missing or damaged (its checksum or its XML), a cell outside the
 // worksheet, or more than the limits above.
 std::optional<WorkbookFileContents> readWorkbookFile(const QString& path, QString* error);
 
