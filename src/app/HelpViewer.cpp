@@ -271,7 +271,7 @@ int HelpViewer::helpNumberFor(const QString& name, int y) const
         return state.modes.chartTransferOn() ? 23 : 11;
     if (name == QStringLiteral("Picture2")) return y > historicalPartTop ? 40 : 35;
     if (name == QStringLiteral("Text3")) {
-        const int n = hooks.text3HelpNumber ? hooks.text3HelpNumber() : 0;
+        const int n = text3HelpNumber ? text3HelpNumber() : 0;
         return n > 0 ? n : 33;
     }
     return 0;

@@ -20,19 +20,14 @@ public:
     static inline const QString helpFile = QStringLiteral("zaveza1.txt");
     static inline const QString faqFile = QStringLiteral("kevrrfaq.txt");
 
-    // What the hover help asks of the parts that own the state it depends on.
-    struct Hooks {
-        std::function<int()> text3HelpNumber;  // help number of the text window's current view
-    };
-
     HelpViewer(platform::ControlSet& controls, quotes::CaptureState& state,
                platform::WorkFolder& folder, platform::Messenger& messenger);
-    void setHooks(Hooks h) { hooks = std::move(h); }
+    // The help number of the text window's current view, told by the page window.
+    void setText3HelpNumber(std::function<int()> number) { text3HelpNumber = std::move(number); }
 
     // Copies the help and FAQ files shipped with the program (from sourceFolder, a resource
     // folder too) into a data folder; a file already there is kept. False when one failed.
     static bool InstallHelpFiles(platform::WorkFolder& folder, const QString& sourceFolder);
-    Hooks& hookTable() { return hooks; }
     // Folders holding the help texts shipped with the program, searched in order for a text
     // the data folder has no copy of (its own copy, which the user may have edited, wins).
     void setSharedFolders(QStringList folders) { sharedFolders = std::move(folders); }
@@ -60,7 +55,7 @@ private:
     quotes::CaptureState& state;
     platform::WorkFolder& folder;
     platform::Messenger& messenger;
-    Hooks hooks;
+    std::function<int()> text3HelpNumber;
     QStringList sharedFolders;
     std::array<QString, helpTextCount + 1> helpTexts{};
 };

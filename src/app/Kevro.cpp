@@ -75,15 +75,16 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
         if (!chartSlots[quotes::mainChartSlot].securityKey.isEmpty())
             charts.RedrawSlot(quotes::mainChartSlot);
     };
-    deletion.setHooks({[this] { return pageWindow.pageViewState; },
-                       [this] { return pageWindow.pageSlot; }, redrawMainChart,
-                       [this] { charts.RefreshCharts(); }});
-    historySource.redrawMainChart = redrawMainChart;
+    QObject::connect(&deletion, &storage::RecordDeletion::historyRecordDeleted, &deletion,
+                     redrawMainChart);
+    QObject::connect(&deletion, &storage::RecordDeletion::quoteRecordDeleted, &deletion,
+                     [this] { charts.RefreshCharts(); });
+    QObject::connect(&historySource, &storage::HistorySource::sourceSwitched, &historySource,
+                     redrawMainChart);
     hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
-    settings.hookTable().labelChartWindow = [this](int i, const QString& key) {
-        charts.LabelChartWindow(i, key);
-    };
+    QObject::connect(&settings, &SettingsFile::chartWindowRead, &settings,
+                     [this](int i, const QString& key) { charts.LabelChartWindow(i, key); });
     // Messages shown while a cycle holds the window locked do not hold the cycle.
     QObject::connect(&cycle, &decoder::CaptureCycle::windowLocked, &cycle,
                      [this] { messages.setWindowLocked(true); });
@@ -92,7 +93,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     // The capture cycle lies below the charts: they draw what it wrote.
     QObject::connect(&cycle, &decoder::CaptureCycle::recordsToDraw, &cycle,
                      [this] { charts.RedrawAfterCycle(); });
-    help.hookTable().text3HelpNumber = [this] { return pageWindow.helpNumber(); };
+    help.setText3HelpNumber([this] { return pageWindow.helpNumber(); });
     wireSpreadsheet();
 
     // The page window lies above the charts: it shows what they load through these.
@@ -107,12 +108,12 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
         if (pageWindow.showsOwnView()) charts.LoadChartSamples(slot);
     });
 
-    settings.hookTable().resetPageSlots = [this] {
+    QObject::connect(&settings, &SettingsFile::arrangementRestored, &settings, [this] {
         for (int k = 1; k < quotes::PageSlots::slotCount; ++k) {
             link.slot(k).setLinkKind(platform::LinkKind::None);
             link.slot(k).setText(QString());
         }
-    };
+    });
 }
 
 namespace {
@@ -138,11 +139,7 @@ void Kevro::wireSpreadsheet()
     QObject::connect(&cycle, &decoder::CaptureCycle::cycleWritten, &cycle, closeSheets);
     QObject::connect(&cycle, &decoder::CaptureCycle::wholeGridDue, &cycle,
                      [this] { sheets.PokeWholeGrid(); });
-    closingExport.setHooks(
-        {[this](const QString& workbook) { return sheets.ProbeWorkbook(workbook); },
-         [this](const QString& workbook, const QString& item, const QString& text) {
-             return sheets.PokeSequence(workbook, item, text);
-         }});
+    closingExport.setSender(&sheets);
     QObject::connect(&reset, &storage::DataReset::dayFilesEmptied, &reset, [this] {
         chartTransfer.nextChartRow = 1;
         if (state.modes.chartTransferOn()) chartTransfer.ToggleChartTransfer();
@@ -188,7 +185,8 @@ void Kevro::bindActions(FormActions& actions)
     // A selection left in Text3 may name a record to delete, after the frame ended any drag.
     actions.mouseUp = [this, frame = actions.mouseUp](const QString& name, int x, int y) {
         if (frame) frame(name, x, y);
-        if (name == controls.Text3.name()) deletion.SelectionAction();
+        if (name == controls.Text3.name())
+            deletion.SelectionAction(pageWindow.pageViewState, pageWindow.pageSlot);
     };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
     actions.notice = [this](const QString& text) {

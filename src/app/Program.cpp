@@ -55,7 +55,9 @@ Program::Program(platform::ControlSet& c, quotes::CaptureState& s, quotes::Quote
     baseName = programBaseName;
     versionBanner = makeVersionBanner(baseName);
     // The settings reload ends in the main initialisation.
-    settings.hookTable().initialiseProgram = [this] { InitialiseProgram(); };
+    // Connected first: the program initialises before anything else follows the restore.
+    QObject::connect(&settings, &SettingsFile::arrangementRestored, &settings,
+                     [this] { InitialiseProgram(); });
 }
 
 QString Program::windowTitle() const

@@ -131,7 +131,7 @@ int SettingsFile::applySettings(const QStringList& lines)
             const int i = n - firstChartLine;
             const QString key = f[0].toString();
             chartSlots[static_cast<size_t>(i)].securityKey = key;
-            if (hooks.labelChartWindow) hooks.labelChartWindow(i, key);
+            Q_EMIT chartWindowRead(i, key);
             platform::Control& w = *controls.Picture1[static_cast<size_t>(i)];
             w.setPlace(placeNumber(f[2]), placeNumber(f[1]), w.width(), w.height());
         } else if (n == textWindowLine) {
@@ -178,8 +178,7 @@ void SettingsFile::RestoreArrangement()
     // Records of the interrupted cycle would be written after the reload otherwise.
     state.tickBuffer.clear();
     LoadSettings();
-    if (hooks.initialiseProgram) hooks.initialiseProgram();
-    if (hooks.resetPageSlots) hooks.resetPageSlots();
+    Q_EMIT arrangementRestored();
 }
 
 } // namespace app

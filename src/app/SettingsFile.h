@@ -6,6 +6,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -14,25 +15,15 @@ namespace app {
 
 // The settings file: channel, the ten chart windows' securities and places, the text window's
 // place and the main window's place and size.
-class SettingsFile {
+class SettingsFile : public QObject {
+    Q_OBJECT
 public:
     // Lines of the file: the channel, ten chart windows, Text3, the main window.
     static constexpr int lineCount = 13;
 
-    struct Hooks {
-        // Clears chart window i and prints its security key at the top-left corner.
-        std::function<void(int window, const QString& key)> labelChartWindow;
-        // Page slots 1..30: link kind none and empty text.
-        std::function<void()> resetPageSlots;
-        // The main initialisation, run again after the saved arrangement is read.
-        std::function<void()> initialiseProgram;
-    };
-
     SettingsFile(platform::ControlSet& controls, quotes::ChartSlotTable& chartSlots,
                  quotes::CaptureState& state, const quotes::QuoteFiles& files,
                  platform::WorkFolder& folder, platform::Messenger& messenger);
-    void setHooks(Hooks h) { hooks = std::move(h); }
-    Hooks& hookTable() { return hooks; }
 
     // The file's text from the current state.
     QString settingsText() const;
@@ -48,6 +39,13 @@ public:
     // Click on Command6.
     void RestoreArrangement();
 
+Q_SIGNALS:
+    // A chart window's security was read: the window is cleared and shows its key.
+    void chartWindowRead(int window, const QString& key);
+    // The saved arrangement was read back on request: the program initialises again, then
+    // the page slots 1..30 are emptied.
+    void arrangementRestored();
+
 private:
     platform::ControlSet& controls;
     quotes::ChartSlotTable& chartSlots;
@@ -55,7 +53,6 @@ private:
     const quotes::QuoteFiles& files;
     platform::WorkFolder& folder;
     platform::Messenger& messenger;
-    Hooks hooks;
 };
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 #include <quotes/QuoteStore.h>
+#include <storage/ClosingExport.h>
 
 #include <functional>
 
@@ -17,7 +18,7 @@ namespace spreadsheet {
 // and the whole-grid sheet. It also owns Text6, the conversation every send to the
 // spreadsheet program goes through, with the probe and the poke sequence the chart transfer
 // and the closing export use.
-class SpreadsheetLink {
+class SpreadsheetLink : public storage::WorkbookSender {
 public:
     static inline const QString service = QStringLiteral("excel");
     static inline const QString wholeGridWorkbook = QStringLiteral("dazorez.aza");
@@ -48,13 +49,13 @@ public:
     void CycleSpreadsheetLink();
     void ProbeSpreadsheetFile();
     // Sets the target and probes it: true when the workbook answered.
-    bool ProbeWorkbook(const QString& workbook);
+    bool ProbeWorkbook(const QString& workbook) override;
     void BuildListSheet();
     void PokeListSheet();
     void PokeWholeGrid();
     // Sends a block to a range of a workbook over a cold conversation of its own; 0 or the
     // error number of the step that failed.
-    int PokeSequence(const QString& workbook, const QString& item, const QString& text);
+    int PokeSequence(const QString& workbook, const QString& item, const QString& text) override;
     // Closes Text6's conversation.
     void CloseSpreadsheetLink();
 

@@ -61,13 +61,13 @@ void ClosingExport::RunClosingExport()
 
 void ClosingExport::SpreadsheetValues()
 {
-    if (!hooks.probeSpreadsheetFile || !hooks.probeSpreadsheetFile(workbook)) {
+    if (!sender || !sender->ProbeWorkbook(workbook)) {
         messenger.showMessage(texts::notFound + workbook);
         return;
     }
     if (!findPriceDate()) return;
     const QString table = SpreadsheetTable(gridLines(), *priceDate);
-    const int error = hooks.pokeTable ? hooks.pokeTable(workbook, tableItem, table) : 0;
+    const int error = sender->PokeSequence(workbook, tableItem, table);
     if (error != 0) {
         messenger.informUser(texts::errorWord + platform::numberText(error));
         return;

@@ -8,10 +8,21 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace storage {
+
+// The spreadsheet program as the export reaches it; the spreadsheet link built above this
+// layer is one.
+class WorkbookSender {
+public:
+    virtual ~WorkbookSender() = default;
+    // Whether the workbook is open in the spreadsheet program.
+    virtual bool ProbeWorkbook(const QString& workbook) = 0;
+    // Pokes the text to the item of the workbook over a cold link; 0 or an error number.
+    virtual int PokeSequence(const QString& workbook, const QString& item,
+                             const QString& text) = 0;
+};
 
 // "Ms": the day's closing prices to a Metastock-layout text file named after the market day,
 // and the same values as a table to an open workbook.
@@ -23,15 +34,8 @@ public:
     ClosingExport(const quotes::QuoteStore& store, platform::Messenger& messenger,
                   platform::Clock& clock, platform::WorkFolder& folder);
 
-    // The spreadsheet link is built above this layer.
-    struct Hooks {
-        // Whether the workbook is open in the spreadsheet program.
-        std::function<bool(const QString& workbook)> probeSpreadsheetFile;
-        // Pokes the text to the item of the workbook over a cold link; 0 or an error number.
-        std::function<int(const QString& workbook, const QString& item, const QString& text)>
-            pokeTable;
-    };
-    void setHooks(Hooks h) { hooks = std::move(h); }
+    // Where the table goes; without one no workbook is found.
+    void setSender(WorkbookSender* s) { sender = s; }
 
     std::optional<QDate> priceDate;
 
@@ -46,7 +50,7 @@ private:
     platform::Messenger& messenger;
     platform::Clock& clock;
     platform::WorkFolder& folder;
-    Hooks hooks;
+    WorkbookSender* sender = nullptr;
 };
 
 } // namespace storage

@@ -24,7 +24,7 @@ void HistorySource::SwitchHistorySource()
     } else {
         modes.setHistoryFile(files.historyFile());
     }
-    if (redrawMainChart) redrawMainChart();
+    Q_EMIT sourceSwitched();
 }
 
 } // namespace storage

@@ -4,13 +4,14 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 
-#include <functional>
+#include <QObject>
 
 namespace storage {
 
 // Label7: the historical chart reads the program's own history file or the companion
 // program's one, which has the same format and is only ever read.
-class HistorySource {
+class HistorySource : public QObject {
+    Q_OBJECT
 public:
     static const QString companionFile;
     // The companion's second file, offered by the spreadsheet history transfer.
@@ -20,10 +21,11 @@ public:
     HistorySource(quotes::ProgramState& modes, const quotes::QuoteFiles& files,
                   platform::Messenger& messenger, platform::WorkFolder& folder);
 
-    // Redraws the main chart with its security, from the history now in use.
-    std::function<void()> redrawMainChart;
-
     void SwitchHistorySource();
+
+Q_SIGNALS:
+    // The history in use changed: the main chart is drawn again from it.
+    void sourceSwitched();
 
 private:
     quotes::ProgramState& modes;

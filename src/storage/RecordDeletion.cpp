@@ -23,12 +23,11 @@ RecordDeletion::RecordDeletion(const quotes::CaptureState& s, const quotes::Quot
 {
 }
 
-void RecordDeletion::SelectionAction()
+void RecordDeletion::SelectionAction(int view, int pageSlot)
 {
     const QString selection = controls.Text3.selectedText();
     // Only a record selected without its line end, and never under a running capture.
     if (state.linkActive || selection.contains(u'\r') || selection.contains(u'\n')) return;
-    const int view = hooks.pageViewState ? hooks.pageViewState() : 0;
     const QString ask = texts::selectedRecord;
     const QString twoBreaks = quotes::lineBreak + quotes::lineBreak;
 
@@ -57,7 +56,7 @@ void RecordDeletion::SelectionAction()
         return;
     }
     if (view == pageView && selection.size() == pageRowLength) {
-        const int slot = hooks.shownPageSlot ? hooks.shownPageSlot() : 0;
+        const int slot = pageSlot;
         // The foreign exchanges and the funds are on the pages after the index pages.
         if (slot > 14 && slot != 18) {
             controls.List3.show();
@@ -107,11 +106,10 @@ void RecordDeletion::DeleteRecord(const QString& fileName, const QString& record
         shortened.remove(start, length);
         controls.Text3.setText(shortened);
     }
-    if (inHistory) {
-        if (hooks.redrawMainChart) hooks.redrawMainChart();
-    } else if (hooks.redrawChartWindows) {
-        hooks.redrawChartWindows();
-    }
+    if (inHistory)
+        Q_EMIT historyRecordDeleted();
+    else
+        Q_EMIT quoteRecordDeleted();
 }
 
 } // namespace storage

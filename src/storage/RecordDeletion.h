@@ -8,13 +8,14 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 
-#include <functional>
+#include <QObject>
 
 namespace storage {
 
 // Deleting one wrong record, selected in the text window Text3, from the day's quote file or
 // from the history file; and adding a page row to the foreign securities list.
-class RecordDeletion {
+class RecordDeletion : public QObject {
+    Q_OBJECT
 public:
     // Views of Text3 the selection is read in.
     static constexpr int samplesView = 2;
@@ -29,20 +30,18 @@ public:
                    platform::ControlSet& controls, platform::Messenger& messenger,
                    platform::WorkFolder& folder, SecurityList& securities);
 
-    // What the text window shows and the charts that depend on the files.
-    struct Hooks {
-        std::function<int()> pageViewState; // the view Text3 shows
-        std::function<int()> shownPageSlot; // the page slot of the page view
-        std::function<void()> redrawMainChart;
-        std::function<void()> redrawChartWindows;
-    };
-    void setHooks(Hooks h) { hooks = std::move(h); }
-
     // The mouse button released over Text3: acts on the selection the user left there.
-    void SelectionAction();
+    // `view` is the view Text3 shows, `pageSlot` the page slot of the page view.
+    void SelectionAction(int view, int pageSlot);
     // Removes the record (every equal line; within the block of `dateText` when it is given)
     // after asking.
     void DeleteRecord(const QString& fileName, const QString& record, const QString& dateText);
+
+Q_SIGNALS:
+    // A record left the history file: the main chart is drawn again.
+    void historyRecordDeleted();
+    // A record left a quote file: the chart windows are drawn again.
+    void quoteRecordDeleted();
 
 private:
     const quotes::CaptureState& state;
@@ -53,7 +52,6 @@ private:
     platform::Messenger& messenger;
     platform::WorkFolder& folder;
     SecurityList& securities;
-    Hooks hooks;
 };
 
 } // namespace storage

@@ -184,9 +184,8 @@ void TestAppFrame::settingsRoundTrip()
     loader.chartSlots[0].securityKey = QStringLiteral("OLD");
     loader.write(QStringLiteral("Divezu.cfg"), text.toLatin1());
     QList<std::pair<int, QString>> labelled;
-    loader.settings.hookTable().labelChartWindow = [&](int i, const QString& key) {
-        labelled.append({i, key});
-    };
+    QObject::connect(&loader.settings, &app::SettingsFile::chartWindowRead,
+                     [&](int i, const QString& key) { labelled.append({i, key}); });
     QCOMPARE(loader.settings.LoadSettings(), 13);
     QCOMPARE(loader.controls.Text2.text(), savedChannel);
     QCOMPARE(loader.chartSlots[0].securityKey, key0);
@@ -330,7 +329,8 @@ void TestAppFrame::restoreArrangement()
 {
     FrameFixture f;
     int pageSlotResets = 0;
-    f.settings.hookTable().resetPageSlots = [&] { ++pageSlotResets; };
+    QObject::connect(&f.settings, &app::SettingsFile::arrangementRestored,
+                     [&] { ++pageSlotResets; });
 
     f.settings.RestoreArrangement();
     QCOMPARE(f.controls.Text5.text(), QStringLiteral("Ancora non vi sono dati"));

@@ -36,8 +36,10 @@ struct ToolsFixture : StorageFixture {
     explicit ToolsFixture(const QDateTime& now = QDateTime(QDate(2024, 3, 13), QTime(18, 15)))
         : StorageFixture(now)
     {
-        deletion.setHooks({[this] { return view; }, [this] { return shownSlot; },
-                           [this] { ++mainRedraws; }, [this] { ++windowRedraws; }});
+        QObject::connect(&deletion, &storage::RecordDeletion::historyRecordDeleted,
+                         [this] { ++mainRedraws; });
+        QObject::connect(&deletion, &storage::RecordDeletion::quoteRecordDeleted,
+                         [this] { ++windowRedraws; });
         chartSlots[quotes::mainChartSlot].securityKey =
             quotes::padRight(QStringLiteral("ALFA"), 16);
     }
@@ -49,7 +51,7 @@ struct ToolsFixture : StorageFixture {
         controls.Text3.setText(text);
         controls.Text3.setSelection(static_cast<int>(text.indexOf(selected)),
                                     static_cast<int>(selected.size()) + extra);
-        deletion.SelectionAction();
+        deletion.SelectionAction(view, shownSlot);
     }
 
     quotes::ChartSlotTable chartSlots;

@@ -24,20 +24,28 @@ struct ExportFixture : StorageFixture {
         setGrid(closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03")),
                 {ClosingRow{QStringLiteral("ALFA")}.line(), QStringLiteral(" SHORT ROW"),
                  two.line(), quotes::padRight(QStringLiteral(" SEVENTY"), 70), index.line()});
-        exporter.setHooks({[this](const QString& name) {
-                               probed.append(name);
-                               return workbookOpen;
-                           },
-                           [this](const QString& name, const QString& item, const QString& text) {
-                               poked.append({name, item, text});
-                               return pokeError;
-                           }});
+        exporter.setSender(&sender);
     }
     storage::ClosingExport exporter{store, messenger, clock, folder};
     QStringList probed;
     QList<QStringList> poked;
     bool workbookOpen = true;
     int pokeError = 0;
+    // The spreadsheet program as the export sees it.
+    struct Sender : storage::WorkbookSender {
+        explicit Sender(ExportFixture& f) : f(f) {}
+        bool ProbeWorkbook(const QString& name) override
+        {
+            f.probed.append(name);
+            return f.workbookOpen;
+        }
+        int PokeSequence(const QString& name, const QString& item, const QString& text) override
+        {
+            f.poked.append({name, item, text});
+            return f.pokeError;
+        }
+        ExportFixture& f;
+    } sender{*this};
 };
 
 const QString exportFile = QStringLiteral("12032024.txt");
@@ -180,7 +188,7 @@ private Q_SLOTS:
         const QString& historyInUse = f.state.modes.historyFile();
         storage::HistorySource source{f.state.modes, f.files, f.messenger, f.folder};
         int redraws = 0;
-        source.redrawMainChart = [&] { ++redraws; };
+        QObject::connect(&source, &storage::HistorySource::sourceSwitched, [&] { ++redraws; });
         f.controls.Label7.setCaption(f.files.baseName);
 
         source.SwitchHistorySource(); // no companion file

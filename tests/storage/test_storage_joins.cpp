@@ -51,7 +51,7 @@ private Q_SLOTS:
         kevro.controls.Text3.setText(listing);
         kevro.controls.Text3.setSelection(static_cast<int>(listing.indexOf(line)),
                                           static_cast<int>(line.size()));
-        kevro.deletion.SelectionAction();
+        kevro.deletion.SelectionAction(kevro.pageWindow.pageViewState, kevro.pageWindow.pageSlot);
 
         QCOMPARE(dialogs.questions.size(), 2);
         QCOMPARE(dialogs.questions.at(1),
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(wrong)),
                                           static_cast<int>(wrong.size()));
-        kevro.deletion.SelectionAction();
+        kevro.deletion.SelectionAction(kevro.pageWindow.pageViewState, kevro.pageWindow.pageSlot);
 
         QCOMPARE(dialogs.questions.size(), 2);
         QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()), QStringList({right, beta}));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const QString table = kevro.charts.sampleText();
         kevro.controls.Text3.setText(table);
         kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(ticks[2])), 54);
-        kevro.deletion.SelectionAction();
+        kevro.deletion.SelectionAction(kevro.pageWindow.pageViewState, kevro.pageWindow.pageSlot);
 
         QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()),
                  (QStringList{ticks[0], ticks[1], ticks[3]}));

@@ -60,8 +60,7 @@ private Q_SLOTS:
         const QString other = QString(record).replace(u'5', u'6');
         const QString file = platform::WorkFolder::joinLines({other, record, other});
         QVERIFY(f.kevro.folder.rewrite(f.kevro.files.tickFile(), file));
-        f.kevro.deletion.setHooks(
-            {[] { return storage::RecordDeletion::samplesView; }, {}, {}, {}});
+        f.kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
         f.kevro.controls.Text3.setText(file);
         f.kevro.controls.Text3.show();
 
