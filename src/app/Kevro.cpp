@@ -37,8 +37,9 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
 {
     parser.versionBanner = program.versionBanner;
     folder.setClock(&clock);
-    // The page walk sits below the views: it reaches the portfolio through its hook.
-    parser.afterWalk = [this] { portfolioView.AfterWalk(); };
+    // The page walk sits below the views: the portfolio follows its end.
+    QObject::connect(&parser, &quotes::PageParser::walkEnded, &portfolioView,
+                     &views::Portfolio::AfterWalk);
     grid.attachPortfolio(portfolioView);
 
     ProgramHooks& hooks = program.hookTable();
@@ -65,7 +66,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     hooks.saveGridList = [this] { return grid.SaveGridList(); };
     hooks.saveHeldBackRecords = [this] { return cycle.SaveHeldBackRecords(); };
     hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
-    hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass + 1); };
+    hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass); };
     hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
     // The export sits above the link that guards it.
     QObject::connect(&link, &decoder::DecoderLink::closingExportRequested, &link,

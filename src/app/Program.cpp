@@ -266,8 +266,8 @@ bool Program::CloseProgram()
     if (clock.clockText() > historyCheckTime && slot1Linked()) {
         messages.showMessage(QStringLiteral("Controllo dati storici"));
         if (hooks.historySave) {
-            attempt([&] { hooks.historySave(0); });
             attempt([&] { hooks.historySave(1); });
+            attempt([&] { hooks.historySave(2); });
         }
     }
 

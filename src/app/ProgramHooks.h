@@ -34,7 +34,7 @@ struct ProgramHooks {
 
     // Closing.
     std::function<bool()> slot1Linked;          // page slot 1 still has a link
-    std::function<void(int pass)> historySave;  // daily history save: 0 closing, 1 reference prices
+    std::function<void(int pass)> historySave;  // daily history save: 1 closing, 2 reference prices
     std::function<bool()> saveGridList;         // grid list file from Grid1
     std::function<int()> saveHeldBackRecords;   // records a failed append kept: tries them once
                                                 // more, returns how many are still not written

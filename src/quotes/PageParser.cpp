@@ -219,7 +219,7 @@ void PageParser::finishWalk()
         grid.setCell(r, 0, QString());
         grid.setCell(r, 1, QString());
     }
-    if (afterWalk) afterWalk();
+    Q_EMIT walkEnded();
     controls.Form1.setCaption(windowTitle());
     state.modes.setSecurityCount(end - 1);
 }

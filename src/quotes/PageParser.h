@@ -10,6 +10,7 @@
 #include <platform/ControlSet.h>
 #include <platform/Messenger.h>
 
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -28,7 +29,8 @@ QString BuildCandidate(QStringView entry);
 // changed ones to the row capture and the priced ones to the rises and falls, notes names
 // out of alphabetical order, and after the last page trims the grid and updates the window
 // title and the securities count.
-class PageParser {
+class PageParser : public QObject {
+    Q_OBJECT
 public:
     PageParser(CaptureState& state, QuoteStore& grid, MoverLists& movers, RowCapture& capture,
                const PageSlots& slots, platform::ControlSet& controls,
@@ -36,13 +38,15 @@ public:
 
     // The first part of the window title.
     QString versionBanner = QStringLiteral(" Divezu v.1.1q per WinTv e VTplus");
-    // Runs right after the grid is trimmed: the portfolio refresh and its gain logging.
-    std::function<void()> afterWalk;
-
     void CapturePages();
 
     // The first row the walk did not take: after a complete walk, one past the last security.
     int endRow() const { return currentRow; }
+
+Q_SIGNALS:
+    // The walk ended and the grid is trimmed, before the title and the count are shown: the
+    // portfolio refreshes from the new prices and logs its gain.
+    void walkEnded();
 
 private:
     void walkSlot(int slot);

@@ -1044,7 +1044,7 @@ void TestAppFrame::closeGuards()
 
     QCOMPARE(f.actions.closeRequested(), cancel);
     QCOMPARE(passes.size(), historySaves);
-    if (historySaves) QCOMPARE(passes, (QList<int>{0, 1}));
+    if (historySaves) QCOMPARE(passes, (QList<int>{1, 2}));
     QCOMPARE(gridListSaves, gridListAsked ? 1 : 0);
     QCOMPARE(f.dialogs.questions.size(), linked ? 0 : (gridListAsked ? 2 : 1));
     if (linked)

@@ -460,14 +460,15 @@ private Q_SLOTS:
             platform::longDateMinuteText(f.clock.now())));
     }
 
-    void afterWalkHookRunsAfterTrim()
+    void walkEndedAfterTrim()
     {
         WalkFixture f;
         f.grid.setGridRowCount(60);
         for (int r = 1; r < 60; ++r)
             f.grid.setLine(r, nameLine(u'M'));
         int rowsSeen = 0;
-        f.parser.afterWalk = [&] { rowsSeen = f.grid.gridRowCount(); };
+        QObject::connect(&f.parser, &quotes::PageParser::walkEnded,
+                         [&] { rowsSeen = f.grid.gridRowCount(); });
         f.slots.texts[slot339] =
             fx::securityPage(339, {sec(QStringLiteral("ENEL")), sec(QStringLiteral("ENI"))});
         f.parser.CapturePages();
