@@ -256,8 +256,9 @@ void CanvasWidget::render()
         QRectF aboveSoFar;
         size_t t = 0;
         size_t s = 0;
-        while (t < texts.size() || s < segments.size()) {
-            if (s == segments.size() || (t < texts.size() && texts[t].order < segments[s].order)) {
+        // The lines after the last text lie over every text: they need no look.
+        while (t < texts.size()) {
+            if (s == segments.size() || texts[t].order < segments[s].order) {
                 const QRectF r = textRect(texts[t]);
                 if (r.intersects(linesSoFar.pixels(scale)) || r.intersects(aboveSoFar)) {
                     above[t] = true;
@@ -331,13 +332,14 @@ bool sameItems(const std::vector<Canvas::Segment>& a, const std::vector<Canvas::
     return true;
 }
 
-bool samePixels(const QImage& a, const QImage& b)
+// A fingerprint of the pixels of a part of an image.
+size_t pixelsHash(const QImage& image, const QRect& r)
 {
-    if (a.size() != b.size() || a.format() != b.format()) return false;
-    const size_t row = static_cast<size_t>(a.width()) * 4;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0) return false;
-    return true;
+    size_t h = 0;
+    const size_t row = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        h = qHashBits(image.constScanLine(y) + static_cast<size_t>(r.left()) * 4, row, h);
+    return h;
 }
 
 void putPixels(QImage& to, const QImage& from, QPoint at)
@@ -371,10 +373,10 @@ void CanvasWidget::renderAppended()
     if (now.rect.isEmpty()) return;
     // The same items over the same pixels as last time paint the same pixels: a chart's
     // history, the same all day, is added to the day's part at every cycle.
-    const QImage under = picture.copy(now.rect);
-    if (sameItems(now.texts, appended.texts, now.base, appended.base) &&
-        sameItems(now.segments, appended.segments, now.base, appended.base) &&
-        now.rect == appended.rect && samePixels(under, appended.before)) {
+    now.under = pixelsHash(picture, now.rect);
+    if (now.rect == appended.rect && now.under == appended.under &&
+        sameItems(now.texts, appended.texts, now.base, appended.base) &&
+        sameItems(now.segments, appended.segments, now.base, appended.base)) {
         putPixels(picture, appended.after, now.rect.topLeft());
         return;
     }
@@ -382,7 +384,6 @@ void CanvasWidget::renderAppended()
         QPainter p(&picture);
         paintItems(p, shownTexts, shownSegments, nullptr);
     }
-    now.before = under;
     now.after = picture.copy(now.rect);
     appended = std::move(now);
 }

@@ -67,13 +67,14 @@ private:
         // In pixels, with the reach of the pen; empty when no segment was added.
         QRectF pixels(double scale) const;
     };
-    // Items drawn over the kept picture, with the pixels under them before and after.
+    // Items drawn over the kept picture, a fingerprint of the pixels under them before and
+    // the pixels after.
     struct Appended {
         std::vector<Canvas::Text> texts;
         std::vector<Canvas::Segment> segments;
         int base = 0; // drawing order of the first of them
         QRect rect;   // image pixels
-        QImage before;
+        size_t under = 0;
         QImage after;
     };
 
