@@ -30,6 +30,8 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
                                      : feed == ProgramState::SheetFeed::WholeGrid ? captionWholeGrid
                                                                                   : captionOff);
     });
+    connect(&modes, &ProgramState::readoutChanged, this,
+            [this](const QString& line) { controls.Label9.setCaption(line); });
     // Label7 names the history the chart reads: the program's own by its base name.
     connect(&modes, &ProgramState::historyFileChanged, this, [this](const QString& name) {
         controls.Label7.setCaption(name == storage::HistorySource::companionFile

@@ -278,7 +278,7 @@ void Charts::LoadHistorySeries()
         Q_EMIT historyListed(history.listing());
     } else {
         Q_EMIT historyListed(QString());
-        controls.Label9.setCaption(QString());
+        state.modes.setReadout(QString());
     }
     historyStartDate.clear();
 }
@@ -383,7 +383,7 @@ void Charts::ToggleHistory()
 void Charts::ChartWindowClick(int i)
 {
     if (i < 0 || i >= windowCount) return;
-    controls.Label9.setCaption(QString());
+    state.modes.setReadout(QString());
     if (mayReload()) {
         const quotes::ChartSlot& from = chartSlots[static_cast<size_t>(i)];
         quotes::ChartSlot& main = chartSlots[quotes::mainChartSlot];
@@ -400,7 +400,7 @@ void Charts::ChartWindowClick(int i)
 void Charts::MainChartDoubleClick()
 {
     if (!mayReload()) return;
-    const QString line = controls.Label9.caption();
+    const QString line = state.modes.readout();
     const qsizetype slash = line.indexOf(u'/');
     if (!line.isEmpty() && slash >= 0)
         historyStartDate = line.mid(std::max<qsizetype>(0, slash - 2), 10);
@@ -429,7 +429,7 @@ void Charts::MainChartReadout(int x, int y)
     if (y > readoutBottom || y < readoutTop || (y > intradayBottom && y < historyTop) ||
         x > readoutRight || x < readoutLeft)
         line.clear();
-    controls.Label9.setCaption(line);
+    state.modes.setReadout(line);
 }
 
 } // namespace charts

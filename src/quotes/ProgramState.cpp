@@ -64,4 +64,11 @@ void ProgramState::setPortfolioInsertMode(bool on)
     Q_EMIT portfolioInsertModeChanged(on);
 }
 
+void ProgramState::setReadout(const QString& line)
+{
+    if (readoutLine == line) return;
+    readoutLine = line;
+    Q_EMIT readoutChanged(line);
+}
+
 } // namespace quotes

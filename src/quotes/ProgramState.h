@@ -51,6 +51,10 @@ public:
     bool portfolioInsertMode() const { return insertMode; }
     void setPortfolioInsertMode(bool on);
 
+    // The main chart's mouse readout: the record under the pointer, empty when none.
+    const QString& readout() const { return readoutLine; }
+    void setReadout(const QString& line);
+
 Q_SIGNALS:
     void linkRunningChanged(bool running);
     void historyShownChanged(bool shown);
@@ -61,6 +65,7 @@ Q_SIGNALS:
     void listFeedChanged(bool on);
     void wholeGridFeedChanged(bool on);
     void portfolioInsertModeChanged(bool on);
+    void readoutChanged(const QString& line);
 
 private:
     bool running = false;
@@ -72,6 +77,7 @@ private:
     bool listFeed = false;
     bool wholeGridFeed = false;
     bool insertMode = false;
+    QString readoutLine;
 };
 
 } // namespace quotes

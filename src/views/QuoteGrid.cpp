@@ -52,7 +52,7 @@ constexpr int shortestSelectableLine = 60;
 void QuoteGrid::SelectSecurityFromLine(const QString& line)
 {
     if (line.size() < shortestSelectableLine) return;
-    controls.Label9.setCaption(QString());
+    state.modes.setReadout(QString());
     if (state.dataFileLength == 0) return;
     if (controls.Grid2.isVisible() && portfolio && state.modes.portfolioInsertMode()) {
         portfolio->InsertIntoPortfolio(line);

@@ -134,7 +134,7 @@ private Q_SLOTS:
         HistoryFixture f;
         f.writeHistory(threeDays());
         f.state.modes.setHistoryShown(true);
-        f.controls.Label9.setCaption(QStringLiteral("old readout"));
+        f.state.modes.setReadout(QStringLiteral("old readout"));
         f.charts.historyStartDate = start;
         f.charts.RedrawSlot(10);
         QCOMPARE(f.charts.historyStartDate, QString());
@@ -302,7 +302,7 @@ private Q_SLOTS:
         f.chart(7, QStringLiteral("ENI"), QStringLiteral("8.000"));
         f.slots[7].titleText = QStringLiteral("title");
         f.state.modes.setChartTransferOn(transferOn);
-        f.controls.Label9.setCaption(QStringLiteral("readout"));
+        f.state.modes.setReadout(QStringLiteral("readout"));
         f.state.linkActive = linkActive;
         f.state.captureIdle = captureIdle;
         f.charts.ChartWindowClick(7);

@@ -139,7 +139,7 @@ private Q_SLOTS:
     void ignoredClicks()
     {
         GridFixture f;
-        f.controls.Label9.setCaption(QStringLiteral("readout"));
+        f.state.modes.setReadout(QStringLiteral("readout"));
         f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
                                       QStringLiteral("6,123"), QStringLiteral("11:02")));
         f.store.setLine(2, QStringLiteral(" SHORT LINE"));
