@@ -1,7 +1,5 @@
-#include "StorageFixture.h"
+#include "WindowedProgram.h"
 
-#include <app/Kevro.h>
-#include <app/MainWindow.h>
 #include <views/Portfolio.h>
 
 #include <QDir>
@@ -64,19 +62,6 @@ struct SmallDisk {
     QString why;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QByteArray historyBytes(int days, int nameWidth)
 {
     QString text;
@@ -95,51 +80,12 @@ QByteArray historyBytes(int days, int nameWidth)
 
 const QString tick = QStringLiteral("ALFA             19,352   +1,25 10:15   19,010  19,480");
 
-// The assembled program with its window over a folder, at 17:30 of the market day.
-struct Saves {
-    explicit Saves(const QString& folder) : kevro(clock, dialogs, &dde, folder)
+// The program with its window over a folder, at 17:30 of the market day.
+struct Saves : WindowedProgram {
+    explicit Saves(const QString& folder)
+        : WindowedProgram(QDateTime(marketDay, QTime(17, 30)), folder, 30)
     {
-        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        kevro.bindActions(actions);
-        window.setActions(actions);
-        kevro.messages.setPrinter([this](const QString& line) {
-            // "hh:mm:ss [tag] text": the text, and the tag for what kind of message it was.
-            shown << line.mid(line.indexOf(u']') + 2);
-        });
     }
-    void start()
-    {
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-    }
-    void click(const char* control)
-    {
-        auto* button = qobject_cast<QPushButton*>(window.widgetFor(QString::fromLatin1(control)));
-        QVERIFY2(button, control);
-        button->setEnabled(true);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // The closing grid of the day: rows 1.. and Label2 showing how many.
-    void setClosingGrid()
-    {
-        QStringList lines;
-        for (int s = 0; s < 30; ++s)
-            lines << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 2, 10, QLatin1Char('0'))}.line();
-        kevro.store.setGridRowCount(
-            std::max<int>(quotes::QuoteStore::initialRowCount, int(lines.size()) + 5));
-        kevro.store.setCell(0, 1, closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03")));
-        for (int i = 0; i < lines.size(); ++i)
-            kevro.store.setLine(i + 1, lines.at(i));
-        kevro.state.modes.setSecurityCount(int(lines.size()));
-    }
-
-    platform::ManualClock clock{QDateTime(marketDay, QTime(17, 30))};
-    platform::ScriptedDialogs dialogs;
-    platform::InProcessDde dde;
-    app::Kevro kevro;
-    app::FormActions actions;
-    app::MainWindow window{kevro.controls, kevro.store};
-    QStringList shown;
 };
 
 // One save of the program: the file it writes, what is there before, how the user asks for

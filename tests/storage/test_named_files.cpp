@@ -1,7 +1,4 @@
-#include "StorageFixture.h"
-
-#include <app/Kevro.h>
-#include <app/MainWindow.h>
+#include "WindowedProgram.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -13,19 +10,6 @@ namespace {
 
 const QDate marketDay(2024, 3, 13);
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QStringList folderFiles(const QString& dir)
 {
     QStringList l = QDir(dir).entryList(QDir::Files | QDir::Hidden);
@@ -33,50 +17,13 @@ QStringList folderFiles(const QString& dir)
     return l;
 }
 
-// The assembled program with its window, at 18:30 of the market day; every question Yes.
-struct Started {
-    Started()
-    {
-        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
-        kevro.bindActions(actions);
-        window.setActions(actions);
-        kevro.messages.setPrinter(
-            [this](const QString& line) { shown << line.mid(line.indexOf(u']') + 2); });
-    }
-    QString path(const QString& name) const { return temp.dir.filePath(name); }
-    void start()
-    {
-        kevro.program.LoadWindow();
-        kevro.program.InitialiseProgram();
-    }
-    void click(const char* control)
-    {
-        auto* button = qobject_cast<QPushButton*>(window.widgetFor(QString::fromLatin1(control)));
-        QVERIFY2(button, control);
-        button->setEnabled(true);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void setClosingGrid()
-    {
-        QStringList lines;
-        for (int s = 0; s < 12; ++s)
-            lines << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 2, 10, QLatin1Char('0'))}.line();
-        kevro.store.setGridRowCount(
-            std::max<int>(quotes::QuoteStore::initialRowCount, int(lines.size()) + 5));
-        kevro.store.setCell(0, 1, closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03")));
-        for (int i = 0; i < lines.size(); ++i)
-            kevro.store.setLine(i + 1, lines.at(i));
-        kevro.state.modes.setSecurityCount(int(lines.size()));
-    }
-
+// The program over a folder of its own, at 18:30 of the market day.
+struct FolderOwner {
     TempFolder temp;
-    platform::ManualClock clock{QDateTime(marketDay, QTime(18, 30))};
-    platform::ScriptedDialogs dialogs;
-    platform::InProcessDde dde;
-    app::Kevro kevro{clock, dialogs, &dde, temp.dir.path()};
-    app::FormActions actions;
-    app::MainWindow window{kevro.controls, kevro.store};
-    QStringList shown;
+};
+struct Started : FolderOwner, WindowedProgram {
+    Started() : WindowedProgram(QDateTime(marketDay, QTime(18, 30)), temp.dir.path(), 12) {}
+    QString path(const QString& name) const { return temp.dir.filePath(name); }
 };
 
 const QByteArray oldHistory = ">11/03/2024\r\nALFA              19,352\r\n";
