@@ -12,7 +12,7 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QString>
 
@@ -28,7 +28,7 @@ public:
 
     static QString makeVersionBanner(const QString& baseName);
 
-    Program(platform::ControlSet& controls, quotes::CaptureState& state, quotes::QuoteStore& store,
+    Program(platform::ControlSet& controls, quotes::CaptureState& state, quotes::QuoteGridModel& store,
             quotes::ChartSlotTable& chartSlots, quotes::QuoteFiles& files, platform::Clock& clock,
             platform::WorkFolder& folder, MessageCenter& messages, HelpViewer& help,
             SettingsFile& settings, DragRule& drag, WindowLayout& layout);
@@ -60,7 +60,7 @@ public:
 private:
     platform::ControlSet& controls;
     quotes::CaptureState& state;
-    quotes::QuoteStore& store;
+    quotes::QuoteGridModel& store;
     quotes::ChartSlotTable& chartSlots;
     quotes::QuoteFiles& files;
     platform::Clock& clock;

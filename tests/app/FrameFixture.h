@@ -20,7 +20,7 @@
 #include <platform/Dialogs.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 // The application frame on a manual clock, scripted dialogs and a fresh folder.
 struct FrameFixture {
@@ -43,7 +43,7 @@ struct FrameFixture {
     platform::WorkFolder& folder = temp.folder;
     platform::ControlSet controls;
     quotes::CaptureState state;
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::ChartSlotTable chartSlots;
     quotes::QuoteFiles files;
     app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
