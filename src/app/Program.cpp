@@ -185,7 +185,7 @@ void Program::InitialiseProgram()
     run(hooks.setupGrid);
 
     versionBanner = makeVersionBanner(baseName);
-    controls.Form1.setCaption(windowTitle());
+    state.modes.setWindowTitle(windowTitle());
 
     run(hooks.setupPortfolio);
 
