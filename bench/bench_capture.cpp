@@ -16,7 +16,7 @@
 #include <quotes/MoverLists.h>
 #include <quotes/PageParser.h>
 #include <quotes/PageSlots.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/RowCapture.h>
 
 #include <QTemporaryDir>
@@ -82,7 +82,7 @@ struct Walk {
     }
     platform::ManualClock clock{QDateTime(QDate(2025, 3, 12), QTime(11, 0))};
     quotes::CaptureState state;
-    quotes::QuoteStore grid;
+    quotes::QuoteGridModel grid;
     quotes::MoverLists movers;
     quotes::ChartSlotTable charts;
     quotes::PortfolioTable portfolio;

@@ -16,7 +16,7 @@
 #include <platform/ControlSet.h>
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/QuoteText.h>
 #include <storage/HistorySave.h>
 #include <storage/RecordDeletion.h>
@@ -100,7 +100,7 @@ struct Tools {
     QTemporaryDir dir;
     platform::WorkFolder folder{dir.path()};
     platform::ManualClock clock{QDateTime(QDate(2024, 3, 13), QTime(18, 15))};
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::QuoteFiles files;
     quotes::CaptureState state;
     quotes::ChartSlotTable chartSlots;

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         const QMetaObject::Connection midWalk =
             QObject::connect(&kevro.store, &QAbstractItemModel::dataChanged, clickMidWalk);
         const QMetaObject::Connection newRows =
-            QObject::connect(&kevro.store, &quotes::QuoteStore::rowsWaiting, clickMidWalk);
+            QObject::connect(&kevro.store, &quotes::QuoteGridModel::rowsWaiting, clickMidWalk);
         QElapsedTimer cycle;
         cycle.start();
         const double clickedAt = clock.elapsed();

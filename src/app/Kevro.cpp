@@ -44,7 +44,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
 
     wireProgram();
     // The export sits above the link that guards it.
-    QObject::connect(&link, &decoder::DecoderLink::closingExportRequested, &link,
+    QObject::connect(&link, &ddelink::DecoderLink::closingExportRequested, &link,
                      [this] { closingExport.RunClosingExport(); });
     // The main chart is redrawn only when it has a security to draw.
     const auto redrawMainChart = [this] {
@@ -61,12 +61,12 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     QObject::connect(&settings, &SettingsFile::chartWindowRead, &settings,
                      [this](int i, const QString& key) { charts.LabelChartWindow(i, key); });
     // Messages shown while a cycle holds the window locked do not hold the cycle.
-    QObject::connect(&cycle, &decoder::CaptureCycle::windowLocked, &cycle,
+    QObject::connect(&cycle, &ddelink::CaptureCycle::windowLocked, &cycle,
                      [this] { messages.setWindowLocked(true); });
-    QObject::connect(&cycle, &decoder::CaptureCycle::windowUnlocked, &cycle,
+    QObject::connect(&cycle, &ddelink::CaptureCycle::windowUnlocked, &cycle,
                      [this] { messages.setWindowLocked(false); });
     // The capture cycle lies below the charts: they draw what it wrote.
-    QObject::connect(&cycle, &decoder::CaptureCycle::recordsToDraw, &cycle,
+    QObject::connect(&cycle, &ddelink::CaptureCycle::recordsToDraw, &cycle,
                      [this] { charts.RedrawAfterCycle(); });
     help.setText3HelpNumber([this] { return pageWindow.helpNumber(); });
     wireSpreadsheet();
@@ -136,7 +136,7 @@ void Kevro::wireProgram()
     QObject::connect(&program, &Program::startOfDayWarningDue, &reset,
                      &storage::DataReset::StartOfDayWarning);
     QObject::connect(&program, &Program::captureCycleDue, &cycle,
-                     &decoder::CaptureCycle::RunCaptureCycle);
+                     &ddelink::CaptureCycle::RunCaptureCycle);
     QObject::connect(&program, &Program::moverReportsDue, &program,
                      [this] { movers.buildReports(); });
 
@@ -152,7 +152,7 @@ void Kevro::wireProgram()
     QObject::connect(&program, &Program::historySaveDue, &program,
                      [this](int pass) { history.SaveHistoryPass(pass); });
     QObject::connect(&program, &Program::everyLinkCloseDue, &link,
-                     &decoder::DecoderLink::CloseEveryLink);
+                     &ddelink::DecoderLink::CloseEveryLink);
     QObject::connect(&program, &Program::spreadsheetLinkCloseDue, &program,
                      [this] { sheets.CloseSpreadsheetLink(); });
 }
@@ -162,12 +162,12 @@ void Kevro::wireSpreadsheet()
     // The link, the capture cycle, the charts, the grid, the exports and the frame sit below
     // the spreadsheet feeds: they reach them through their hooks.
     const auto closeSheets = [this] { sheets.CloseSpreadsheetLink(); };
-    QObject::connect(&link, &decoder::DecoderLink::linkStarted, &link,
+    QObject::connect(&link, &ddelink::DecoderLink::linkStarted, &link,
                      [this] { chartTransfer.ShowTransferTarget(); });
-    QObject::connect(&link, &decoder::DecoderLink::linkStopped, &link, closeSheets);
-    QObject::connect(&link, &decoder::DecoderLink::everyLinkClosed, &link, closeSheets);
-    QObject::connect(&cycle, &decoder::CaptureCycle::cycleWritten, &cycle, closeSheets);
-    QObject::connect(&cycle, &decoder::CaptureCycle::wholeGridDue, &cycle,
+    QObject::connect(&link, &ddelink::DecoderLink::linkStopped, &link, closeSheets);
+    QObject::connect(&link, &ddelink::DecoderLink::everyLinkClosed, &link, closeSheets);
+    QObject::connect(&cycle, &ddelink::CaptureCycle::cycleWritten, &cycle, closeSheets);
+    QObject::connect(&cycle, &ddelink::CaptureCycle::wholeGridDue, &cycle,
                      [this] { sheets.PokeWholeGrid(); });
     closingExport.setSender(&sheets);
     QObject::connect(&reset, &storage::DataReset::dayFilesEmptied, &reset, [this] {
@@ -191,7 +191,7 @@ void Kevro::bindActions(FormActions& actions)
     bindFrameActions(actions, controls, program, help, drag, settings, layout);
     actions.click.insert(QStringLiteral("Label3"), [this] { link.StartStopLink(); });
     actions.click.insert(QStringLiteral("Command8"), [this] {
-        decoder::WriteDecoderScript(files, controls, messages, folder);
+        ddelink::WriteDecoderScript(files, controls, messages, folder);
     });
     actions.click.insert(QStringLiteral("Command16"), [this] { check.ToggleDataCheck(); });
     actions.click.insert(QStringLiteral("Command17"), [this] { link.ExportGate(); });

@@ -23,7 +23,7 @@
 #include <quotes/DataCheck.h>
 #include <quotes/MoverLists.h>
 #include <quotes/PageParser.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/RowCapture.h>
 #include <spreadsheet/ChartTransfer.h>
 #include <spreadsheet/SpreadsheetLink.h>
@@ -56,7 +56,7 @@ public:
     platform::ControlSet controls;
     quotes::QuoteFiles files;
     quotes::CaptureState state;
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::ChartSlotTable chartSlots;
     quotes::PortfolioTable portfolio;
     quotes::MoverLists movers;
@@ -68,13 +68,13 @@ public:
     WindowLayout layout;
     SettingsFile settings;
 
-    decoder::DecoderLink link;
+    ddelink::DecoderLink link;
     // After the link: closing asks it about page slot 1.
     Program program;
     quotes::RowCapture rowCapture;
     quotes::PageParser parser;
     quotes::DataCheck check;
-    decoder::CaptureCycle cycle;
+    ddelink::CaptureCycle cycle;
     platform::IndexedLineSource tickLines;
     platform::IndexedLineSource historyLines;
     charts::Charts charts;

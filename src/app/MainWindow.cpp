@@ -137,18 +137,18 @@ QFont MainWindow::fixedFont(double pointSize, bool bold)
     return platform::terminalFont(pointSize, bold);
 }
 
-MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, QWidget* parent)
+MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteGridModel& s, QWidget* parent)
     : MainWindow(c, s, nullptr, parent)
 {
 }
 
-MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::PortfolioGrid& p,
+MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteGridModel& s, views::PortfolioGrid& p,
                        QWidget* parent)
     : MainWindow(c, s, &p, parent)
 {
 }
 
-MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteStore& s, views::PortfolioGrid* p,
+MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteGridModel& s, views::PortfolioGrid* p,
                        QWidget* parent)
     : QWidget(parent), controls(c), store(s), portfolioGrid(p)
 {
@@ -299,7 +299,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
             store.setRowBatching(true);
             auto* rowsShown = new platform::Coalescer(
                 50, [this] { store.announceRows(); }, view);
-            connect(&store, &quotes::QuoteStore::rowsWaiting, rowsShown,
+            connect(&store, &quotes::QuoteGridModel::rowsWaiting, rowsShown,
                     &platform::Coalescer::request);
             grid = view;
             w = view;

@@ -3,7 +3,7 @@
 #include "FormActions.h"
 
 #include <platform/ControlSet.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QHash>
 #include <QTimer>
@@ -24,10 +24,10 @@ namespace app {
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+    MainWindow(platform::ControlSet& controls, quotes::QuoteGridModel& store,
                QWidget* parent = nullptr);
     // With the portfolio grid that Grid2 shows.
-    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+    MainWindow(platform::ControlSet& controls, quotes::QuoteGridModel& store,
                views::PortfolioGrid& portfolioGrid, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -50,7 +50,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    MainWindow(platform::ControlSet& controls, quotes::QuoteStore& store,
+    MainWindow(platform::ControlSet& controls, quotes::QuoteGridModel& store,
                views::PortfolioGrid* portfolioGrid, QWidget* parent);
 
     enum class Kind { Label, Button, LineEdit, HelpLine, Panel, TextWindow, Grid, Picture, List };
@@ -94,7 +94,7 @@ private:
     void fitPortfolioColumns();
 
     platform::ControlSet& controls;
-    quotes::QuoteStore& store;
+    quotes::QuoteGridModel& store;
     FormActions table;
     QTableView* grid = nullptr;
     views::PortfolioGrid* portfolioGrid = nullptr;

@@ -40,7 +40,7 @@ QString Program::makeVersionBanner(const QString& name)
            QStringLiteral("per WinTv e VTplus");
 }
 
-Program::Program(platform::ControlSet& c, quotes::CaptureState& s, quotes::QuoteStore& q,
+Program::Program(platform::ControlSet& c, quotes::CaptureState& s, quotes::QuoteGridModel& q,
                  quotes::ChartSlotTable& slots, quotes::QuoteFiles& f, platform::Clock& k,
                  platform::WorkFolder& wf, MessageCenter& m, HelpViewer& h, SettingsFile& sf,
                  DragRule& d, WindowLayout& l, const quotes::PageSlots& p, ClosingSaves& cs)

@@ -12,7 +12,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 #include <quotes/PageSlots.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QObject>
 #include <QString>
@@ -43,11 +43,11 @@ public:
     static QString makeVersionBanner(const QString& baseName);
 
     // `pages` tells closing whether page slot 1 still has a link.
-    Program(platform::ControlSet& controls, quotes::CaptureState& state, quotes::QuoteStore& store,
-            quotes::ChartSlotTable& chartSlots, quotes::QuoteFiles& files, platform::Clock& clock,
-            platform::WorkFolder& folder, MessageCenter& messages, HelpViewer& help,
-            SettingsFile& settings, DragRule& drag, WindowLayout& layout,
-            const quotes::PageSlots& pages, ClosingSaves& saves);
+    Program(platform::ControlSet& controls, quotes::CaptureState& state,
+            quotes::QuoteGridModel& store, quotes::ChartSlotTable& chartSlots,
+            quotes::QuoteFiles& files, platform::Clock& clock, platform::WorkFolder& folder,
+            MessageCenter& messages, HelpViewer& help, SettingsFile& settings, DragRule& drag,
+            WindowLayout& layout, const quotes::PageSlots& pages, ClosingSaves& saves);
 
     QString baseName;
     QString versionBanner;
@@ -105,7 +105,7 @@ Q_SIGNALS:
 private:
     platform::ControlSet& controls;
     quotes::CaptureState& state;
-    quotes::QuoteStore& store;
+    quotes::QuoteGridModel& store;
     quotes::ChartSlotTable& chartSlots;
     quotes::QuoteFiles& files;
     platform::Clock& clock;

@@ -8,7 +8,7 @@
 #include <quotes/PageParser.h>
 #include <quotes/QuoteLine.h>
 
-namespace decoder {
+namespace ddelink {
 
 namespace {
 // The capture guard: a tick starts a cycle only this long after the last one began.
@@ -218,4 +218,4 @@ void CaptureCycle::RunCaptureCycle()
     if (state.closingRelink) messenger.showMessageStay(waitClosing);
 }
 
-} // namespace decoder
+} // namespace ddelink

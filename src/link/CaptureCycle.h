@@ -3,7 +3,7 @@
 #include "DecoderLink.h"
 
 #include <quotes/MoverLists.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QObject>
 #include <QSet>
@@ -15,7 +15,7 @@ class PageParser;
 class DataCheck;
 } // namespace quotes
 
-namespace decoder {
+namespace ddelink {
 
 // The timed capture cycle: the frame around the page walk and the day schedule.
 class CaptureCycle : public QObject {
@@ -64,4 +64,4 @@ private:
     QString unsavedPreOpening;
 };
 
-} // namespace decoder
+} // namespace ddelink

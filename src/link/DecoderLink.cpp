@@ -7,7 +7,7 @@
 #include <platform/TextForms.h>
 #include <quotes/QuoteLine.h>
 
-namespace decoder {
+namespace ddelink {
 
 DecoderLink::DecoderLink(platform::DdeTransport* transport, quotes::CaptureState& s,
                          const quotes::QuoteFiles& f, platform::ControlSet& c,
@@ -333,4 +333,4 @@ int DecoderLink::defaultPage(int s)
     return 0;
 }
 
-} // namespace decoder
+} // namespace ddelink

@@ -14,7 +14,7 @@
 #include <array>
 #include <functional>
 
-namespace decoder {
+namespace ddelink {
 
 // The conversation with the teletext decoder: the 31 page slots, the presence test, the
 // opening of the page links and the Start/Stop switch.
@@ -90,4 +90,4 @@ private:
     bool decoderLost = false; // the user was told that the page links are gone
 };
 
-} // namespace decoder
+} // namespace ddelink

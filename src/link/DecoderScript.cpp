@@ -4,7 +4,7 @@
 
 #include <platform/Dialogs.h>
 
-namespace decoder {
+namespace ddelink {
 
 namespace {
 // The pages the link needs, in the order the decoder should fetch them.
@@ -44,4 +44,4 @@ void WriteDecoderScript(const quotes::QuoteFiles& files, const platform::Control
         messenger.showMessage(scriptFailedBefore + name + scriptFailedAfter + folder.lastError());
 }
 
-} // namespace decoder
+} // namespace ddelink

@@ -5,11 +5,11 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 
-namespace decoder {
+namespace ddelink {
 
 // The script that makes the decoder acquire every page the link needs.
 QString DecoderScriptText(const QString& channel);
 void WriteDecoderScript(const quotes::QuoteFiles& files, const platform::ControlSet& controls,
                         platform::Messenger& messenger, platform::WorkFolder& folder);
 
-} // namespace decoder
+} // namespace ddelink

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the link and the capture cycle say to the user, word for word.
-namespace decoder::texts {
+namespace ddelink::texts {
 
 inline const QString decoderMissing = QStringLiteral("NON Trovo VTPlus !");
 inline const QString insertModeOn = QStringLiteral("Devi prima disattivare insert !");
@@ -81,4 +81,4 @@ inline const QString scriptDoneAfter = QStringLiteral(" creato !");
 inline const QString scriptFailedBefore = QStringLiteral("ERRORE ! File script ");
 inline const QString scriptFailedAfter = QStringLiteral(" NON creato: ");
 
-} // namespace decoder::texts
+} // namespace ddelink::texts

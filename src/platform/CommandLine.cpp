@@ -46,10 +46,8 @@ void CommandLine::addClockOptions(bool maxAllowed, double fastestSpeed)
 {
     eventClockAllowed = maxAllowed;
     fastest = fastestSpeed;
-    addValue(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"),
-             QStringLiteral("The day the clock starts on (default: today)."));
-    addValue(QStringLiteral("clock"), QStringLiteral("HH:MM:SS"),
-             QStringLiteral("The time of day the clock starts at (default: now)."));
+    speedOption = true;
+    addStartOptions();
     QString speed = QStringLiteral("How many times faster than real time the clock runs");
     if (std::isfinite(fastest)) speed += QStringLiteral(", up to %1").arg(fastest);
     speed += QStringLiteral(" (default: 1).");
@@ -59,6 +57,22 @@ void CommandLine::addClockOptions(bool maxAllowed, double fastestSpeed)
                                 " same files.");
     addValue(QStringLiteral("speed"),
              eventClockAllowed ? QStringLiteral("X|max") : QStringLiteral("X"), speed);
+}
+
+void CommandLine::addStartOptions(const QString& clockDefault)
+{
+    addValue(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"),
+             QStringLiteral("The day the clock starts on (default: today)."));
+    addValue(
+        QStringLiteral("clock"), QStringLiteral("HH:MM:SS"),
+        QStringLiteral("The time of day the clock starts at (default: %1).").arg(clockDefault));
+}
+
+void CommandLine::addArgument(const QString& argName, const QString& description, bool required)
+{
+    argumentName = argName;
+    argumentRequired = required;
+    parser.addPositionalArgument(argName, description);
 }
 
 void CommandLine::addSeedOption()
@@ -71,10 +85,15 @@ void CommandLine::addSeedOption()
 bool CommandLine::parse(const QStringList& arguments)
 {
     why.clear();
+    word.clear();
     if (!parser.parse(QStringList{name} + arguments)) return fail(parser.errorText());
     const QStringList words = parser.positionalArguments();
-    if (!words.isEmpty())
-        return fail(QStringLiteral("Unexpected argument '%1'.").arg(words.first()));
+    const qsizetype taken = argumentName.isEmpty() ? 0 : 1;
+    if (words.size() > taken)
+        return fail(QStringLiteral("Unexpected argument '%1'.").arg(words.at(taken)));
+    if (!words.isEmpty()) word = words.first();
+    if (argumentRequired && word.isEmpty() && !helpAsked())
+        return fail(QStringLiteral("%1 is missing.").arg(argumentName));
     return true;
 }
 
@@ -87,7 +106,7 @@ bool CommandLine::readClockStart(ClockStart& into)
     if (!readTime(QStringLiteral("clock"), QStringLiteral("hh:mm:ss"), QStringLiteral("HH:MM:SS"),
                   into.clock))
         return false;
-    if (isSet(QStringLiteral("speed"))) {
+    if (speedOption && isSet(QStringLiteral("speed"))) {
         const QString v = value(QStringLiteral("speed"));
         into.eventClock = eventClockAllowed && v == QStringLiteral("max");
         into.speed = 0.0;
@@ -145,7 +164,9 @@ QString CommandLine::helpText() const
     // Qt names the program by the running executable's path; the usage line names it plainly.
     QString text = parser.helpText();
     const qsizetype end = text.indexOf(u'\n');
-    return QStringLiteral("Usage: %1 [options]").arg(name) + text.mid(end);
+    QString usage = QStringLiteral("Usage: %1 [options]").arg(name);
+    if (!argumentName.isEmpty()) usage += u' ' + argumentName;
+    return usage + text.mid(end);
 }
 
 QString CommandLine::refusal(const QString& program, const QString& why)

@@ -40,6 +40,13 @@ public:
     // --date, --clock and --speed; `eventClockAllowed` lets --speed be "max".
     void addClockOptions(bool eventClockAllowed,
                          double fastest = std::numeric_limits<double>::infinity());
+    // --date and --clock alone, for a program that makes its time rather than runs it;
+    // `clockDefault` says what a missing --clock means.
+    void addStartOptions(const QString& clockDefault = QStringLiteral("now"));
+    // One word that is no option, such as the file to write; without this every such word is
+    // refused. parse() refuses a second one, and a missing one when `required`.
+    void addArgument(const QString& name, const QString& description, bool required);
+    QString argument() const { return word; }
     // --seed N, the simulated market's seed.
     void addSeedOption();
 
@@ -74,6 +81,10 @@ private:
     QCommandLineParser parser;
     bool eventClockAllowed = false;
     double fastest = std::numeric_limits<double>::infinity();
+    bool speedOption = false;
+    QString argumentName; // empty: no word is taken
+    bool argumentRequired = false;
+    QString word;
     QString why;
 };
 

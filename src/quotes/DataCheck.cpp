@@ -42,7 +42,7 @@ bool hasOneSubpage(int page)
 }
 } // namespace
 
-DataCheck::DataCheck(CaptureState& s, const QuoteStore& g, const PageSlots& ps,
+DataCheck::DataCheck(CaptureState& s, const QuoteGridModel& g, const PageSlots& ps,
                      platform::ControlSet& c, const platform::Clock& clk)
     : state(s), grid(g), pageSlots(ps), controls(c), clock(clk)
 {

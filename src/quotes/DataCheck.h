@@ -2,7 +2,7 @@
 
 #include "CaptureState.h"
 #include "PageSlots.h"
-#include "QuoteStore.h"
+#include "QuoteGridModel.h"
 
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
@@ -18,7 +18,7 @@ namespace quotes {
 // reopened.
 class DataCheck {
 public:
-    DataCheck(CaptureState& state, const QuoteStore& grid, const PageSlots& slots,
+    DataCheck(CaptureState& state, const QuoteGridModel& grid, const PageSlots& slots,
               platform::ControlSet& controls, const platform::Clock& clock);
 
     // The Click handler of Command16.
@@ -35,7 +35,7 @@ private:
     QString rowLines();
 
     CaptureState& state;
-    const QuoteStore& grid;
+    const QuoteGridModel& grid;
     const PageSlots& pageSlots;
     platform::ControlSet& controls;
     const platform::Clock& clock;

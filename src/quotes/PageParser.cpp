@@ -76,7 +76,7 @@ QString BuildCandidate(QStringView e)
     return line;
 }
 
-PageParser::PageParser(CaptureState& s, QuoteStore& g, MoverLists& m, RowCapture& rc,
+PageParser::PageParser(CaptureState& s, QuoteGridModel& g, MoverLists& m, RowCapture& rc,
                        const PageSlots& ps, platform::ControlSet& c, platform::Messenger& msg,
                        platform::Clock& clk)
     : state(s), grid(g), movers(m), capture(rc), pageSlots(ps), controls(c), messenger(msg),

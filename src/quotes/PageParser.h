@@ -3,7 +3,7 @@
 #include "CaptureState.h"
 #include "MoverLists.h"
 #include "PageSlots.h"
-#include "QuoteStore.h"
+#include "QuoteGridModel.h"
 #include "RowCapture.h"
 
 #include <platform/Clock.h>
@@ -32,7 +32,7 @@ QString BuildCandidate(QStringView entry);
 class PageParser : public QObject {
     Q_OBJECT
 public:
-    PageParser(CaptureState& state, QuoteStore& grid, MoverLists& movers, RowCapture& capture,
+    PageParser(CaptureState& state, QuoteGridModel& grid, MoverLists& movers, RowCapture& capture,
                const PageSlots& slots, platform::ControlSet& controls,
                platform::Messenger& messenger, platform::Clock& clock);
 
@@ -56,7 +56,7 @@ private:
     const QString& rowNumber(int row);
 
     CaptureState& state;
-    QuoteStore& grid;
+    QuoteGridModel& grid;
     MoverLists& movers;
     RowCapture& capture;
     const PageSlots& pageSlots;

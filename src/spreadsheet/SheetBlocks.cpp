@@ -94,7 +94,7 @@ QString ListSheetText(const QString& pageDate, const QDate& today, const QString
     return text;
 }
 
-QString WholeGridText(const QString& windowTitle, const quotes::QuoteStore& store)
+QString WholeGridText(const QString& windowTitle, const quotes::QuoteGridModel& store)
 {
     QString text = windowTitle + lineBreak + texts::wholeGridHeadings + lineBreak;
     for (int r = 1; r < store.gridRowCount(); ++r) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QDate>
 #include <QString>
@@ -32,7 +32,7 @@ QString ListSheetText(const QString& pageDate, const QDate& today, const QString
 
 // The whole-grid sheet: the title line, the headings, every grid row longer than 70
 // characters, then ten empty rows that blank what a longer grid left.
-QString WholeGridText(const QString& windowTitle, const quotes::QuoteStore& store);
+QString WholeGridText(const QString& windowTitle, const quotes::QuoteGridModel& store);
 
 // A day or history sheet for the range from row 2: its text, and the row after the last
 // record row (5 with no record).

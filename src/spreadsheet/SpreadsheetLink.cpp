@@ -9,9 +9,9 @@
 
 namespace spreadsheet {
 
-SpreadsheetLink::SpreadsheetLink(platform::DdeTransport* transport, decoder::DecoderLink& l,
+SpreadsheetLink::SpreadsheetLink(platform::DdeTransport* transport, ddelink::DecoderLink& l,
                                  quotes::CaptureState& s, const quotes::QuoteFiles& f,
-                                 const quotes::QuoteStore& st, const quotes::PortfolioTable& p,
+                                 const quotes::QuoteGridModel& st, const quotes::PortfolioTable& p,
                                  platform::ControlSet& c, platform::Messenger& m,
                                  platform::Clock& clk, platform::WorkFolder& w)
     : link(l), state(s), files(f), store(st), portfolio(p), controls(c), messenger(m), clock(clk),

@@ -7,7 +7,7 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <storage/ClosingExport.h>
 
 #include <functional>
@@ -28,9 +28,9 @@ public:
     static constexpr int noConversation = 282; // the workbook did not answer
     static constexpr int pokeRefused = 285;
 
-    SpreadsheetLink(platform::DdeTransport* transport, decoder::DecoderLink& link,
+    SpreadsheetLink(platform::DdeTransport* transport, ddelink::DecoderLink& link,
                     quotes::CaptureState& state, const quotes::QuoteFiles& files,
-                    const quotes::QuoteStore& store, const quotes::PortfolioTable& portfolio,
+                    const quotes::QuoteGridModel& store, const quotes::PortfolioTable& portfolio,
                     platform::ControlSet& controls, platform::Messenger& messenger,
                     platform::Clock& clock, platform::WorkFolder& folder);
 
@@ -64,10 +64,10 @@ public:
 private:
     void switchOff();
 
-    decoder::DecoderLink& link;
+    ddelink::DecoderLink& link;
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
-    const quotes::QuoteStore& store;
+    const quotes::QuoteGridModel& store;
     const quotes::PortfolioTable& portfolio;
     platform::ControlSet& controls;
     platform::Messenger& messenger;

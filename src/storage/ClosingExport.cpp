@@ -14,7 +14,7 @@ namespace storage {
 const QString ClosingExport::workbook = QStringLiteral("kevrorv.xls");
 const QString ClosingExport::tableItem = QStringLiteral("r1:r400c1:c9");
 
-ClosingExport::ClosingExport(const quotes::QuoteStore& s, platform::Messenger& m,
+ClosingExport::ClosingExport(const quotes::QuoteGridModel& s, platform::Messenger& m,
                              platform::Clock& k, platform::WorkFolder& w)
     : store(s), messenger(m), clock(k), folder(w)
 {

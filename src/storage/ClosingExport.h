@@ -3,7 +3,7 @@
 #include <platform/Clock.h>
 #include <platform/Messenger.h>
 #include <platform/WorkFolder.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QDate>
 #include <QString>
@@ -31,7 +31,7 @@ public:
     static const QString workbook;
     static const QString tableItem;
 
-    ClosingExport(const quotes::QuoteStore& store, platform::Messenger& messenger,
+    ClosingExport(const quotes::QuoteGridModel& store, platform::Messenger& messenger,
                   platform::Clock& clock, platform::WorkFolder& folder);
 
     // Where the table goes; without one no workbook is found.
@@ -46,7 +46,7 @@ private:
     bool findPriceDate();
     QStringList gridLines() const;
 
-    const quotes::QuoteStore& store;
+    const quotes::QuoteGridModel& store;
     platform::Messenger& messenger;
     platform::Clock& clock;
     platform::WorkFolder& folder;

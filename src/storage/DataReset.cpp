@@ -8,7 +8,7 @@
 
 namespace storage {
 
-DataReset::DataReset(quotes::QuoteStore& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
+DataReset::DataReset(quotes::QuoteGridModel& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
                      platform::ControlSet& c, platform::Messenger& m, platform::Clock& k,
                      platform::WorkFolder& w)
     : store(s), state(st), files(f), controls(c), messenger(m), clock(k), folder(w)

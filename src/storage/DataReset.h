@@ -5,7 +5,7 @@
 #include <platform/Messenger.h>
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QObject>
 
@@ -16,7 +16,7 @@ namespace storage {
 class DataReset : public QObject {
     Q_OBJECT
 public:
-    DataReset(quotes::QuoteStore& store, quotes::CaptureState& state,
+    DataReset(quotes::QuoteGridModel& store, quotes::CaptureState& state,
               const quotes::QuoteFiles& files, platform::ControlSet& controls,
               platform::Messenger& messenger, platform::Clock& clock, platform::WorkFolder& folder);
 
@@ -32,7 +32,7 @@ private:
     // Empties one file, saying so when it cannot.
     void emptyFile(const QString& name);
 
-    quotes::QuoteStore& store;
+    quotes::QuoteGridModel& store;
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
     platform::ControlSet& controls;

@@ -8,7 +8,7 @@
 
 namespace storage {
 
-HistorySave::HistorySave(const quotes::QuoteStore& s, const quotes::QuoteFiles& f,
+HistorySave::HistorySave(const quotes::QuoteGridModel& s, const quotes::QuoteFiles& f,
                          const quotes::PageSlots& p, const quotes::ProgramState& c,
                          platform::Messenger& m, platform::Clock& k, platform::WorkFolder& w)
     : store(s), files(f), pageSlots(p), modes(c), messenger(m), clock(k), folder(w)

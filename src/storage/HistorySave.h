@@ -6,7 +6,7 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/PageSlots.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QDate>
 #include <QString>
@@ -19,7 +19,7 @@ namespace storage {
 // of an old history file at start-up.
 class HistorySave {
 public:
-    HistorySave(const quotes::QuoteStore& store, const quotes::QuoteFiles& files,
+    HistorySave(const quotes::QuoteGridModel& store, const quotes::QuoteFiles& files,
                 const quotes::PageSlots& pageSlots, const quotes::ProgramState& modes,
                 platform::Messenger& messenger, platform::Clock& clock,
                 platform::WorkFolder& folder);
@@ -41,7 +41,7 @@ public:
     void UpgradeHistoryFile();
 
 private:
-    const quotes::QuoteStore& store;
+    const quotes::QuoteGridModel& store;
     const quotes::QuoteFiles& files;
     const quotes::PageSlots& pageSlots;
     const quotes::ProgramState& modes;

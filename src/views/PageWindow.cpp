@@ -33,7 +33,7 @@ QString captionOf(int view)
 
 PageWindow::PageWindow(platform::DdeTransport* transport, const quotes::CaptureState& s,
                        const quotes::MoverLists& m, const quotes::PageSlots& ps,
-                       const quotes::QuoteStore& q, QuoteGrid& g, platform::ControlSet& c,
+                       const quotes::QuoteGridModel& q, QuoteGrid& g, platform::ControlSet& c,
                        platform::Messenger& msg, const platform::Clock& clk, QObject* parent)
     : QObject(parent), state(s), movers(m), pageSlots(ps), store(q), grid(g), controls(c),
       messenger(msg), clock(clk), index(new platform::DdeConversation(transport, this))

@@ -9,7 +9,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/MoverLists.h>
 #include <quotes/PageSlots.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QObject>
 #include <QString>
@@ -38,7 +38,7 @@ public:
 
     PageWindow(platform::DdeTransport* transport, const quotes::CaptureState& state,
                const quotes::MoverLists& movers, const quotes::PageSlots& pageSlots,
-               const quotes::QuoteStore& store, QuoteGrid& grid, platform::ControlSet& controls,
+               const quotes::QuoteGridModel& store, QuoteGrid& grid, platform::ControlSet& controls,
                platform::Messenger& messenger, const platform::Clock& clock,
                QObject* parent = nullptr);
 
@@ -87,7 +87,7 @@ private:
     const quotes::CaptureState& state;
     const quotes::MoverLists& movers;
     const quotes::PageSlots& pageSlots;
-    const quotes::QuoteStore& store;
+    const quotes::QuoteGridModel& store;
     QuoteGrid& grid;
     platform::ControlSet& controls;
     platform::Messenger& messenger;

@@ -77,7 +77,7 @@ QString delayText(const QString& holdingTime, const QTime& now)
 
 } // namespace
 
-Portfolio::Portfolio(quotes::PortfolioTable& t, const quotes::QuoteStore& s,
+Portfolio::Portfolio(quotes::PortfolioTable& t, const quotes::QuoteGridModel& s,
                      quotes::CaptureState& st, const quotes::QuoteFiles& f,
                      quotes::ChartSlotTable& cs, charts::Charts& ch, QuoteGrid& g,
                      platform::ControlSet& c, platform::WorkFolder& w, platform::Messenger& m,

@@ -10,7 +10,7 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QObject>
 #include <QString>
@@ -54,7 +54,7 @@ public:
     static constexpr int totalsRow = 1;
     static constexpr int firstHoldingRow = 2;
 
-    Portfolio(quotes::PortfolioTable& table, const quotes::QuoteStore& store,
+    Portfolio(quotes::PortfolioTable& table, const quotes::QuoteGridModel& store,
               quotes::CaptureState& state, const quotes::QuoteFiles& files,
               quotes::ChartSlotTable& chartSlots, charts::Charts& charts, QuoteGrid& grid,
               platform::ControlSet& controls, platform::WorkFolder& folder,
@@ -114,7 +114,7 @@ private:
     void setNumber(int entry, int field, double value);
 
     quotes::PortfolioTable& table;
-    const quotes::QuoteStore& store;
+    const quotes::QuoteGridModel& store;
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
     quotes::ChartSlotTable& chartSlots;

@@ -11,7 +11,7 @@ namespace views {
 const QString QuoteGrid::headingLine =
     QStringLiteral(" Nome                 Var%  Ultimo  Ora   Apert.    Min    Max   Uff.  Rifer.");
 
-QuoteGrid::QuoteGrid(quotes::QuoteStore& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
+QuoteGrid::QuoteGrid(quotes::QuoteGridModel& s, quotes::CaptureState& st, const quotes::QuoteFiles& f,
                      quotes::ChartSlotTable& cs, quotes::MoverLists& m, quotes::RowCapture& rc,
                      platform::ControlSet& c, platform::WorkFolder& w, charts::Charts& ch)
     : store(s), state(st), files(f), chartSlots(cs), movers(m), capture(rc), controls(c), folder(w),

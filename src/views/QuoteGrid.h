@@ -6,7 +6,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 #include <quotes/MoverLists.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <functional>
 
@@ -24,7 +24,7 @@ class QuoteGrid {
 public:
     static const QString headingLine;
 
-    QuoteGrid(quotes::QuoteStore& store, quotes::CaptureState& state,
+    QuoteGrid(quotes::QuoteGridModel& store, quotes::CaptureState& state,
               const quotes::QuoteFiles& files, quotes::ChartSlotTable& chartSlots,
               quotes::MoverLists& movers, quotes::RowCapture& capture,
               platform::ControlSet& controls, platform::WorkFolder& folder, charts::Charts& charts);
@@ -44,7 +44,7 @@ public:
     bool SaveGridList();
 
 private:
-    quotes::QuoteStore& store;
+    quotes::QuoteGridModel& store;
     quotes::CaptureState& state;
     const quotes::QuoteFiles& files;
     quotes::ChartSlotTable& chartSlots;

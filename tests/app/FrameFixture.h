@@ -22,7 +22,7 @@
 #include <platform/Dialogs.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <functional>
 
@@ -70,7 +70,7 @@ struct FrameFixture {
     platform::WorkFolder& folder = temp.folder;
     platform::ControlSet controls;
     quotes::CaptureState state;
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::ChartSlotTable chartSlots;
     quotes::QuoteFiles files;
     app::StateBinder binder{state.modes, files, controls}; // the captions of the modes

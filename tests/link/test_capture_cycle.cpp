@@ -82,17 +82,17 @@ struct CycleFixture {
     TempFolder t;
     quotes::CaptureState state;
     quotes::QuoteFiles files;
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::ChartSlotTable slots;
     quotes::PortfolioTable portfolio;
     quotes::MoverLists movers;
     platform::ControlSet controls;
     RecordingMessenger messenger;
-    decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
+    ddelink::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
     quotes::RowCapture capture{state, slots, portfolio, clock};
     quotes::PageParser parser{state, store, movers, capture, link, controls, messenger, clock};
     quotes::DataCheck check{state, store, link, controls, clock};
-    decoder::CaptureCycle cycle{link,   parser,   check,     state, files,
+    ddelink::CaptureCycle cycle{link,   parser,   check,     state, files,
                                 movers, controls, messenger, clock, t.folder};
 };
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
         CycleFixture f(QDateTime(monday, QTime(10, 0)));
         int sends = 0;
         f.state.modes.setWholeGridFeedOn(true);
-        QObject::connect(&f.cycle, &decoder::CaptureCycle::wholeGridDue, [&] { ++sends; });
+        QObject::connect(&f.cycle, &ddelink::CaptureCycle::wholeGridDue, [&] { ++sends; });
         f.link.StartStopLink();
 
         struct Step {

@@ -42,7 +42,7 @@ struct LinkFixture {
     platform::ControlSet controls;
     app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
     RecordingMessenger messenger;
-    decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
+    ddelink::DecoderLink link{&dde, state, files, controls, messenger, clock, t.folder};
     int cycles = 0;
 };
 
@@ -329,7 +329,7 @@ private Q_SLOTS:
     {
         LinkFixture f(QDateTime(monday, QTime(18, 0)));
         int exports = 0;
-        QObject::connect(&f.link, &decoder::DecoderLink::closingExportRequested,
+        QObject::connect(&f.link, &ddelink::DecoderLink::closingExportRequested,
                          [&] { ++exports; });
         f.link.ExportGate();
         f.server.fillAll(monday, QTime(18, 0));
@@ -370,7 +370,7 @@ private Q_SLOTS:
         LinkFixture f(QDateTime(monday, QTime(10, 0)));
         f.controls.Text2.setText(channel);
         f.messenger.dialogs.queueAnswer(Dialogs::Yes);
-        decoder::WriteDecoderScript(f.files, f.controls, f.messenger, f.t.folder);
+        ddelink::WriteDecoderScript(f.files, f.controls, f.messenger, f.t.folder);
         QCOMPARE(f.messenger.dialogs.questions,
                  QStringList{QStringLiteral("Sei sicuro di voler creare uno script ?\r\nHai "
                                             "controllato il canale Vtplus (") +
@@ -393,7 +393,7 @@ private Q_SLOTS:
         LinkFixture f(QDateTime(monday, QTime(10, 0)));
         platform::WorkFolder missing(f.t.folder.path(QStringLiteral("missing")));
         f.messenger.dialogs.queueAnswer(Dialogs::Yes);
-        decoder::WriteDecoderScript(f.files, f.controls, f.messenger, missing);
+        ddelink::WriteDecoderScript(f.files, f.controls, f.messenger, missing);
         QCOMPARE(f.messenger.messages,
                  QStringList{QStringLiteral("ERRORE ! File script Divezu.vts NON creato: ") +
                              QString::fromLocal8Bit(std::strerror(ENOENT))});
@@ -403,7 +403,7 @@ private Q_SLOTS:
     {
         LinkFixture f(QDateTime(monday, QTime(10, 0)));
         QVERIFY(f.t.folder.rewrite(QStringLiteral("Divezu.vts"), QStringLiteral("old")));
-        decoder::WriteDecoderScript(f.files, f.controls, f.messenger, f.t.folder);
+        ddelink::WriteDecoderScript(f.files, f.controls, f.messenger, f.t.folder);
         QCOMPARE(*f.t.folder.readAll(QStringLiteral("Divezu.vts")), QStringLiteral("old"));
         QVERIFY(f.messenger.messages.isEmpty());
     }

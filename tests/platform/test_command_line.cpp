@@ -143,6 +143,56 @@ private Q_SLOTS:
                      .arg(l.line.error()));
     }
 
+    // A program that writes one file takes its name as the one word that is no option.
+    void oneArgument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the word") << QStringList{"--quiet", "out.ts"} << true << true
+                                  << QStringLiteral("out.ts") << QString();
+        QTest::newRow("the word first") << QStringList{"out.ts", "--seed", "3"} << true << true
+                                        << QStringLiteral("out.ts") << QString();
+        QTest::newRow("a second word")
+            << QStringList{"out.ts", "more.ts"} << true << false << QString()
+            << QStringLiteral("Unexpected argument 'more.ts'.");
+        QTest::newRow("missing") << QStringList{"--quiet"} << true << false << QString()
+                                 << QStringLiteral("OUTPUT is missing.");
+        QTest::newRow("missing where optional")
+            << QStringList{"--quiet"} << false << true << QString() << QString();
+        QTest::newRow("help needs no word")
+            << QStringList{"--help"} << true << true << QString() << QString();
+    }
+    void oneArgument()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, required);
+        Line l;
+        l.line.addArgument(QStringLiteral("OUTPUT"), QStringLiteral("The file."), required);
+        QTEST(l.line.parse(args), "ok");
+        QTEST(l.line.error(), "error");
+        if (l.line.error().isEmpty()) QTEST(l.line.argument(), "argument");
+        QVERIFY(l.line.helpText().startsWith(QStringLiteral("Usage: prog [options] OUTPUT\n")));
+    }
+
+    // A program that sets its own time takes --date and --clock but no --speed.
+    void startOptionsAlone()
+    {
+        CommandLine line{QStringLiteral("prog"), QStringLiteral("Makes a thing.")};
+        line.addStartOptions();
+        ClockStart start;
+        QVERIFY(
+            line.parse({QStringLiteral("--date=2024-03-13"), QStringLiteral("--clock=10:05:00")}));
+        QVERIFY(line.readClockStart(start));
+        QCOMPARE(start.date, QDate(2024, 3, 13));
+        QCOMPARE(start.clock, QTime(10, 5));
+        QCOMPARE(start.speed, 0.0);
+        QVERIFY(!line.parse({QStringLiteral("--speed"), QStringLiteral("2")}));
+        QVERIFY(!line.helpText().contains(QStringLiteral("--speed")));
+    }
+
     void valuesAndSwitches()
     {
         Line l;

@@ -13,7 +13,7 @@
 #include <quotes/MoverLists.h>
 #include <quotes/PageParser.h>
 #include <quotes/PageSlots.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/RowCapture.h>
 
 #include <QList>
@@ -126,7 +126,7 @@ struct WalkFixture {
 
     platform::ManualClock clock;
     quotes::CaptureState state;
-    quotes::QuoteStore grid;
+    quotes::QuoteGridModel grid;
     quotes::MoverLists movers;
     quotes::ChartSlotTable charts;
     quotes::PortfolioTable portfolio;

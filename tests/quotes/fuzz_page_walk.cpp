@@ -13,7 +13,7 @@
 #include <quotes/PageParser.h>
 #include <quotes/PageSlots.h>
 #include <quotes/QuoteLine.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/RowCapture.h>
 #include <quotes/SpecialPages.h>
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static platform::ManualClock clock(QDateTime(QDate(2025, 3, 12), QTime(9, 0)));
     static quotes::CaptureState state;
-    static quotes::QuoteStore grid;
+    static quotes::QuoteGridModel grid;
     static quotes::MoverLists movers;
     static quotes::ChartSlotTable charts;
     static quotes::PortfolioTable portfolio;

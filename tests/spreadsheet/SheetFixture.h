@@ -14,7 +14,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 #include <quotes/QuoteLine.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <spreadsheet/ChartTransfer.h>
 #include <spreadsheet/SpreadsheetLink.h>
 
@@ -104,11 +104,11 @@ struct SheetWorld {
     quotes::CaptureState state;
     quotes::QuoteFiles files;
     app::StateBinder binder{state.modes, files, controls}; // the captions of the modes
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::PortfolioTable portfolio;
     quotes::ChartSlotTable chartSlots;
     RecordingMessenger messenger;
-    decoder::DecoderLink link{&dde, state, files, controls, messenger, clock, temp.folder};
+    ddelink::DecoderLink link{&dde, state, files, controls, messenger, clock, temp.folder};
     spreadsheet::SpreadsheetLink sheets{&dde,      link,     state,     files, store,
                                         portfolio, controls, messenger, clock, temp.folder};
     platform::LiteralLineSource tickLines{temp.folder};

@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void wholeGridSheet()
     {
-        quotes::QuoteStore store;
+        quotes::QuoteGridModel store;
         store.setGridRowCount(6);
         store.setLine(1, fx::quoteLine(QStringLiteral("A2A")));
         store.setLine(2, QStringLiteral(" ---- separator ----"));

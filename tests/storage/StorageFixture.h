@@ -8,7 +8,7 @@
 #include <platform/Clock.h>
 #include <platform/ControlSet.h>
 #include <quotes/CaptureState.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/QuoteText.h>
 
 #include <QFile>
@@ -64,7 +64,7 @@ struct StorageFixture {
     void setGrid(const QString& heading, const QStringList& lines)
     {
         store.setGridRowCount(
-            std::max<int>(quotes::QuoteStore::initialRowCount, static_cast<int>(lines.size()) + 5));
+            std::max<int>(quotes::QuoteGridModel::initialRowCount, static_cast<int>(lines.size()) + 5));
         store.setCell(0, 1, heading);
         for (int i = 0; i < lines.size(); ++i)
             store.setLine(i + 1, lines.at(i));
@@ -74,7 +74,7 @@ struct StorageFixture {
     platform::ManualClock clock;
     TempFolder temp;
     platform::WorkFolder& folder = temp.folder;
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::CaptureState state;
     quotes::QuoteFiles files;
     FakePageSlots pageSlots;

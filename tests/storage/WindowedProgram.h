@@ -43,7 +43,7 @@ struct WindowedProgram {
         for (int s = 0; s < closingRows; ++s)
             lines << ClosingRow{QStringLiteral("TITOLO %1").arg(s, 2, 10, QLatin1Char('0'))}.line();
         kevro.store.setGridRowCount(
-            std::max<int>(quotes::QuoteStore::initialRowCount, int(lines.size()) + 5));
+            std::max<int>(quotes::QuoteGridModel::initialRowCount, int(lines.size()) + 5));
         kevro.store.setCell(0, 1, closingHeading(QStringLiteral("12-03"), QStringLiteral("13-03")));
         for (int i = 0; i < lines.size(); ++i)
             kevro.store.setLine(i + 1, lines.at(i));

@@ -15,7 +15,7 @@
 #include <platform/ControlSet.h>
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <storage/ClosingExport.h>
 #include <storage/HistorySave.h>
 #include <storage/RecordDeletion.h>
@@ -35,7 +35,7 @@ public:
 };
 
 // The grid of DIR/grid.txt, and Label2 showing its row count.
-bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteStore& store,
+bool loadGrid(const platform::WorkFolder& folder, quotes::QuoteGridModel& store,
               quotes::ProgramState& modes)
 {
     const auto grid = folder.readLines(QStringLiteral("grid.txt"));
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
             if (static_cast<int>(step) == stopAt) ::raise(SIGKILL);
         });
     platform::ManualClock clock(QDateTime(QDate(2024, 3, 13), QTime(18, 15)));
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::QuoteFiles files;
     FakePageSlots pageSlots;
     platform::ControlSet controls;

@@ -44,7 +44,7 @@ class TestBusDecoder : public QObject {
     quotes::QuoteFiles files;
     RecordingMessenger messenger;
     std::unique_ptr<platform::DBusDdeClient> dde;
-    std::unique_ptr<decoder::DecoderLink> link;
+    std::unique_ptr<ddelink::DecoderLink> link;
 
 private Q_SLOTS:
     void initTestCase()
@@ -66,7 +66,7 @@ private Q_SLOTS:
             startWaitMs);
 
         dde = std::make_unique<platform::DBusDdeClient>();
-        link = std::make_unique<decoder::DecoderLink>(dde.get(), state, files, controls, messenger,
+        link = std::make_unique<ddelink::DecoderLink>(dde.get(), state, files, controls, messenger,
                                                       clock, temp.folder);
         // The decoder's date is not the computer's: the question about it is answered Yes.
         messenger.dialogs.setDefaultAnswer(platform::Dialogs::Yes);
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(state.linkOpenResult, 0);
         QVERIFY2(state.missingPages.isEmpty(), qPrintable(state.missingPages));
         QCOMPARE(state.pageDate, QStringLiteral("13-03"));
-        for (int k = 1; k <= decoder::DecoderLink::pageSlotCount; ++k) {
+        for (int k = 1; k <= ddelink::DecoderLink::pageSlotCount; ++k) {
             const int page = link->pageNumber(k);
             const QString text = link->slotText(k);
             QVERIFY2(link->slotLinked(k), qPrintable(QString::number(page)));

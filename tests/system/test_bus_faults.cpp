@@ -76,8 +76,8 @@ private Q_SLOTS:
         QVERIFY(after.size() >= 3);
         QVERIFY(after.at(0).allLinked || after.at(1).allLinked);
         // Every slot linked and holding whole subpages of the item it follows.
-        const decoder::DecoderLink& link = run.kevro->link;
-        for (int k = 1; k <= decoder::DecoderLink::pageSlotCount; ++k) {
+        const ddelink::DecoderLink& link = run.kevro->link;
+        for (int k = 1; k <= ddelink::DecoderLink::pageSlotCount; ++k) {
             const QString page = QString::number(link.pageNumber(k));
             QVERIFY2(link.slotLinked(k), qPrintable(page));
             const qsizetype subpages = link.slotText(k).size() / 1008;

@@ -12,7 +12,7 @@
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
 #include <quotes/MoverLists.h>
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 #include <quotes/RowCapture.h>
 #include <views/QuoteGrid.h>
 
@@ -22,7 +22,7 @@ struct GridParts {
 
     platform::ManualClock clock;
     TempFolder t;
-    quotes::QuoteStore store;
+    quotes::QuoteGridModel store;
     quotes::CaptureState state;
     quotes::QuoteFiles files;
     quotes::ChartSlotTable slots;

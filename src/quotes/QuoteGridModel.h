@@ -12,12 +12,12 @@ namespace quotes {
 // heading line); grid rows 1.. are the data rows, model rows 0.. (model row = grid row - 1).
 // Column 0 holds the row number, column 1 the quote line. Cells are written only when they
 // change, so a view repaints only what changed.
-class QuoteStore : public QAbstractTableModel {
+class QuoteGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int initialRowCount = 50;
 
-    explicit QuoteStore(QObject* parent = nullptr);
+    explicit QuoteGridModel(QObject* parent = nullptr);
 
     // Row count of the grid, heading row included.
     int gridRowCount() const { return static_cast<int>(rows.size()) + 1; }

@@ -1,4 +1,4 @@
-#include <quotes/QuoteStore.h>
+#include <quotes/QuoteGridModel.h>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -8,15 +8,15 @@ using namespace quotes;
 
 // With row batching, views learn of rows added at the end only when they are announced; what
 // the program reads and writes is the same either way.
-class TestQuoteStore : public QObject {
+class TestQuoteGridModel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void batchedRowsWaitForTheirAnnouncement()
     {
-        QuoteStore store;
+        QuoteGridModel store;
         store.setRowBatching(true);
         QSignalSpy inserted(&store, &QAbstractItemModel::rowsInserted);
-        QSignalSpy waiting(&store, &QuoteStore::rowsWaiting);
+        QSignalSpy waiting(&store, &QuoteGridModel::rowsWaiting);
         QSignalSpy changed(&store, &QAbstractItemModel::dataChanged);
         const int start = store.rowCount();
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
     void removedRowsAreToldAtOnce()
     {
-        QuoteStore store;
+        QuoteGridModel store;
         store.setRowBatching(true);
         store.setGridRowCount(60); // ten rows waiting
         QSignalSpy removed(&store, &QAbstractItemModel::rowsRemoved);
@@ -68,7 +68,7 @@ private Q_SLOTS:
     // announced with the right rows, headings and cells of the shape they claim.
     void modelStaysWellFormedForItsViews()
     {
-        QuoteStore store;
+        QuoteGridModel store;
         QAbstractItemModelTester tester(&store,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         store.setCell(0, 1, QStringLiteral(" Titolo"));
@@ -85,10 +85,10 @@ private Q_SLOTS:
         store.setRowBatching(false);
         store.setCell(5, 0, QStringLiteral("5"));
         store.reset();
-        QCOMPARE(store.gridRowCount(), QuoteStore::initialRowCount);
+        QCOMPARE(store.gridRowCount(), QuoteGridModel::initialRowCount);
         QVERIFY(!QTest::currentTestFailed());
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuoteStore)
-#include "test_quote_store.moc"
+QTEST_GUILESS_MAIN(TestQuoteGridModel)
+#include "test_quote_grid_model.moc"

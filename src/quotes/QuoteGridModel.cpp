@@ -1,15 +1,15 @@
-#include "QuoteStore.h"
+#include "QuoteGridModel.h"
 
 namespace quotes {
 
-QuoteStore::QuoteStore(QObject* parent) : QAbstractTableModel(parent)
+QuoteGridModel::QuoteGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
     headings[0] = QStringLiteral("Num.");
     rows.resize(initialRowCount - 1);
     announced = static_cast<int>(rows.size());
 }
 
-void QuoteStore::setGridRowCount(int count)
+void QuoteGridModel::setGridRowCount(int count)
 {
     const int wanted = std::max(1, count) - 1;
     const int have = static_cast<int>(rows.size());
@@ -34,13 +34,13 @@ void QuoteStore::setGridRowCount(int count)
     }
 }
 
-void QuoteStore::setRowBatching(bool on)
+void QuoteGridModel::setRowBatching(bool on)
 {
     batching = on;
     if (!on) announceRows();
 }
 
-void QuoteStore::announceRows()
+void QuoteGridModel::announceRows()
 {
     const int have = static_cast<int>(rows.size());
     if (have <= announced) return;
@@ -49,7 +49,7 @@ void QuoteStore::announceRows()
     endInsertRows();
 }
 
-QString QuoteStore::cell(int gridRow, int column) const
+QString QuoteGridModel::cell(int gridRow, int column) const
 {
     if (column < 0 || column > 1) return {};
     if (gridRow == 0) return headings[column];
@@ -57,7 +57,7 @@ QString QuoteStore::cell(int gridRow, int column) const
     return rows[gridRow - 1][column];
 }
 
-void QuoteStore::setCell(int gridRow, int column, const QString& text)
+void QuoteGridModel::setCell(int gridRow, int column, const QString& text)
 {
     if (column < 0 || column > 1) return;
     if (gridRow == 0) {
@@ -75,7 +75,7 @@ void QuoteStore::setCell(int gridRow, int column, const QString& text)
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole});
 }
 
-void QuoteStore::reset()
+void QuoteGridModel::reset()
 {
     beginResetModel();
     rows.assign(initialRowCount - 1, {});
@@ -83,23 +83,23 @@ void QuoteStore::reset()
     endResetModel();
 }
 
-int QuoteStore::rowCount(const QModelIndex& parent) const
+int QuoteGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : announced;
 }
 
-int QuoteStore::columnCount(const QModelIndex& parent) const
+int QuoteGridModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : 2;
 }
 
-QVariant QuoteStore::data(const QModelIndex& index, int role) const
+QVariant QuoteGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole) return {};
     return rows[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
 }
 
-QVariant QuoteStore::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant QuoteGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || section < 0 || section > 1) return {};
     if (orientation == Qt::Horizontal) return headings[static_cast<size_t>(section)];
