@@ -84,7 +84,7 @@ void Program::LoadWindow()
     state.dataFileLength = 0;
     state.linkActive = false;
     state.autoStartPending = false;
-    state.dataMode = 0;
+    state.modes.setDataMode(0);
     layout.portfolioLeft = WindowLayout::startPortfolioLeft;
     layout.portfolioHeight = WindowLayout::startPortfolioHeight;
     attempt([&] { Q_EMIT startValuesDue(); });
@@ -196,7 +196,7 @@ void Program::InitialiseProgram()
         attempt([&] { quotes::PrimeRepeatMemory(state, folder, files); });
 
         const QString quoteFile =
-            state.dataMode == 0 ? files.tickFile() : files.preOpeningTickFile();
+            state.modes.dataMode() == 0 ? files.tickFile() : files.preOpeningTickFile();
         state.dataFileLength = std::max<qint64>(0, folder.length(quoteFile));
         controls.Label1.setCaption(QString::number(state.dataFileLength));
 
@@ -220,14 +220,12 @@ void Program::InitialiseProgram()
 void Program::SwitchDataMode()
 {
     attempt([&] { Q_EMIT chartReadoutClearDue(); });
-    if (controls.Command13.caption() == QStringLiteral("N")) {
-        state.dataMode = 1;
-        controls.Command13.setCaption(QStringLiteral("A"));
+    if (state.modes.dataMode() == 0) {
+        state.modes.setDataMode(1);
         messages.showMessage(QStringLiteral("Elaborazione dati di pre-apertura"));
         if (controls.Grid2.isVisible()) attempt([&] { Q_EMIT portfolioClickDue(); });
     } else {
-        state.dataMode = 0;
-        controls.Command13.setCaption(QStringLiteral("N"));
+        state.modes.setDataMode(0);
         messages.showMessage(QStringLiteral("Elaborazione normale "));
     }
     if (state.modes.chartTransferOn()) attempt([&] { Q_EMIT chartTransferClickDue(); });

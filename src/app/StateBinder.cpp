@@ -30,6 +30,10 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
                                      : feed == ProgramState::SheetFeed::WholeGrid ? captionWholeGrid
                                                                                   : captionOff);
     });
+    // Command13 names the data in use: N the normal data, A the pre-opening data.
+    connect(&modes, &ProgramState::dataModeChanged, this, [this](int mode) {
+        controls.Command13.setCaption(mode == 1 ? QStringLiteral("A") : QStringLiteral("N"));
+    });
     connect(&modes, &ProgramState::readoutChanged, this,
             [this](const QString& line) { controls.Label9.setCaption(line); });
     // Label7 names the history the chart reads: the program's own by its base name.

@@ -147,7 +147,7 @@ int Charts::windowLineWidth() const
 
 QString Charts::tickFileRead() const
 {
-    return state.dataMode == 1 ? files.preOpeningTickFile() : files.tickFile();
+    return state.modes.dataMode() == 1 ? files.preOpeningTickFile() : files.tickFile();
 }
 
 void Charts::SetChartColours()
@@ -197,7 +197,7 @@ void Charts::LoadChartSamples(int s)
 {
     quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
     const QString file = tickFileRead();
-    const int mode = state.dataMode;
+    const int mode = state.modes.dataMode();
     const auto finish = [&](const SampleReader& r, quint64 generation) {
         r.finish(slot, series);
         seriesPlaces = Places{file, generation, series.tableRecords};
@@ -225,7 +225,7 @@ void Charts::DrawWindowChart(int s)
     platform::Canvas& w = window(s);
     w.DrawWidth = windowWidth;
     if (charts::DrawWindowChart(w, chartSlots[static_cast<size_t>(s)], series, chartOption,
-                                state.dataMode))
+                                state.modes.dataMode()))
         controls.Picture1[static_cast<size_t>(s)]->show();
 }
 
@@ -234,7 +234,7 @@ void Charts::DrawMainChart()
     platform::Canvas& m = mainChart();
     m.DrawWidth = mainWidth;
     const double step = charts::DrawMainChart(m, chartSlots[quotes::mainChartSlot], series,
-                                              chartOption, state.dataMode, tickFileRead());
+                                              chartOption, state.modes.dataMode(), tickFileRead());
     if (step > 0) {
         mainXStep = step;
     } else {
@@ -318,7 +318,7 @@ void Charts::RefreshCharts()
 void Charts::RedrawAfterCycle()
 {
     const QString& buffer =
-        state.dataMode == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
+        state.modes.dataMode() == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
     if (buffer.isEmpty() || state.dataFileLength <= 0) return;
     for (int s = 0; s <= quotes::mainChartSlot; ++s) {
         if (!state.linkActive) return;

@@ -71,4 +71,11 @@ void ProgramState::setReadout(const QString& line)
     Q_EMIT readoutChanged(line);
 }
 
+void ProgramState::setDataMode(int mode)
+{
+    if (data == mode) return;
+    data = mode;
+    Q_EMIT dataModeChanged(mode);
+}
+
 } // namespace quotes

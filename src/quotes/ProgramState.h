@@ -51,6 +51,11 @@ public:
     bool portfolioInsertMode() const { return insertMode; }
     void setPortfolioInsertMode(bool on);
 
+    // The data the capture saves and the charts read: 0 the normal data, 1 the pre-opening
+    // data.
+    int dataMode() const { return data; }
+    void setDataMode(int mode);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -66,6 +71,7 @@ Q_SIGNALS:
     void wholeGridFeedChanged(bool on);
     void portfolioInsertModeChanged(bool on);
     void readoutChanged(const QString& line);
+    void dataModeChanged(int mode);
 
 private:
     bool running = false;
@@ -78,6 +84,7 @@ private:
     bool wholeGridFeed = false;
     bool insertMode = false;
     QString readoutLine;
+    int data = 0;
 };
 
 } // namespace quotes

@@ -1082,7 +1082,7 @@ void TestAppFrame::switchDataMode()
     f.controls.Grid2.show();
 
     f.actions.click.value(QStringLiteral("Command13"))();
-    QCOMPARE(f.state.dataMode, 1);
+    QCOMPARE(f.state.modes.dataMode(), 1);
     QCOMPARE(f.controls.Command13.caption(), QStringLiteral("A"));
     QCOMPARE(log.events[0].text, QStringLiteral("Elaborazione dati di pre-apertura"));
     QCOMPARE(portfolioClicks, 1);
@@ -1094,7 +1094,7 @@ void TestAppFrame::switchDataMode()
     steps.names.clear();
     f.controls.Grid2.hide();
     f.actions.click.value(QStringLiteral("Command13"))();
-    QCOMPARE(f.state.dataMode, 0);
+    QCOMPARE(f.state.modes.dataMode(), 0);
     QCOMPARE(f.controls.Command13.caption(), QStringLiteral("N"));
     QCOMPARE(log.events[4].text, QStringLiteral("Elaborazione normale "));
     QCOMPARE(portfolioClicks, 1);
