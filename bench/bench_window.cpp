@@ -88,6 +88,18 @@ double peakMb()
     return 0;
 }
 
+// KEVRO_BENCH_SMAPS=DIR: the process's mappings at a point of a benchmark, in DIR/NAME.smaps,
+// to see what the resident memory is made of.
+void saveMappings(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KEVRO_BENCH_SMAPS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    QFile in(QStringLiteral("/proc/self/smaps"));
+    QFile out(QDir(dir).filePath(name + QStringLiteral(".smaps")));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.readAll());
+}
+
 void resetPeak()
 {
     malloc_trim(0);
@@ -261,16 +273,26 @@ private:
     int next = 0;
 };
 
-// The decoder: the security pages of the market's current cycle, the index, foreign and
-// futures pages as the simulator shows them in the morning.
+// The index, foreign and futures pages as the simulator shows them in the morning. Made once:
+// the simulator holds the whole day's schedule of every page, which a decoder process would
+// hold, not the program.
+const QMap<int, QString>& specialPages()
+{
+    static const QMap<int, QString> pages = [] {
+        QMap<int, QString> out;
+        platform::ManualClock clock(QDateTime(marketDay, QTime(10, 0)));
+        const teletext::Simulator simulator(clock, 1);
+        for (int page : {314, 315, 316})
+            out.insert(page, simulator.pageTextAt(page, QDateTime(marketDay, QTime(10, 0))));
+        return out;
+    }();
+    return pages;
+}
+
+// The decoder: the security pages of the market's current cycle and the special pages. It
+// keeps only the pages on air, as a decoder serves them.
 class Decoder : public platform::DdeServer {
 public:
-    explicit Decoder(platform::Clock& clock) : simulator(clock, 1)
-    {
-        const QDateTime at(marketDay, QTime(10, 0));
-        for (int page : {314, 315, 316})
-            special.insert(page, simulator.pageTextAt(page, at));
-    }
     QString serviceName() const override { return QStringLiteral("vtplus"); }
     bool hasTopic(const QString& topic) const override
     {
@@ -284,7 +306,7 @@ public:
         int count = -1;
         if (item.startsWith(QStringLiteral("1,"))) count = item.mid(2).toInt();
         if (special.contains(page)) {
-            const QString& text = special[page];
+            const QString text = special.value(page);
             return (count < 0 ? text : text.left(count * teletext::Subpage::textLength)).toLatin1();
         }
         return teletext::pageText(current.value(page), 1, count).toLatin1();
@@ -305,10 +327,9 @@ private:
         return ok && (current.contains(page) || special.contains(page)) ? page : 0;
     }
 
-    teletext::Simulator simulator;
     QString channel = QStringLiteral("C52_");
     QMap<int, QList<teletext::Subpage>> current;
-    QMap<int, QString> special;
+    const QMap<int, QString>& special = specialPages();
 };
 
 QString windowKey(int i)
@@ -403,7 +424,7 @@ public:
 struct RunningProgram {
     explicit RunningProgram(DayFiles& files, bool start = true)
         : market(files.market), clock(QDateTime(marketDay, market.cycleTime(market.cycle()))),
-          decoder(clock)
+          decoder()
     {
         for (const QString& name : QDir(files.path()).entryList(QDir::Files))
             QFile::copy(QDir(files.path()).filePath(name), dir.filePath(name));
@@ -471,6 +492,21 @@ struct RunningProgram {
     PaintCounter counter;
 };
 
+// The timed steps, each a function of its own, so that a profiler can count what happens in
+// them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timed*').
+[[gnu::noinline]] void timedCycle(RunningProgram& run)
+{
+    // What the tick does; the cycle's yields paint the charts it redraws.
+    run.kevro->cycle.RunCaptureCycle();
+    settle();
+}
+
+[[gnu::noinline]] void timedGridClick(RunningProgram& run, int row)
+{
+    run.actions.grid1Click(row);
+    settle();
+}
+
 // The median and the largest of the timed steps, in milliseconds.
 void addSpread(benchmark::State& state, std::vector<double> times)
 {
@@ -495,6 +531,7 @@ void StartUp(benchmark::State& state)
             state.PauseTiming();
             rss = residentMb();
             peak = peakMb();
+            saveMappings(QStringLiteral("StartUp"));
         }
         state.ResumeTiming();
     }
@@ -522,9 +559,7 @@ void WindowCycle(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
-        // What the tick does; the cycle's yields paint the charts it redraws.
-        run.kevro->cycle.RunCaptureCycle();
-        settle();
+        timedCycle(run);
         times.push_back(t.nsecsElapsed() / 1e6);
         cpuTimes.push_back(threadCpuMs() - cpu);
         ++cycles;
@@ -553,6 +588,7 @@ void WindowCycle(benchmark::State& state)
     state.counters["main_paints"] = run.counter.mainPaints / std::max(1, cycles);
     state.counters["samples"] = run.kevro->charts.series.sampleCount;
     state.counters["rss_mb"] = residentMb();
+    saveMappings(QStringLiteral("WindowCycle-%1").arg(state.range(0)));
 }
 
 int gridRowOf(const app::Kevro& kevro, const QString& name)
@@ -578,8 +614,7 @@ void FirstMainChartClick(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        run.actions.grid1Click(row);
-        settle();
+        timedGridClick(run, row);
         times.push_back(t.nsecsElapsed() / 1e6);
         state.PauseTiming();
         if (!run.kevro->chartSlots[quotes::mainChartSlot].securityKey.contains(name)) {
@@ -645,11 +680,8 @@ int writeDay(const QString& target)
         QFile f(QDir(dir).filePath(at.toString(QStringLiteral("hhmmss")) + QStringLiteral(".txt")));
         return f.open(QIODevice::WriteOnly) && f.write(text.toLatin1()) > 0;
     };
-    platform::ManualClock clock(QDateTime(marketDay, QTime(10, 0)));
-    teletext::Simulator simulator(clock, 1);
-    for (int page : {314, 315, 316})
-        if (!put(page, QTime(0, 0), simulator.pageTextAt(page, QDateTime(marketDay, QTime(10, 0)))))
-            return 1;
+    for (auto it = specialPages().cbegin(); it != specialPages().cend(); ++it)
+        if (!put(it.key(), QTime(0, 0), *it)) return 1;
     Market market = files.market;
     for (int k = 0; k * cycleSeconds < 3600; ++k) {
         market.step();

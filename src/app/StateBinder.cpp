@@ -13,11 +13,15 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
                          platform::ControlSet& c, QObject* parent)
     : QObject(parent), files(f), controls(c)
 {
-    // Label3 is the Start/Stop button: green to start, red while the link runs.
+    // Label3 is the Start/Stop button: green to start, red while the link runs. Meanwhile the
+    // buttons that would disturb the capture are hidden, and the data check's button shows.
     connect(&modes, &ProgramState::linkRunningChanged, this, [this](bool running) {
         controls.Label3.setCaption(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
         controls.Label3.setBackColor(running ? platform::colors::red
                                              : platform::colors::darkGreen);
+        for (platform::Control* c : controls.hiddenWhileLinked())
+            c->setVisible(!running);
+        controls.Command16.setVisible(running);
     });
     connect(&modes, &ProgramState::historyShownChanged, this, [this](bool shown) {
         controls.Label11.setCaption(shown ? charts::texts::historyOn : charts::texts::historyOff);
@@ -29,6 +33,10 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
         controls.Command2.setCaption(feed == ProgramState::SheetFeed::List        ? captionList
                                      : feed == ProgramState::SheetFeed::WholeGrid ? captionWholeGrid
                                                                                   : captionOff);
+    });
+    // Command13 names the data in use: N the normal data, A the pre-opening data.
+    connect(&modes, &ProgramState::dataModeChanged, this, [this](int mode) {
+        controls.Command13.setCaption(mode == 1 ? QStringLiteral("A") : QStringLiteral("N"));
     });
     connect(&modes, &ProgramState::readoutChanged, this,
             [this](const QString& line) { controls.Label9.setCaption(line); });

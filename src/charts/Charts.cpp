@@ -147,7 +147,7 @@ int Charts::windowLineWidth() const
 
 QString Charts::tickFileRead() const
 {
-    return state.dataMode == 1 ? files.preOpeningTickFile() : files.tickFile();
+    return state.modes.dataMode() == 1 ? files.preOpeningTickFile() : files.tickFile();
 }
 
 void Charts::SetChartColours()
@@ -171,7 +171,7 @@ void Charts::SetChartColours()
 
 void Charts::ResetChartState()
 {
-    selectedWindow = 0;
+    state.modes.setSelectedWindow(0);
     chartOption = 0;
     controls.Command11.setCaption(texts::optionCaption + QStringLiteral("0"));
 }
@@ -197,7 +197,7 @@ void Charts::LoadChartSamples(int s)
 {
     quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
     const QString file = tickFileRead();
-    const int mode = state.dataMode;
+    const int mode = state.modes.dataMode();
     const auto finish = [&](const SampleReader& r, quint64 generation) {
         r.finish(slot, series);
         seriesPlaces = Places{file, generation, series.tableRecords};
@@ -225,7 +225,7 @@ void Charts::DrawWindowChart(int s)
     platform::Canvas& w = window(s);
     w.DrawWidth = windowWidth;
     if (charts::DrawWindowChart(w, chartSlots[static_cast<size_t>(s)], series, chartOption,
-                                state.dataMode))
+                                state.modes.dataMode()))
         controls.Picture1[static_cast<size_t>(s)]->show();
 }
 
@@ -234,7 +234,7 @@ void Charts::DrawMainChart()
     platform::Canvas& m = mainChart();
     m.DrawWidth = mainWidth;
     const double step = charts::DrawMainChart(m, chartSlots[quotes::mainChartSlot], series,
-                                              chartOption, state.dataMode, tickFileRead());
+                                              chartOption, state.modes.dataMode(), tickFileRead());
     if (step > 0) {
         mainXStep = step;
     } else {
@@ -274,12 +274,8 @@ void Charts::LoadHistorySeries()
     historyReadable = history.recordsTaken > 0;
     slot.scaleLow = history.scaleLow;
     slot.scaleHigh = history.scaleHigh;
-    if (history.recordsTaken > 0) {
-        Q_EMIT historyListed(history.listing());
-    } else {
-        Q_EMIT historyListed(QString());
-        state.modes.setReadout(QString());
-    }
+    Q_EMIT historyListed();
+    if (history.recordsTaken == 0) state.modes.setReadout(QString());
     historyStartDate.clear();
 }
 
@@ -318,7 +314,7 @@ void Charts::RefreshCharts()
 void Charts::RedrawAfterCycle()
 {
     const QString& buffer =
-        state.dataMode == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
+        state.modes.dataMode() == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
     if (buffer.isEmpty() || state.dataFileLength <= 0) return;
     for (int s = 0; s <= quotes::mainChartSlot; ++s) {
         if (!state.linkActive) return;
@@ -392,9 +388,9 @@ void Charts::ChartWindowClick(int i)
         main.referencePrice = from.referencePrice;
         RedrawSlot(quotes::mainChartSlot);
     }
-    if (!state.linkActive || !transferOn()) selectedWindow = i;
+    if (!state.linkActive || !transferOn()) state.modes.setSelectedWindow(i);
     if (!state.linkActive) Q_EMIT windowPickedLinkStopped();
-    if (!transferOn() && mayReload()) Q_EMIT samplesWanted(selectedWindow);
+    if (!transferOn() && mayReload()) Q_EMIT samplesWanted(state.modes.selectedWindow());
 }
 
 void Charts::MainChartDoubleClick()

@@ -132,7 +132,7 @@ void CaptureCycle::RunCaptureCycle()
         const auto written = appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer.text());
         if (written) {
             state.dataFileLength = std::max<qint64>(0, folder.length(files.tickFile()));
-            if (state.dataMode == 0)
+            if (state.modes.dataMode() == 0)
                 controls.Label1.setCaption(QString::number(state.dataFileLength));
             state.savedNormalCount = static_cast<int>(*written / tickLineLength);
         }
@@ -142,7 +142,7 @@ void CaptureCycle::RunCaptureCycle()
         const auto written = appendRecords(files.preOpeningTickFile(), unsavedPreOpening,
                                            state.preOpeningBuffer.text());
         if (written) {
-            if (state.dataMode == 1) {
+            if (state.modes.dataMode() == 1) {
                 state.dataFileLength =
                     std::max<qint64>(0, folder.length(files.preOpeningTickFile()));
                 controls.Label1.setCaption(QString::number(state.dataFileLength));
@@ -158,7 +158,8 @@ void CaptureCycle::RunCaptureCycle()
     Q_EMIT cycleWritten();
 
     if (state.autoStartPending)
-        messenger.showMessage(waitPreOpening + (state.dataMode == 0 ? switchToA : QString()));
+        messenger.showMessage(waitPreOpening +
+                              (state.modes.dataMode() == 0 ? switchToA : QString()));
 
     state.todayText = platform::dayMonthText(clock.date());
     if (state.pageDate != state.todayText)
@@ -191,10 +192,10 @@ void CaptureCycle::RunCaptureCycle()
             else if (page && computer - *page > stalledAfterSeconds)
                 messenger.showMessage(state.pageClock + decoderStalled);
         }
-        if (state.dataMode == 1 && clock.clockText() > QStringLiteral("09:10:00"))
+        if (state.modes.dataMode() == 1 && clock.clockText() > QStringLiteral("09:10:00"))
             messenger.showMessage(preOpeningOver);
         const QString later = clock.clockText();
-        if (state.dataMode == 0 && later > QStringLiteral("08:15:00") &&
+        if (state.modes.dataMode() == 0 && later > QStringLiteral("08:15:00") &&
             later < QStringLiteral("09:10:00"))
             messenger.showMessage(preOpeningNow);
     }

@@ -27,7 +27,6 @@ struct CaptureState {
 
     // The cycle.
     bool weekdayFlag = true;
-    int dataMode = 0; // 0 normal data, 1 pre-opening data
     bool closingLayout = false;
     double cycleStartTime = 0.0; // clock elapsed seconds when the cycle began
     int savedNormalCount = 0;

@@ -234,7 +234,7 @@ QString PageParser::windowTitle() const
     else
         title += platform::longDateMinuteText(now);
     title += titleData + state.pageDate + titleClock + state.pageClock;
-    if (state.dataMode == 1) title += titlePreOpening;
+    if (state.modes.dataMode() == 1) title += titlePreOpening;
     return title;
 }
 

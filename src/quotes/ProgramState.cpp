@@ -71,4 +71,18 @@ void ProgramState::setReadout(const QString& line)
     Q_EMIT readoutChanged(line);
 }
 
+void ProgramState::setDataMode(int mode)
+{
+    if (data == mode) return;
+    data = mode;
+    Q_EMIT dataModeChanged(mode);
+}
+
+void ProgramState::setSelectedWindow(int window)
+{
+    if (selected == window) return;
+    selected = window;
+    Q_EMIT selectedWindowChanged(window);
+}
+
 } // namespace quotes

@@ -51,6 +51,16 @@ public:
     bool portfolioInsertMode() const { return insertMode; }
     void setPortfolioInsertMode(bool on);
 
+    // The data the capture saves and the charts read: 0 the normal data, 1 the pre-opening
+    // data.
+    int dataMode() const { return data; }
+    void setDataMode(int mode);
+
+    // The chart window a pick from the grid replaces while the main chart is hidden, and the
+    // one the chart transfer follows.
+    int selectedWindow() const { return selected; }
+    void setSelectedWindow(int window);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -66,6 +76,8 @@ Q_SIGNALS:
     void wholeGridFeedChanged(bool on);
     void portfolioInsertModeChanged(bool on);
     void readoutChanged(const QString& line);
+    void dataModeChanged(int mode);
+    void selectedWindowChanged(int window);
 
 private:
     bool running = false;
@@ -78,6 +90,8 @@ private:
     bool wholeGridFeed = false;
     bool insertMode = false;
     QString readoutLine;
+    int data = 0;
+    int selected = 0;
 };
 
 } // namespace quotes

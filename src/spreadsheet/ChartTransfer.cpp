@@ -27,7 +27,7 @@ ChartTransfer::ChartTransfer(SpreadsheetLink& sh, charts::Charts& ch, quotes::Ca
 
 QString ChartTransfer::transferKey() const
 {
-    const int window = charts.selectedWindow;
+    const int window = state.modes.selectedWindow();
     if (window < 0 || window >= quotes::mainChartSlot) return QString();
     return chartSlots[static_cast<size_t>(window)].securityKey;
 }
@@ -72,7 +72,7 @@ void ChartTransfer::ToggleChartTransfer()
     }
     if (!probe(chartWorkbook)) return;
     if (state.dataFileLength == 0) {
-        if (state.dataMode == 1 && clock.clockText() > openingEnd)
+        if (state.modes.dataMode() == 1 && clock.clockText() > openingEnd)
             messenger.informUser(noOpeningFile1 + quotes::lineBreak + noOpeningFile2);
         else
             messenger.informUser(dataFileDeleted1 + quotes::lineBreak + dataFileDeleted2);
@@ -129,7 +129,7 @@ void ChartTransfer::ProgramHistorySheet()
 void ChartTransfer::ProgramDaySheet()
 {
     using namespace texts;
-    const bool preOpening = state.dataMode == 1;
+    const bool preOpening = state.modes.dataMode() == 1;
     chartWorkbook = preOpening ? preOpeningWorkbook() : dayWorkbook();
     currentQuoteFile = preOpening ? files.preOpeningTickFile() : files.tickFile();
     if (!probe(chartWorkbook)) {
@@ -143,7 +143,8 @@ void ChartTransfer::ProgramDaySheet()
         state.modes.setChartTransferOn(true);
         nextChartRow = lastChartRow = chartFirstRecordRow;
         if (const std::optional<QStringList> records = folder.readLines(currentQuoteFile)) {
-            const ChartSheet sheet = DaySheetText(key, clock.date(), state.dataMode, *records);
+            const ChartSheet sheet =
+                DaySheetText(key, clock.date(), state.modes.dataMode(), *records);
             nextChartRow = lastChartRow = sheet.lastRow;
             PokeChartSheet(sheet.text);
             messenger.showMessage(startNow);
@@ -183,10 +184,10 @@ void ChartTransfer::PokeChartRow()
 void ChartTransfer::SendLiveRow(int slot, int recordNumber, const QString& record,
                                 const QString& lastSampleTime)
 {
-    if (!state.modes.chartTransferOn() || slot != charts.selectedWindow) return;
+    if (!state.modes.chartTransferOn() || slot != state.modes.selectedWindow()) return;
     // Record k of the load belongs in row 4 + k; rows up to nextChartRow - 1 are filled.
     if (chartFirstRecordRow + recordNumber <= nextChartRow) return;
-    chartRowText = LiveRowText(lastSampleTime, record, state.dataMode);
+    chartRowText = LiveRowText(lastSampleTime, record, state.modes.dataMode());
     OpenChartLink();
     PokeChartRow();
     platform::yieldEvents();

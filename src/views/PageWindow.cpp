@@ -142,10 +142,11 @@ QString PageWindow::samplesTable() const
            (charts.sampleText ? charts.sampleText() : QString());
 }
 
-void PageWindow::HistoryListed(const QString& listing)
+void PageWindow::HistoryListed()
 {
+    // The listing of a long history is long: it is made only for the view that shows it.
     if (controls.Text3.isVisible() && pageViewState == HistoryListing)
-        controls.Text3.setText(listing);
+        controls.Text3.setText(charts.historyListing ? charts.historyListing() : QString());
 }
 
 bool PageWindow::showsOwnView() const
@@ -156,7 +157,8 @@ bool PageWindow::showsOwnView() const
 void PageWindow::SamplesLoaded(int slot)
 {
     if (pageViewState != SamplesTable) return;
-    const int shown = controls.Picture2.isVisible() ? quotes::mainChartSlot : grid.selectedWindow();
+    const int shown =
+        controls.Picture2.isVisible() ? quotes::mainChartSlot : state.modes.selectedWindow();
     if (slot != shown) return;
     controls.Text3.setText(samplesTable());
     // The newest records are at the end: keep them in view.

@@ -166,7 +166,7 @@ private Q_SLOTS:
     void preOpeningHasNoChangeAndNoLimits()
     {
         ChartsFixture f;
-        f.state.dataMode = 1;
+        f.state.modes.setDataMode(1);
         f.writeTicks({preOpeningRecord(enel, QStringLiteral("1,200"), QStringLiteral("08:20")),
                       preOpeningRecord(enel, QStringLiteral("1,400"), QStringLiteral("08:30"))},
                      f.files.preOpeningTickFile());

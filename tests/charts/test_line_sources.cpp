@@ -97,7 +97,7 @@ struct Side {
     }
     Loaded load(const QString& key, int mode)
     {
-        state.dataMode = mode;
+        state.modes.setDataMode(mode);
         // A restarted program has no title from before; neither side keeps one.
         slots[0] = quotes::ChartSlot{key, {}, {}, 0, 0};
         slots[10] = slots[0];

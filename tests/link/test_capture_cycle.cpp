@@ -247,7 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         CycleFixture f(QDateTime(monday, at));
         f.publish(at);
-        f.state.dataMode = dataMode;
+        f.state.modes.setDataMode(dataMode);
         f.link.StartStopLink();
         QStringList expected;
         if (!message.isEmpty()) expected << message;

@@ -448,7 +448,7 @@ private Q_SLOTS:
             f.controls.Form1.caption(),
             QStringLiteral(" Divezu v.1.1q per WinTv e VTplus - TELEVIDEO Mer 12 Mar 2025  11:00"
                            " - Dati del: 12-03  ore:  14:23"));
-        f.state.dataMode = 1;
+        f.state.modes.setDataMode(1);
         f.slots.texts[1].replace(QStringLiteral("TELEVIDEO"), QStringLiteral("TELETEXT "));
         f.parser.CapturePages();
         QCOMPARE(f.messenger.messages, QStringList{QStringLiteral("Hai sbagliato Canale ??")});

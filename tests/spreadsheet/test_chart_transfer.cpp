@@ -46,7 +46,7 @@ class TestChartTransfer : public QObject {
     void load(const QStringList& records, const QString& file = QStringLiteral("Divezu.txt"))
     {
         QVERIFY(w->temp.folder.rewrite(file, records.join(quotes::lineBreak) + quotes::lineBreak));
-        w->charts.LoadChartSamples(w->charts.selectedWindow);
+        w->charts.LoadChartSamples(w->state.modes.selectedWindow());
     }
 
 private Q_SLOTS:
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QString, information);
         w->state.closingLayout = closing;
-        w->state.dataMode = dataMode;
+        w->state.modes.setDataMode(dataMode);
         w->clock.setTime(QTime::fromString(clock, QStringLiteral("hh:mm:ss")));
         if (open) w->server.openWorkbook(dayBook);
         w->transfer.ToggleChartTransfer();
@@ -253,7 +253,7 @@ private Q_SLOTS:
     {
         w->server.openWorkbook(dayBook);
         w->server.openWorkbook(preBook);
-        w->state.dataMode = 1;
+        w->state.modes.setDataMode(1);
         w->clock.setTime(QTime(8, 40));
         const QStringList records{fx::preOpeningRecord(
             QStringLiteral("ENEL"), QStringLiteral("5,1"), QStringLiteral("08:20"))};

@@ -348,7 +348,7 @@ private Q_SLOTS:
     void startOfDayWarningInPreOpeningMode()
     {
         ToolsFixture f(QDateTime::currentDateTime());
-        f.state.dataMode = 1;
+        f.state.modes.setDataMode(1);
         QVERIFY(f.folder.rewrite(f.files.preOpeningTickFile(), QStringLiteral("x\r\n")));
         f.reset.StartOfDayWarning();
         QCOMPARE(f.messenger.dialogs.informations.size(), 1);

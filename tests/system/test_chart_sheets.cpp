@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY2(m.run.ready(), qPrintable(m.run.failure));
         m.run.open();
         m.k().program.SwitchDataMode();
-        QCOMPARE(m.k().state.dataMode, 1);
+        QCOMPARE(m.k().state.modes.dataMode(), 1);
         m.run.clickStartStop();
         m.run.runUntil(QTime(8, 30), stepSeconds);
         m.run.clickStartStop();
