@@ -13,11 +13,15 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
                          platform::ControlSet& c, QObject* parent)
     : QObject(parent), files(f), controls(c)
 {
-    // Label3 is the Start/Stop button: green to start, red while the link runs.
+    // Label3 is the Start/Stop button: green to start, red while the link runs. Meanwhile the
+    // buttons that would disturb the capture are hidden, and the data check's button shows.
     connect(&modes, &ProgramState::linkRunningChanged, this, [this](bool running) {
         controls.Label3.setCaption(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
         controls.Label3.setBackColor(running ? platform::colors::red
                                              : platform::colors::darkGreen);
+        for (platform::Control* c : controls.hiddenWhileLinked())
+            c->setVisible(!running);
+        controls.Command16.setVisible(running);
     });
     connect(&modes, &ProgramState::historyShownChanged, this, [this](bool shown) {
         controls.Label11.setCaption(shown ? charts::texts::historyOn : charts::texts::historyOff);

@@ -171,7 +171,7 @@ void Charts::SetChartColours()
 
 void Charts::ResetChartState()
 {
-    selectedWindow = 0;
+    state.modes.setSelectedWindow(0);
     chartOption = 0;
     controls.Command11.setCaption(texts::optionCaption + QStringLiteral("0"));
 }
@@ -392,9 +392,9 @@ void Charts::ChartWindowClick(int i)
         main.referencePrice = from.referencePrice;
         RedrawSlot(quotes::mainChartSlot);
     }
-    if (!state.linkActive || !transferOn()) selectedWindow = i;
+    if (!state.linkActive || !transferOn()) state.modes.setSelectedWindow(i);
     if (!state.linkActive) Q_EMIT windowPickedLinkStopped();
-    if (!transferOn() && mayReload()) Q_EMIT samplesWanted(selectedWindow);
+    if (!transferOn() && mayReload()) Q_EMIT samplesWanted(state.modes.selectedWindow());
 }
 
 void Charts::MainChartDoubleClick()

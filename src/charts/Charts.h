@@ -30,10 +30,8 @@ public:
            platform::WorkFolder& folder, platform::Messenger& messenger,
            platform::LineSource& tickLines, platform::LineSource& historyLines);
 
-
     // State shared with the rest of the program.
     int chartOption = 0;
-    int selectedWindow = 0;
     QString historyStartDate;
     double mainXStep = 0;
     double historyXStep = 0;

@@ -98,9 +98,6 @@ void DecoderLink::start()
     }
 
     state.modes.setLinkRunning(true);
-    for (platform::Control* c : controls.hiddenWhileLinked())
-        c->hide();
-    controls.Command16.show();
 
     if (!allPagesLinked()) OpenPageLinks();
 
@@ -119,13 +116,6 @@ void DecoderLink::stop()
     state.modes.setLinkRunning(false);
     state.linkActive = false;
     state.autoStartPending = false;
-    for (platform::Control* c :
-         {&controls.Command4, &controls.Command5, &controls.Command1, &controls.Command3,
-          &controls.Command6, &controls.Command7, &controls.Command8, &controls.Command9,
-          &controls.Command10, &controls.Command12, &controls.Command13, &controls.Command14,
-          &controls.Command17, &controls.Text2})
-        c->show();
-    controls.Command16.hide();
     controls.Label4.hide();
     Q_EMIT linkStopped();
     Timer1->setInterval(0);

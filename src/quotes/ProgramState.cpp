@@ -78,4 +78,11 @@ void ProgramState::setDataMode(int mode)
     Q_EMIT dataModeChanged(mode);
 }
 
+void ProgramState::setSelectedWindow(int window)
+{
+    if (selected == window) return;
+    selected = window;
+    Q_EMIT selectedWindowChanged(window);
+}
+
 } // namespace quotes

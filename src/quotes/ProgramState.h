@@ -56,6 +56,11 @@ public:
     int dataMode() const { return data; }
     void setDataMode(int mode);
 
+    // The chart window a pick from the grid replaces while the main chart is hidden, and the
+    // one the chart transfer follows.
+    int selectedWindow() const { return selected; }
+    void setSelectedWindow(int window);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -72,6 +77,7 @@ Q_SIGNALS:
     void portfolioInsertModeChanged(bool on);
     void readoutChanged(const QString& line);
     void dataModeChanged(int mode);
+    void selectedWindowChanged(int window);
 
 private:
     bool running = false;
@@ -85,6 +91,7 @@ private:
     bool insertMode = false;
     QString readoutLine;
     int data = 0;
+    int selected = 0;
 };
 
 } // namespace quotes

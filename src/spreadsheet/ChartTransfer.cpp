@@ -27,7 +27,7 @@ ChartTransfer::ChartTransfer(SpreadsheetLink& sh, charts::Charts& ch, quotes::Ca
 
 QString ChartTransfer::transferKey() const
 {
-    const int window = charts.selectedWindow;
+    const int window = state.modes.selectedWindow();
     if (window < 0 || window >= quotes::mainChartSlot) return QString();
     return chartSlots[static_cast<size_t>(window)].securityKey;
 }
@@ -184,7 +184,7 @@ void ChartTransfer::PokeChartRow()
 void ChartTransfer::SendLiveRow(int slot, int recordNumber, const QString& record,
                                 const QString& lastSampleTime)
 {
-    if (!state.modes.chartTransferOn() || slot != charts.selectedWindow) return;
+    if (!state.modes.chartTransferOn() || slot != state.modes.selectedWindow()) return;
     // Record k of the load belongs in row 4 + k; rows up to nextChartRow - 1 are filled.
     if (chartFirstRecordRow + recordNumber <= nextChartRow) return;
     chartRowText = LiveRowText(lastSampleTime, record, state.modes.dataMode());

@@ -156,7 +156,8 @@ bool PageWindow::showsOwnView() const
 void PageWindow::SamplesLoaded(int slot)
 {
     if (pageViewState != SamplesTable) return;
-    const int shown = controls.Picture2.isVisible() ? quotes::mainChartSlot : grid.selectedWindow();
+    const int shown =
+        controls.Picture2.isVisible() ? quotes::mainChartSlot : state.modes.selectedWindow();
     if (slot != shown) return;
     controls.Text3.setText(samplesTable());
     // The newest records are at the end: keep them in view.

@@ -63,7 +63,7 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
     chartSlots[quotes::pickSlot] = chartFieldsOf(pointLine);
 
     const bool transferOn = state.modes.chartTransferOn();
-    const int selected = charts.selectedWindow;
+    const int selected = state.modes.selectedWindow();
     if (!transferOn && !controls.Picture2.isVisible() && selected >= 0 &&
         selected < charts::Charts::windowCount) {
         chartSlots[static_cast<size_t>(selected)] = chartSlots[quotes::pickSlot];

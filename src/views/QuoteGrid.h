@@ -32,9 +32,6 @@ public:
     // The portfolio that takes a clicked line while its insert mode is on.
     void attachPortfolio(Portfolio& p) { portfolio = &p; }
 
-    // The chart window a pick replaces while the main chart is hidden.
-    int selectedWindow() const { return charts.selectedWindow; }
-
     // Heading, row count and columns as at start-up.
     void SetupGrid();
     void Grid1Click(int gridRow);

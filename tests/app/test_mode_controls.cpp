@@ -94,6 +94,30 @@ private Q_SLOTS:
         QCOMPARE(f.shownText(control), caption);
     }
 
+    void buttonsHiddenWhileTheLinkRuns_data()
+    {
+        QTest::addColumn<QList<bool>>("running"); // set one after the other
+        QTest::newRow("running") << QList<bool>{true};
+        QTest::newRow("stopped again") << QList<bool>{true, false};
+    }
+    void buttonsHiddenWhileTheLinkRuns()
+    {
+        QFETCH(QList<bool>, running);
+        ModeWindow f;
+        for (bool on : running)
+            f.modes().setLinkRunning(on);
+        const bool on = running.last();
+        const QList<platform::Control*> hidden = f.kevro.controls.hiddenWhileLinked();
+        QVERIFY(hidden.contains(&f.kevro.controls.Command13));
+        for (platform::Control* c : hidden) {
+            QCOMPARE(c->isVisible(), !on);
+            QVERIFY2(f.widget(c->name())->isVisible() == !on, qPrintable(c->name()));
+        }
+        QCOMPARE(f.widget(QStringLiteral("Command16"))->isVisible(), on);
+        QCOMPARE(f.shownText(QStringLiteral("Label3")),
+                 on ? QStringLiteral("Stop") : QStringLiteral("Start"));
+    }
+
     void dataButtonSwitchesByTheMode_data()
     {
         QTest::addColumn<QString>("edited"); // Command13's caption before the click

@@ -313,7 +313,7 @@ private Q_SLOTS:
             QCOMPARE(f.slots[10].referencePrice, QStringLiteral("8.000"));
             QVERIFY(f.main().textLines().value(0).startsWith(QStringLiteral("    ENI 9.000")));
         }
-        QCOMPARE(f.charts.selectedWindow, selected ? 7 : 0);
+        QCOMPARE(f.state.modes.selectedWindow(), selected ? 7 : 0);
     }
 };
 

@@ -46,7 +46,7 @@ class TestChartTransfer : public QObject {
     void load(const QStringList& records, const QString& file = QStringLiteral("Divezu.txt"))
     {
         QVERIFY(w->temp.folder.rewrite(file, records.join(quotes::lineBreak) + quotes::lineBreak));
-        w->charts.LoadChartSamples(w->charts.selectedWindow);
+        w->charts.LoadChartSamples(w->state.modes.selectedWindow());
     }
 
 private Q_SLOTS:

@@ -158,7 +158,7 @@ private Q_SLOTS:
         day.click(QStringLiteral("Command15"));
         QVERIFY(!main->isVisible());
         day.click(QStringLiteral("Picture1(3)"));
-        QCOMPARE(kevro.charts.selectedWindow, 3);
+        QCOMPARE(kevro.state.modes.selectedWindow(), 3);
         QCOMPARE(day.key(10), day.key(3));
         int row = 1;
         while (kevro.store.line(row).contains(day.key(3).trimmed()))

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(bool, windowChanges);
         GridFixture f;
         f.state.modes.setChartTransferOn(transferOn);
-        f.charts.selectedWindow = 4;
+        f.state.modes.setSelectedWindow(4);
         QVERIFY(f.t.folder.append(
             f.files.tickFile(),
             quotes::MakeTickRecord(pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
