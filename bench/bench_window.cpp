@@ -499,6 +499,21 @@ struct RunningProgram {
     PaintCounter counter;
 };
 
+// The timed steps, each a function of its own, so that a profiler can count what happens in
+// them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timed*').
+[[gnu::noinline]] void timedCycle(RunningProgram& run)
+{
+    // What the tick does; the cycle's yields paint the charts it redraws.
+    run.kevro->cycle.RunCaptureCycle();
+    settle();
+}
+
+[[gnu::noinline]] void timedGridClick(RunningProgram& run, int row)
+{
+    run.actions.grid1Click(row);
+    settle();
+}
+
 // The median and the largest of the timed steps, in milliseconds.
 void addSpread(benchmark::State& state, std::vector<double> times)
 {
@@ -553,9 +568,7 @@ void WindowCycle(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
-        // What the tick does; the cycle's yields paint the charts it redraws.
-        run.kevro->cycle.RunCaptureCycle();
-        settle();
+        timedCycle(run);
         times.push_back(t.nsecsElapsed() / 1e6);
         cpuTimes.push_back(threadCpuMs() - cpu);
         ++cycles;
@@ -616,8 +629,7 @@ void FirstMainChartClick(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        run.actions.grid1Click(row);
-        settle();
+        timedGridClick(run, row);
         times.push_back(t.nsecsElapsed() / 1e6);
         state.PauseTiming();
         if (!run.kevro->chartSlots[quotes::mainChartSlot].securityKey.contains(name)) {

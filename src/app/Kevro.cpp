@@ -9,12 +9,12 @@ namespace app {
 Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransport* dde,
              const QString& dataDir)
     : clock(c), folder(dataDir), binder(state.modes, files, controls),
-      messages(controls, clock, dialogs),
-      help(controls, state, folder, messages), drag(controls, messages), layout(controls),
+      messages(controls, clock, dialogs), help(controls, state, folder, messages),
+      drag(controls, messages), layout(controls),
       settings(controls, chartSlots, state, files, folder, messages),
-      program(controls, state, store, chartSlots, files, clock, folder, messages, help, settings,
-              drag, layout),
       link(dde, state, files, controls, messages, clock, folder),
+      program(controls, state, store, chartSlots, files, clock, folder, messages, help, settings,
+              drag, layout, link, *this),
       rowCapture(state, chartSlots, portfolio, clock),
       parser(state, store, movers, rowCapture, link, controls, messages, clock),
       check(state, store, link, controls, clock),
@@ -42,32 +42,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
                      &views::Portfolio::AfterWalk);
     grid.attachPortfolio(portfolioView);
 
-    ProgramHooks& hooks = program.hookTable();
-    hooks.setStartValues = [this] {
-        pageWindow.ResetView();
-        portfolioView.ResetPortfolio();
-    };
-    hooks.readForeignList = [this] { securities.LoadSecurityList(); };
-    hooks.setChartColours = [this] { charts.SetChartColours(); };
-    hooks.resetSharedState = [this] {
-        charts.ResetChartState();
-        state.modes.setPortfolioInsertMode(false);
-    };
-    hooks.drawChartWindows = [this] { charts.RefreshCharts(); };
-    hooks.clearChartReadout = [this] { charts.ClearChartReadout(); };
-    hooks.clearMoverLists = [this] { movers.clear(); };
-    hooks.setupGrid = [this] { grid.SetupGrid(); };
-    hooks.setupPortfolio = [this] { portfolioView.SetupPortfolio(); };
-    hooks.portfolioButtonClick = [this] { portfolioView.PortfolioButtonClick(); };
-    hooks.restoreGridList = [this] { return grid.RestoreGridList(); };
-    hooks.runCaptureCycle = [this] { cycle.RunCaptureCycle(); };
-    hooks.buildMoverReports = [this] { movers.buildReports(); };
-    hooks.slot1Linked = [this] { return link.slotLinked(1); };
-    hooks.saveGridList = [this] { return grid.SaveGridList(); };
-    hooks.saveHeldBackRecords = [this] { return cycle.SaveHeldBackRecords(); };
-    hooks.upgradeHistoryFile = [this] { history.UpgradeHistoryFile(); };
-    hooks.historySave = [this](int pass) { history.SaveHistoryPass(pass); };
-    hooks.startOfDayWarning = [this] { reset.StartOfDayWarning(); };
+    wireProgram();
     // The export sits above the link that guards it.
     QObject::connect(&link, &ddelink::DecoderLink::closingExportRequested, &link,
                      [this] { closingExport.RunClosingExport(); });
@@ -82,7 +57,6 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
                      [this] { charts.RefreshCharts(); });
     QObject::connect(&historySource, &storage::HistorySource::sourceSwitched, &historySource,
                      redrawMainChart);
-    hooks.closeEveryLink = [this] { link.CloseEveryLink(); };
 
     QObject::connect(&settings, &SettingsFile::chartWindowRead, &settings,
                      [this](int i, const QString& key) { charts.LabelChartWindow(i, key); });
@@ -117,16 +91,71 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
     });
 }
 
-namespace {
-// Adds a step after what a hook already does.
-void chain(std::function<void()>& hook, std::function<void()> step)
+int Kevro::saveHeldBackRecords()
 {
-    hook = [before = std::move(hook), step = std::move(step)] {
-        if (before) before();
-        step();
-    };
+    return cycle.SaveHeldBackRecords();
 }
-} // namespace
+
+bool Kevro::saveGridList()
+{
+    return grid.SaveGridList();
+}
+
+// Each step of start-up, the data mode switch and closing has one listener; where a step has
+// parts in several subsystems, they run in the order written.
+void Kevro::wireProgram()
+{
+    // Window load.
+    QObject::connect(&program, &Program::startValuesDue, &program, [this] {
+        pageWindow.ResetView();
+        portfolioView.ResetPortfolio();
+        state.modes.setChartTransferOn(false);
+        chartTransfer.ResetChartWorkbook();
+    });
+    QObject::connect(&program, &Program::foreignListDue, &program,
+                     [this] { securities.LoadSecurityList(); });
+    QObject::connect(&program, &Program::historyFileUpgradeDue, &program,
+                     [this] { history.UpgradeHistoryFile(); });
+
+    // Main initialisation.
+    QObject::connect(&program, &Program::chartColoursDue, &charts,
+                     &charts::Charts::SetChartColours);
+    QObject::connect(&program, &Program::sharedStateResetDue, &program, [this] {
+        charts.ResetChartState();
+        state.modes.setPortfolioInsertMode(false);
+        chartTransfer.ResetChartWorkbook();
+    });
+    QObject::connect(&program, &Program::moverListsClearDue, &program, [this] { movers.clear(); });
+    QObject::connect(&program, &Program::gridSetupDue, &program, [this] { grid.SetupGrid(); });
+    QObject::connect(&program, &Program::portfolioSetupDue, &portfolioView,
+                     &views::Portfolio::SetupPortfolio);
+    QObject::connect(&program, &Program::gridListRestoreDue, &program,
+                     [this] { grid.RestoreGridList(); });
+    QObject::connect(&program, &Program::chartWindowsDrawDue, &charts,
+                     &charts::Charts::RefreshCharts);
+    QObject::connect(&program, &Program::startOfDayWarningDue, &reset,
+                     &storage::DataReset::StartOfDayWarning);
+    QObject::connect(&program, &Program::captureCycleDue, &cycle,
+                     &ddelink::CaptureCycle::RunCaptureCycle);
+    QObject::connect(&program, &Program::moverReportsDue, &program,
+                     [this] { movers.buildReports(); });
+
+    // Data mode switch.
+    QObject::connect(&program, &Program::chartReadoutClearDue, &charts,
+                     &charts::Charts::ClearChartReadout);
+    QObject::connect(&program, &Program::portfolioClickDue, &portfolioView,
+                     &views::Portfolio::PortfolioButtonClick);
+    QObject::connect(&program, &Program::chartTransferClickDue, &program,
+                     [this] { chartTransfer.ToggleChartTransfer(); });
+
+    // Closing.
+    QObject::connect(&program, &Program::historySaveDue, &program,
+                     [this](int pass) { history.SaveHistoryPass(pass); });
+    QObject::connect(&program, &Program::everyLinkCloseDue, &link,
+                     &ddelink::DecoderLink::CloseEveryLink);
+    QObject::connect(&program, &Program::spreadsheetLinkCloseDue, &program,
+                     [this] { sheets.CloseSpreadsheetLink(); });
+}
 
 void Kevro::wireSpreadsheet()
 {
@@ -155,15 +184,6 @@ void Kevro::wireSpreadsheet()
                      [this](int slot, int n, const QString& record, const QString& time) {
                          chartTransfer.SendLiveRow(slot, n, record, time);
                      });
-
-    ProgramHooks& hooks = program.hookTable();
-    chain(hooks.setStartValues, [this] {
-        state.modes.setChartTransferOn(false);
-        chartTransfer.ResetChartWorkbook();
-    });
-    chain(hooks.resetSharedState, [this] { chartTransfer.ResetChartWorkbook(); });
-    hooks.chartTransferClick = [this] { chartTransfer.ToggleChartTransfer(); };
-    hooks.closeSpreadsheetLink = [this] { sheets.CloseSpreadsheetLink(); };
 }
 
 void Kevro::bindActions(FormActions& actions)

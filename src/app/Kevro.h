@@ -43,7 +43,7 @@ namespace app {
 
 // The whole program without its window: every subsystem, built in the order of the layers
 // and wired together. The window, a headless run and the tests all drive this.
-class Kevro {
+class Kevro : private ClosingSaves {
 public:
     Kevro(platform::Clock& clock, platform::Dialogs& dialogs, platform::DdeTransport* dde,
           const QString& dataDir);
@@ -67,9 +67,10 @@ public:
     DragRule drag;
     WindowLayout layout;
     SettingsFile settings;
-    Program program;
 
     ddelink::DecoderLink link;
+    // After the link: closing asks it about page slot 1.
+    Program program;
     quotes::RowCapture rowCapture;
     quotes::PageParser parser;
     quotes::DataCheck check;
@@ -90,7 +91,11 @@ public:
     spreadsheet::ChartTransfer chartTransfer;
 
 private:
+    void wireProgram();
     void wireSpreadsheet();
+
+    int saveHeldBackRecords() override;
+    bool saveGridList() override;
 };
 
 } // namespace app

@@ -32,11 +32,6 @@ template <typename Step> void attempt(Step&& step)
     }
 }
 
-template <typename Hook> void run(const Hook& hook)
-{
-    if (hook) attempt(hook);
-}
-
 } // namespace
 
 QString Program::makeVersionBanner(const QString& name)
@@ -48,9 +43,9 @@ QString Program::makeVersionBanner(const QString& name)
 Program::Program(platform::ControlSet& c, quotes::CaptureState& s, quotes::QuoteGridModel& q,
                  quotes::ChartSlotTable& slots, quotes::QuoteFiles& f, platform::Clock& k,
                  platform::WorkFolder& wf, MessageCenter& m, HelpViewer& h, SettingsFile& sf,
-                 DragRule& d, WindowLayout& l)
+                 DragRule& d, WindowLayout& l, const quotes::PageSlots& p, ClosingSaves& cs)
     : controls(c), state(s), store(q), chartSlots(slots), files(f), clock(k), folder(wf),
-      messages(m), help(h), settings(sf), drag(d), layout(l)
+      messages(m), help(h), settings(sf), drag(d), layout(l), pages(p), saves(cs)
 {
     baseName = programBaseName;
     versionBanner = makeVersionBanner(baseName);
@@ -92,7 +87,7 @@ void Program::LoadWindow()
     state.modes.setDataMode(0);
     layout.portfolioLeft = WindowLayout::startPortfolioLeft;
     layout.portfolioHeight = WindowLayout::startPortfolioHeight;
-    run(hooks.setStartValues);
+    attempt([&] { Q_EMIT startValuesDue(); });
 
     controls.Text7.setPlace(controls.Text7.left(), controls.Text7.top(), text7Width, text7Height);
     controls.Text7.setText(QString());
@@ -104,8 +99,8 @@ void Program::LoadWindow()
     state.pageDate = state.todayText;
     controls.Label7.setCaption(baseName);
 
-    run(hooks.readForeignList);
-    run(hooks.upgradeHistoryFile);
+    attempt([&] { Q_EMIT foreignListDue(); });
+    attempt([&] { Q_EMIT historyFileUpgradeDue(); });
 
     messages.showMessageStay(QStringLiteral("Attendi !"));
 }
@@ -168,26 +163,26 @@ void Program::InitialiseProgram()
         for (platform::Control* p : controls.Picture1)
             p->setBackColor(platform::colors::navy);
     });
-    run(hooks.setChartColours);
+    attempt([&] { Q_EMIT chartColoursDue(); });
 
     // Shared state back to rest.
     state.linkActive = false;
     state.linkOpenResult = 0;
     state.captureIdle = true;
     state.preOpeningBuffer.clear();
-    run(hooks.resetSharedState);
+    attempt([&] { Q_EMIT sharedStateResetDue(); });
 
-    run(hooks.clearMoverLists);
+    attempt([&] { Q_EMIT moverListsClearDue(); });
     controls.Picture2.setHeight(picture2Height);
     controls.Label5.hide();
     state.modes.setSecurityCount(0);
 
-    run(hooks.setupGrid);
+    attempt([&] { Q_EMIT gridSetupDue(); });
 
     versionBanner = makeVersionBanner(baseName);
     controls.Form1.setCaption(windowTitle());
 
-    run(hooks.setupPortfolio);
+    attempt([&] { Q_EMIT portfolioSetupDue(); });
 
     if (folder.exists(files.settingsFile())) attempt([&] { settings.LoadSettings(); });
     platform::yieldEvents();
@@ -197,7 +192,7 @@ void Program::InitialiseProgram()
         // its four spare rows is the same number only for 46 lines or more: a short list
         // would count empty rows as securities, and the grid list saved at closing would
         // grow by them.
-        if (hooks.restoreGridList) attempt([&] { hooks.restoreGridList(); });
+        attempt([&] { Q_EMIT gridListRestoreDue(); });
         attempt([&] { quotes::PrimeRepeatMemory(state, folder, files); });
 
         const QString quoteFile =
@@ -205,35 +200,35 @@ void Program::InitialiseProgram()
         state.dataFileLength = std::max<qint64>(0, folder.length(quoteFile));
         controls.Label1.setCaption(QString::number(state.dataFileLength));
 
-        run(hooks.drawChartWindows);
+        attempt([&] { Q_EMIT chartWindowsDrawDue(); });
         if (!chartSlots[quotes::mainChartSlot].referencePrice.isEmpty()) controls.Picture2.show();
         messages.hideMessage();
-        if (state.dataFileLength > 0) run(hooks.startOfDayWarning);
+        if (state.dataFileLength > 0) attempt([&] { Q_EMIT startOfDayWarningDue(); });
     } else {
         attempt([&] { quotes::PrimeRepeatMemory(state, folder, files); });
         // A Start clicked while the events above ran.
-        if (state.linkActive) run(hooks.runCaptureCycle);
+        if (state.linkActive) attempt([&] { Q_EMIT captureCycleDue(); });
     }
 
     if (!state.linkActive)
         messages.showMessage(QStringLiteral("Click Start per attivare il link !"));
 
     help.FillHelpTexts();
-    run(hooks.buildMoverReports);
+    attempt([&] { Q_EMIT moverReportsDue(); });
 }
 
 void Program::SwitchDataMode()
 {
-    run(hooks.clearChartReadout);
+    attempt([&] { Q_EMIT chartReadoutClearDue(); });
     if (state.modes.dataMode() == 0) {
         state.modes.setDataMode(1);
         messages.showMessage(QStringLiteral("Elaborazione dati di pre-apertura"));
-        if (controls.Grid2.isVisible()) run(hooks.portfolioButtonClick);
+        if (controls.Grid2.isVisible()) attempt([&] { Q_EMIT portfolioClickDue(); });
     } else {
         state.modes.setDataMode(0);
         messages.showMessage(QStringLiteral("Elaborazione normale "));
     }
-    if (state.modes.chartTransferOn()) run(hooks.chartTransferClick);
+    if (state.modes.chartTransferOn()) attempt([&] { Q_EMIT chartTransferClickDue(); });
     platform::yieldEvents();
     InitialiseProgram();
 }
@@ -252,7 +247,7 @@ bool Program::CloseProgram()
     // Records a full disk held back would be lost with the program: they get one more try,
     // and the user the choice to keep the program open while making room.
     int unsaved = 0;
-    if (hooks.saveHeldBackRecords) attempt([&] { unsaved = hooks.saveHeldBackRecords(); });
+    attempt([&] { unsaved = saves.saveHeldBackRecords(); });
     if (unsaved > 0 &&
         messages.askYesNo(QStringLiteral("ATTENZIONE !") + platform::numberText(unsaved) +
                           QStringLiteral(" dati NON sono stati salvati !") + quotes::lineBreak +
@@ -260,13 +255,11 @@ bool Program::CloseProgram()
                                          "sul disco e riprova)")) != platform::Dialogs::Yes)
         return true;
 
-    const auto slot1Linked = [&] { return hooks.slot1Linked && hooks.slot1Linked(); };
+    const auto slot1Linked = [&] { return pages.slotLinked(1); };
     if (clock.clockText() > historyCheckTime && slot1Linked()) {
         messages.showMessage(QStringLiteral("Controllo dati storici"));
-        if (hooks.historySave) {
-            attempt([&] { hooks.historySave(1); });
-            attempt([&] { hooks.historySave(2); });
-        }
+        attempt([&] { Q_EMIT historySaveDue(1); });
+        attempt([&] { Q_EMIT historySaveDue(2); });
     }
 
     if (state.lastRow >= gridListWorthRow && slot1Linked() && state.pageDate == state.todayText &&
@@ -278,16 +271,15 @@ bool Program::CloseProgram()
             QStringLiteral("per evitare ripetizioni al riavvio, vuoi farlo prima di chiudere ? "
                            "(meglio SI)"));
         bool saved = true;
-        if (answer == platform::Dialogs::Yes && hooks.saveGridList)
-            attempt([&] { saved = hooks.saveGridList(); });
+        if (answer == platform::Dialogs::Yes) attempt([&] { saved = saves.saveGridList(); });
         if (!saved)
             messages.informUser(QStringLiteral("ERRORE ! Impossibile salvare la griglia su ") +
                                 folder.onDisk(files.gridListFile()) + QStringLiteral(": ") +
                                 folder.lastError());
     }
 
-    run(hooks.closeEveryLink);
-    run(hooks.closeSpreadsheetLink);
+    attempt([&] { Q_EMIT everyLinkCloseDue(); });
+    attempt([&] { Q_EMIT spreadsheetLinkCloseDue(); });
 
     messages.messageText = QStringLiteral("Chiusura programma in corso");
     messages.messageDeadline = clock.elapsed() + closingDelaySeconds;

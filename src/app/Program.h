@@ -3,7 +3,6 @@
 #include "DragRule.h"
 #include "HelpViewer.h"
 #include "MessageCenter.h"
-#include "ProgramHooks.h"
 #include "SettingsFile.h"
 #include "WindowLayout.h"
 
@@ -12,14 +11,29 @@
 #include <platform/WorkFolder.h>
 #include <quotes/CaptureState.h>
 #include <quotes/CaptureTargets.h>
+#include <quotes/PageSlots.h>
 #include <quotes/QuoteGridModel.h>
 
+#include <QObject>
 #include <QString>
 
 namespace app {
 
-// Start-up, the normal / pre-opening switch and closing.
-class Program {
+// The two saves closing waits on, for what it then tells the user.
+class ClosingSaves {
+public:
+    virtual ~ClosingSaves() = default;
+    // Tries once more the records a failed append held back; how many are still not written.
+    virtual int saveHeldBackRecords() = 0;
+    // The grid list file from Grid1; false when it could not be written.
+    virtual bool saveGridList() = 0;
+};
+
+// Start-up, the normal / pre-opening switch and closing. The steps other parts of the program
+// carry out are announced, each at its place in the sequence; a step that throws is skipped
+// and the sequence goes on.
+class Program : public QObject {
+    Q_OBJECT
 public:
     // Added to the first capture deadline, so the window is up before the first cycle.
     static constexpr int startDelaySeconds = 3;
@@ -28,13 +42,12 @@ public:
 
     static QString makeVersionBanner(const QString& baseName);
 
-    Program(platform::ControlSet& controls, quotes::CaptureState& state, quotes::QuoteGridModel& store,
-            quotes::ChartSlotTable& chartSlots, quotes::QuoteFiles& files, platform::Clock& clock,
-            platform::WorkFolder& folder, MessageCenter& messages, HelpViewer& help,
-            SettingsFile& settings, DragRule& drag, WindowLayout& layout);
-
-    void setHooks(ProgramHooks h) { hooks = std::move(h); }
-    ProgramHooks& hookTable() { return hooks; }
+    // `pages` tells closing whether page slot 1 still has a link.
+    Program(platform::ControlSet& controls, quotes::CaptureState& state,
+            quotes::QuoteGridModel& store, quotes::ChartSlotTable& chartSlots,
+            quotes::QuoteFiles& files, platform::Clock& clock, platform::WorkFolder& folder,
+            MessageCenter& messages, HelpViewer& help, SettingsFile& settings, DragRule& drag,
+            WindowLayout& layout, const quotes::PageSlots& pages, ClosingSaves& saves);
 
     QString baseName;
     QString versionBanner;
@@ -57,6 +70,38 @@ public:
 
     QString windowTitle() const;
 
+Q_SIGNALS:
+    // Window load.
+    // Chart transfer off, text window view closed, page view at slot 1, portfolio hidden,
+    // main chart's historical start cleared, chart sheet back to its first row.
+    void startValuesDue();
+    void foreignListDue();        // "kevro.tlx" into List3
+    void historyFileUpgradeDue(); // the history file converted to the current layout
+
+    // Main initialisation.
+    void chartColoursDue(); // drawing colours of the charts
+    // Chart being drawn, selected window, chart count, digit set, portfolio insert mode,
+    // chart option, chart sheet.
+    void sharedStateResetDue();
+    void moverListsClearDue();   // List1 and List2
+    void gridSetupDue();         // heading line and layout of Grid1
+    void portfolioSetupDue();    // portfolio grid, portfolio 0 names, portfolio 1
+    void gridListRestoreDue();   // Grid1 from the grid list file, which is there
+    void chartWindowsDrawDue();  // the ten chart windows
+    void startOfDayWarningDue(); // old data in the day's quote file
+    void captureCycleDue();      // a Start clicked meanwhile: one capture cycle
+    void moverReportsDue();      // rises and falls texts
+
+    // Data mode switch.
+    void chartReadoutClearDue();  // mouse readout data of the main chart
+    void portfolioClickDue();     // the Command12 click action
+    void chartTransferClickDue(); // the Command10 click action
+
+    // Closing.
+    void historySaveDue(int pass);  // daily history save: 1 closing, 2 reference prices
+    void everyLinkCloseDue();       // page slots 0..30, events run after each
+    void spreadsheetLinkCloseDue(); // the Text6 conversation
+
 private:
     platform::ControlSet& controls;
     quotes::CaptureState& state;
@@ -70,7 +115,8 @@ private:
     SettingsFile& settings;
     DragRule& drag;
     WindowLayout& layout;
-    ProgramHooks hooks;
+    const quotes::PageSlots& pages;
+    ClosingSaves& saves;
 };
 
 } // namespace app

@@ -480,6 +480,8 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     int contributing = 0;
     for (size_t gi = 0; gi < index.groups.size(); ++gi) {
         const FileIndex::Group& g = index.groups[gi];
+        // A group whose last line lies before the point asked for has nothing to give.
+        if (g.lastOffset < from) continue;
         const Takes t = latin1 ? FileIndex::takes(g, folded, mark) : Takes::Some;
         if (t == Takes::None) continue;
         const size_t before = found.size();

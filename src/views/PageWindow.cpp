@@ -142,10 +142,11 @@ QString PageWindow::samplesTable() const
            (charts.sampleText ? charts.sampleText() : QString());
 }
 
-void PageWindow::HistoryListed(const QString& listing)
+void PageWindow::HistoryListed()
 {
+    // The listing of a long history is long: it is made only for the view that shows it.
     if (controls.Text3.isVisible() && pageViewState == HistoryListing)
-        controls.Text3.setText(listing);
+        controls.Text3.setText(charts.historyListing ? charts.historyListing() : QString());
 }
 
 bool PageWindow::showsOwnView() const

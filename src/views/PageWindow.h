@@ -68,7 +68,7 @@ public:
     // The charts loaded the samples of a slot; the table follows when it shows that slot.
     void SamplesLoaded(int slot);
     // The charts read the main chart's history listing anew; the history view shows it.
-    void HistoryListed(const QString& listing);
+    void HistoryListed();
     // Text3 is open on a view of its own, not on the live index page.
     bool showsOwnView() const;
 

@@ -48,6 +48,59 @@ bool operator==(const Place& a, const Place& b)
 
 constexpr double tolerance = 0.051; // one idle step of the manual clock
 
+// The steps the program announces, by the names the tests use for them.
+using Step = void (app::Program::*)();
+const QList<std::pair<QString, Step>>& programSteps()
+{
+    using P = app::Program;
+    static const QList<std::pair<QString, Step>> steps{
+        {QStringLiteral("startValues"), &P::startValuesDue},
+        {QStringLiteral("foreignList"), &P::foreignListDue},
+        {QStringLiteral("historyFileUpgrade"), &P::historyFileUpgradeDue},
+        {QStringLiteral("chartColours"), &P::chartColoursDue},
+        {QStringLiteral("sharedStateReset"), &P::sharedStateResetDue},
+        {QStringLiteral("moverListsClear"), &P::moverListsClearDue},
+        {QStringLiteral("gridSetup"), &P::gridSetupDue},
+        {QStringLiteral("portfolioSetup"), &P::portfolioSetupDue},
+        {QStringLiteral("gridListRestore"), &P::gridListRestoreDue},
+        {QStringLiteral("chartWindowsDraw"), &P::chartWindowsDrawDue},
+        {QStringLiteral("startOfDayWarning"), &P::startOfDayWarningDue},
+        {QStringLiteral("captureCycle"), &P::captureCycleDue},
+        {QStringLiteral("moverReports"), &P::moverReportsDue},
+        {QStringLiteral("chartReadoutClear"), &P::chartReadoutClearDue},
+        {QStringLiteral("portfolioClick"), &P::portfolioClickDue},
+        {QStringLiteral("chartTransferClick"), &P::chartTransferClickDue},
+        {QStringLiteral("everyLinkClose"), &P::everyLinkCloseDue},
+        {QStringLiteral("spreadsheetLinkClose"), &P::spreadsheetLinkCloseDue},
+    };
+    return steps;
+}
+
+Step programStep(const QString& name)
+{
+    for (const auto& [n, step] : programSteps())
+        if (n == name) return step;
+    return nullptr;
+}
+
+// Every step the program announces, in order; the closing saves it asks for too.
+struct StepLog {
+    explicit StepLog(FrameFixture& f)
+    {
+        for (const auto& [name, step] : programSteps())
+            QObject::connect(&f.program, step, &context, [this, name] { names << name; });
+        QObject::connect(&f.program, &app::Program::historySaveDue, &context,
+                         [this](int pass) { names << QStringLiteral("historySave:%1").arg(pass); });
+        f.saves.log = &names;
+    }
+    QObject context; // ends the connections with the log
+    QStringList names;
+};
+
+const QStringList loadSteps{"startValues", "foreignList", "historyFileUpgrade"};
+const QStringList initialiseStart{"chartColours", "sharedStateReset", "moverListsClear",
+                                  "gridSetup", "portfolioSetup"};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
@@ -103,10 +156,15 @@ private Q_SLOTS:
     void startInEmptyFolder();
     void startWithGridListAndOldQuotes();
     void startWithQuotesButNoGridList();
+    void startUpSteps_data();
+    void startUpSteps();
+    void failingStepIsSkipped_data();
     void failingStepIsSkipped();
     void switchDataMode();
     void closeGuards_data();
     void closeGuards();
+    void failingClosingStepIsSkipped_data();
+    void failingClosingStepIsSkipped();
 
     // Layout.
     void resizeRule_data();
@@ -185,7 +243,9 @@ void TestAppFrame::settingsRoundTrip()
     loader.write(QStringLiteral("Divezu.cfg"), text.toLatin1());
     QList<std::pair<int, QString>> labelled;
     QObject::connect(&loader.settings, &app::SettingsFile::chartWindowRead,
-                     [&](int i, const QString& key) { labelled.append({i, key}); });
+                     [&](int i, const QString& key) {
+                         labelled.append({i, key});
+                     });
     QCOMPARE(loader.settings.LoadSettings(), 13);
     QCOMPARE(loader.controls.Text2.text(), savedChannel);
     QCOMPARE(loader.chartSlots[0].securityKey, key0);
@@ -858,8 +918,7 @@ void TestAppFrame::titleAndBanner()
 void TestAppFrame::startInEmptyFolder()
 {
     FrameFixture f;
-    int chartDraws = 0;
-    f.program.hookTable().drawChartWindows = [&] { ++chartDraws; };
+    QSignalSpy chartDraws(&f.program, &app::Program::chartWindowsDrawDue);
     PanelLog log(f.controls.Text5, f.clock);
     f.program.LoadWindow();
     QCOMPARE(f.controls.Text5.text(), QStringLiteral("Attendi !"));
@@ -873,7 +932,7 @@ void TestAppFrame::startInEmptyFolder()
     f.program.InitialiseProgram();
     QCOMPARE(f.controls.Label1.caption(), QStringLiteral("0"));
     QCOMPARE(f.controls.Label2.caption(), QStringLiteral("0"));
-    QCOMPARE(chartDraws, 0);
+    QCOMPARE(chartDraws.count(), 0);
     QVERIFY(!f.controls.Label5.isVisible());
     QCOMPARE(f.controls.Picture2.height(), 4300);
     QCOMPARE(f.controls.Picture1[4]->backColor(), platform::colors::navy);
@@ -892,19 +951,19 @@ void TestAppFrame::startWithGridListAndOldQuotes()
     f.write(QStringLiteral("Divezu.lst"), "lines\r\n");
     f.write(QStringLiteral("Divezu.txt"), QByteArray(540, 'x'));
     QStringList steps;
-    auto& h = f.program.hookTable();
-    h.restoreGridList = [&] {
+    QObject::connect(&f.program, &app::Program::gridListRestoreDue, [&] {
         steps << QStringLiteral("restore");
         f.store.setGridRowCount(50);
         f.state.modes.setSecurityCount(7); // the lines it read
-        return true;
-    };
-    h.drawChartWindows = [&] { steps << QStringLiteral("draw"); };
-    h.startOfDayWarning = [&] {
+    });
+    QObject::connect(&f.program, &app::Program::chartWindowsDrawDue,
+                     [&] { steps << QStringLiteral("draw"); });
+    QObject::connect(&f.program, &app::Program::startOfDayWarningDue, [&] {
         steps << QStringLiteral("warning:") + f.controls.Text5.text() +
                      (f.controls.Text5.isVisible() ? QStringLiteral(" shown") : QString());
-    };
-    h.buildMoverReports = [&] { steps << QStringLiteral("movers"); };
+    });
+    QObject::connect(&f.program, &app::Program::moverReportsDue,
+                     [&] { steps << QStringLiteral("movers"); });
     f.chartSlots[quotes::mainChartSlot].securityKey = QStringLiteral("ENI");
     f.chartSlots[quotes::mainChartSlot].referencePrice = QStringLiteral("12.345");
     f.program.LoadWindow();
@@ -922,24 +981,88 @@ void TestAppFrame::startWithQuotesButNoGridList()
 {
     FrameFixture f;
     f.write(QStringLiteral("Divezu.txt"), QByteArray(540, 'x'));
-    int warnings = 0;
-    f.program.hookTable().startOfDayWarning = [&] { ++warnings; };
+    QSignalSpy warnings(&f.program, &app::Program::startOfDayWarningDue);
     f.program.LoadWindow();
     f.program.InitialiseProgram();
-    QCOMPARE(warnings, 0);
+    QCOMPARE(warnings.count(), 0);
     QCOMPARE(f.controls.Label1.caption(), QStringLiteral("0"));
 }
 
+void TestAppFrame::startUpSteps_data()
+{
+    QTest::addColumn<bool>("gridList");
+    QTest::addColumn<bool>("quotes");
+    QTest::addColumn<bool>("startClicked"); // while the portfolio was set up
+    QTest::addColumn<QStringList>("steps"); // after the window load's and the first ones
+
+    const QStringList restore{"gridListRestore", "chartWindowsDraw"};
+    const QStringList last{"moverReports"};
+    QTest::newRow("empty folder") << false << false << false << last;
+    QTest::newRow("quotes but no grid list") << false << true << false << last;
+    QTest::newRow("grid list, no quotes") << true << false << false << restore + last;
+    QTest::newRow("grid list and quotes")
+        << true << true << false << restore + QStringList{"startOfDayWarning"} + last;
+    QTest::newRow("Start clicked meanwhile")
+        << false << false << true << QStringList{"captureCycle"} + last;
+    QTest::newRow("Start clicked meanwhile, grid list there")
+        << true << false << true << restore + last;
+}
+
+// The steps the others carry out come each at its place and once.
+void TestAppFrame::startUpSteps()
+{
+    QFETCH(bool, gridList);
+    QFETCH(bool, quotes);
+    QFETCH(bool, startClicked);
+    QFETCH(QStringList, steps);
+    FrameFixture f;
+    if (gridList) f.write(QStringLiteral("Divezu.lst"), "lines\r\n");
+    if (quotes) f.write(QStringLiteral("Divezu.txt"), QByteArray(540, 'x'));
+    if (startClicked)
+        QObject::connect(&f.program, &app::Program::portfolioSetupDue,
+                         [&f] { f.state.linkActive = true; });
+    StepLog log(f);
+    f.program.LoadWindow();
+    QCOMPARE(log.names, loadSteps);
+    f.program.InitialiseProgram();
+    QCOMPARE(log.names, loadSteps + initialiseStart + steps);
+}
+
+void TestAppFrame::failingStepIsSkipped_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("stdException");
+    for (const QString& step : loadSteps + initialiseStart +
+                                   QStringList{"gridListRestore", "chartWindowsDraw",
+                                               "startOfDayWarning", "moverReports"})
+        QTest::newRow(qPrintable(step)) << step << true;
+    QTest::newRow("portfolioSetup, not a std::exception")
+        << QStringLiteral("portfolioSetup") << false;
+}
+
+// A step that throws is skipped: every later one still comes, and the start-up ends.
 void TestAppFrame::failingStepIsSkipped()
 {
+    QFETCH(QString, step);
+    QFETCH(bool, stdException);
     FrameFixture f;
+    f.write(QStringLiteral("Divezu.lst"), "lines\r\n");
+    f.write(QStringLiteral("Divezu.txt"), QByteArray(540, 'x'));
+    StepLog log(f); // told of the step before it throws
     int reports = 0;
-    f.program.hookTable().setupPortfolio = [] { throw std::runtime_error("unreadable"); };
-    f.program.hookTable().buildMoverReports = [&] { ++reports; };
+    QObject::connect(&f.program, &app::Program::moverReportsDue, [&] { ++reports; });
+    QObject::connect(&f.program, programStep(step), [stdException] {
+        if (stdException) throw std::runtime_error("unreadable");
+        throw 7;
+    });
     f.program.LoadWindow();
     f.program.InitialiseProgram();
+    const QStringList gridListSteps{"gridListRestore", "chartWindowsDraw", "startOfDayWarning",
+                                    "moverReports"};
+    QCOMPARE(log.names, loadSteps + initialiseStart + gridListSteps);
     QCOMPARE(reports, 1);
     QCOMPARE(f.controls.Text5.text(), QStringLiteral("Click Start per attivare il link !"));
+    QVERIFY(!f.help.helpText(1).isEmpty());
 }
 
 void TestAppFrame::switchDataMode()
@@ -947,14 +1070,15 @@ void TestAppFrame::switchDataMode()
     FrameFixture f;
     int initialisations = 0, portfolioClicks = 0, transferClicks = 0;
     f.state.modes.setChartTransferOn(true);
-    auto& h = f.program.hookTable();
-    h.buildMoverReports = [&] { ++initialisations; };
-    h.portfolioButtonClick = [&] { ++portfolioClicks; };
-    h.chartTransferClick = [&] {
+    StepLog steps(f);
+    QObject::connect(&f.program, &app::Program::moverReportsDue, [&] { ++initialisations; });
+    QObject::connect(&f.program, &app::Program::portfolioClickDue, [&] { ++portfolioClicks; });
+    QObject::connect(&f.program, &app::Program::chartTransferClickDue, [&] {
         ++transferClicks;
         f.state.modes.setChartTransferOn(false);
-    };
+    });
     PanelLog log(f.controls.Text5, f.clock);
+    const QStringList initialisation = initialiseStart + QStringList{"moverReports"};
     f.controls.Grid2.show();
 
     f.actions.click.value(QStringLiteral("Command13"))();
@@ -964,7 +1088,10 @@ void TestAppFrame::switchDataMode()
     QCOMPARE(portfolioClicks, 1);
     QCOMPARE(transferClicks, 1);
     QCOMPARE(initialisations, 1);
+    const QStringList switchSteps{"chartReadoutClear", "portfolioClick", "chartTransferClick"};
+    QCOMPARE(steps.names, switchSteps + initialisation);
 
+    steps.names.clear();
     f.controls.Grid2.hide();
     f.actions.click.value(QStringLiteral("Command13"))();
     QCOMPARE(f.state.modes.dataMode(), 0);
@@ -973,6 +1100,7 @@ void TestAppFrame::switchDataMode()
     QCOMPARE(portfolioClicks, 1);
     QCOMPARE(transferClicks, 1);
     QCOMPARE(initialisations, 2);
+    QCOMPARE(steps.names, QStringList{"chartReadoutClear"} + initialisation);
 }
 
 void TestAppFrame::closeGuards_data()
@@ -1028,24 +1156,29 @@ void TestAppFrame::closeGuards()
     f.state.lastRow = lastRow;
     f.state.pageDate = sameDay ? f.state.todayText : QStringLiteral("01-03");
     f.state.closingLayout = closingLayout;
-    QList<int> passes;
-    int gridListSaves = 0, linkCloses = 0, sheetCloses = 0;
-    auto& h = f.program.hookTable();
-    h.slot1Linked = [&] { return slot1; };
-    h.historySave = [&](int pass) { passes.append(pass); };
-    h.saveGridList = [&] {
-        ++gridListSaves;
-        return true;
-    };
-    h.closeEveryLink = [&] { ++linkCloses; };
-    h.closeSpreadsheetLink = [&] { ++sheetCloses; };
+    f.pages.linked[1] = slot1;
+    QSignalSpy passes(&f.program, &app::Program::historySaveDue);
+    QSignalSpy linkCloses(&f.program, &app::Program::everyLinkCloseDue);
+    QSignalSpy sheetCloses(&f.program, &app::Program::spreadsheetLinkCloseDue);
+    StepLog steps(f);
     f.dialogs.queueAnswers({answer, Dialogs::Yes});
     PanelLog log(f.controls.Text5, f.clock);
 
     QCOMPARE(f.actions.closeRequested(), cancel);
     QCOMPARE(passes.size(), historySaves);
-    if (historySaves) QCOMPARE(passes, (QList<int>{1, 2}));
-    QCOMPARE(gridListSaves, gridListAsked ? 1 : 0);
+    if (historySaves) {
+        QCOMPARE(passes[0], QVariantList{1});
+        QCOMPARE(passes[1], QVariantList{2});
+    }
+    QCOMPARE(f.saves.gridListSaves, gridListAsked ? 1 : 0);
+    // The held back records first, the links last.
+    QStringList order;
+    if (!linked && answer == Dialogs::Yes) order << QStringLiteral("heldBackSave");
+    if (historySaves) order << QStringLiteral("historySave:1") << QStringLiteral("historySave:2");
+    if (gridListAsked) order << QStringLiteral("gridListSave");
+    if (!cancel)
+        order << QStringLiteral("everyLinkClose") << QStringLiteral("spreadsheetLinkClose");
+    QCOMPARE(steps.names, order);
     QCOMPARE(f.dialogs.questions.size(), linked ? 0 : (gridListAsked ? 2 : 1));
     if (linked)
         QCOMPARE(log.events[0].text, QStringLiteral("Click Stop prima di chiudere Kevro !"));
@@ -1057,8 +1190,8 @@ void TestAppFrame::closeGuards()
                  QStringLiteral("Se anche i dati che appaiono nella griglia sono corretti conviene "
                                 "salvarli\r\nper evitare ripetizioni al riavvio, vuoi farlo prima "
                                 "di chiudere ? (meglio SI)"));
-    QCOMPARE(linkCloses, cancel ? 0 : 1);
-    QCOMPARE(sheetCloses, cancel ? 0 : 1);
+    QCOMPARE(linkCloses.count(), cancel ? 0 : 1);
+    QCOMPARE(sheetCloses.count(), cancel ? 0 : 1);
     if (!cancel) {
         QVERIFY(!f.state.linkActive);
         QCOMPARE(log.events[log.events.size() - 2].text,
@@ -1067,6 +1200,42 @@ void TestAppFrame::closeGuards()
         QVERIFY(qAbs(shown - app::Program::closingDelaySeconds) <= tolerance);
         if (historySaves) QCOMPARE(log.events[0].text, QStringLiteral("Controllo dati storici"));
     }
+}
+
+void TestAppFrame::failingClosingStepIsSkipped_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char* step :
+         {"heldBackSave", "historySave", "gridListSave", "everyLinkClose", "spreadsheetLinkClose"})
+        QTest::newRow(step) << QString::fromLatin1(step);
+}
+
+// A closing step that throws is skipped: the later ones still come and the program closes.
+void TestAppFrame::failingClosingStepIsSkipped()
+{
+    QFETCH(QString, step);
+    FrameFixture f(QDateTime(QDate(2024, 3, 4), QTime(19, 0, 0)));
+    f.program.MakeTodayText();
+    f.state.pageDate = f.state.todayText;
+    f.state.lastRow = 20;
+    f.pages.linked[1] = true;
+    f.dialogs.setDefaultAnswer(Dialogs::Yes);
+    StepLog steps(f);
+    const auto fail = [] { throw std::runtime_error("disk gone"); };
+    if (step == QStringLiteral("heldBackSave"))
+        f.saves.heldBackSave = []() -> int { throw std::runtime_error("disk gone"); };
+    else if (step == QStringLiteral("gridListSave"))
+        f.saves.gridListSave = []() -> bool { throw std::runtime_error("disk gone"); };
+    else if (step == QStringLiteral("historySave"))
+        QObject::connect(&f.program, &app::Program::historySaveDue, fail);
+    else
+        QObject::connect(&f.program, programStep(step), fail);
+    PanelLog log(f.controls.Text5, f.clock);
+
+    QVERIFY(!f.program.CloseProgram());
+    QCOMPARE(steps.names, (QStringList{"heldBackSave", "historySave:1", "historySave:2",
+                                       "gridListSave", "everyLinkClose", "spreadsheetLinkClose"}));
+    QCOMPARE(log.events[log.events.size() - 2].text, QStringLiteral("Chiusura programma in corso"));
 }
 
 void TestAppFrame::resizeRule_data()
@@ -1137,14 +1306,12 @@ void TestAppFrame::closingWithRecordsStillUnsaved()
     QFETCH(int, answer);
     QFETCH(bool, keptOpen);
     FrameFixture f;
-    int tries = 0;
-    f.program.hookTable().saveHeldBackRecords = [&] {
-        ++tries;
-        return stillUnsaved;
-    };
+    f.saves.heldBackSave = [stillUnsaved] { return stillUnsaved; };
+    QSignalSpy linkCloses(&f.program, &app::Program::everyLinkCloseDue);
     f.dialogs.queueAnswers({Dialogs::Yes, answer});
     QCOMPARE(f.program.CloseProgram(), keptOpen);
-    QCOMPARE(tries, 1);
+    QCOMPARE(f.saves.heldBackTries, 1);
+    QCOMPARE(linkCloses.count(), keptOpen ? 0 : 1);
     QCOMPARE(f.dialogs.questions.size(), stillUnsaved > 0 ? 2 : 1);
     if (stillUnsaved > 0)
         QCOMPARE(f.dialogs.questions.last(),
@@ -1155,11 +1322,10 @@ void TestAppFrame::closingWithRecordsStillUnsaved()
 void TestAppFrame::closingReportsAFailedGridListSave()
 {
     FrameFixture f;
-    app::ProgramHooks& hooks = f.program.hookTable();
-    hooks.slot1Linked = [] { return true; };
+    f.pages.linked[1] = true;
     // A folder where the file should be: no file can replace it.
     QVERIFY(QDir(f.temp.dir.path()).mkdir(QStringLiteral("Divezu.lst")));
-    hooks.saveGridList = [&f] { return f.folder.rewrite(QStringLiteral("Divezu.lst"), "x"); };
+    f.saves.gridListSave = [&f] { return f.folder.rewrite(QStringLiteral("Divezu.lst"), "x"); };
     f.state.lastRow = 300;
     f.state.pageDate = f.state.todayText = QStringLiteral("04-03");
     f.dialogs.setDefaultAnswer(Dialogs::Yes);

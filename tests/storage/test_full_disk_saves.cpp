@@ -80,12 +80,31 @@ QByteArray historyBytes(int days, int nameWidth)
 
 const QString tick = QStringLiteral("ALFA             19,352   +1,25 10:15   19,010  19,480");
 
+// A decoder that serves every page, for page slot 1 to hold a link.
+struct AnyPageDecoder : platform::DdeServer {
+    QString serviceName() const override { return QStringLiteral("decoder"); }
+    bool hasTopic(const QString&) const override { return true; }
+    std::optional<QByteArray> request(const QString&, const QString&) override
+    {
+        return QByteArray();
+    }
+};
+
 // The program with its window over a folder, at 17:30 of the market day.
 struct Saves : WindowedProgram {
     explicit Saves(const QString& folder)
         : WindowedProgram(QDateTime(marketDay, QTime(17, 30)), folder, 30)
     {
+        dde.registerServer(&decoder);
     }
+    // Page slot 1 linked, as after a day of the link; closing ends the link.
+    void linkSlot1()
+    {
+        platform::DdeConversation& slot = kevro.link.slot(1);
+        slot.setTopic(QStringLiteral("decoder|page"));
+        QVERIFY2(slot.setLinkKind(platform::LinkKind::Cold), qPrintable(slot.lastError()));
+    }
+    AnyPageDecoder decoder;
 };
 
 // One save of the program: the file it writes, what is there before, how the user asks for
@@ -130,12 +149,15 @@ const QList<Save>& saves()
         {"grid list at closing", QStringLiteral("Divezu.lst"), [] { return QByteArray("old\r\n"); },
          [](Saves& s) {
              s.setClosingGrid();
-             s.kevro.program.hookTable().slot1Linked = [] { return true; };
              s.kevro.state.lastRow = 30;
              s.kevro.state.closingLayout = false;
              s.kevro.state.pageDate = s.kevro.state.todayText;
          },
-         [](Saves& s) { s.kevro.program.CloseProgram(); }, QString()},
+         [](Saves& s) {
+             s.linkSlot1();
+             s.kevro.program.CloseProgram();
+         },
+         QString()},
         {"foreign list", QStringLiteral("kevro.tlx"),
          [] { return QByteArray("  NOKIA\r\n  SIEMENS\r\n  ERICSSON\r\n"); }, [](Saves&) {},
          [](Saves& s) { s.kevro.securities.RemoveListedSecurity(0); }, QString()},
