@@ -43,6 +43,13 @@ void ProgramState::setChartTransferOn(bool on)
     Q_EMIT chartTransferChanged(on);
 }
 
+void ProgramState::setTransferButtonOn(bool on)
+{
+    if (transferButton == on) return;
+    transferButton = on;
+    Q_EMIT transferButtonChanged(on);
+}
+
 void ProgramState::setListFeedOn(bool on)
 {
     if (listFeed == on) return;
