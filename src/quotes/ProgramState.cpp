@@ -106,4 +106,11 @@ void ProgramState::setTextView(int shown)
     Q_EMIT textViewChanged(shown);
 }
 
+void ProgramState::setMainChartShown(bool shown)
+{
+    if (mainChart == shown) return;
+    mainChart = shown;
+    Q_EMIT mainChartShownChanged(shown);
+}
+
 } // namespace quotes

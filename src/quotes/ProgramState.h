@@ -77,6 +77,10 @@ public:
     int textView() const { return view; }
     void setTextView(int shown);
 
+    // The main chart is on show, over the chart windows.
+    bool mainChartShown() const { return mainChart; }
+    void setMainChartShown(bool shown);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -97,6 +101,7 @@ Q_SIGNALS:
     void selectedWindowChanged(int window);
     void windowTitleChanged(const QString& text);
     void textViewChanged(int view);
+    void mainChartShownChanged(bool shown);
 
 private:
     bool running = false;
@@ -114,6 +119,7 @@ private:
     int selected = 0;
     QString title;
     int view = 0;
+    bool mainChart = false;
 };
 
 } // namespace quotes
