@@ -7,6 +7,24 @@
 
 namespace platform {
 
+namespace {
+// std::lround for the twips of a drawing, without the call: the integer part of a double
+// and the rest after it are exact, so the rest decides the halves as lround does (away from
+// zero). Values far outside any picture go to lround itself.
+int roundedTwips(double v)
+{
+    constexpr double limit = 1 << 30;
+    if (!(v > -limit && v < limit)) return static_cast<int>(std::lround(v));
+    int whole = static_cast<int>(v);
+    const double rest = v - whole;
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+} // namespace
+
 Canvas::Canvas(QObject* parent) : QObject(parent)
 {
 }
@@ -55,8 +73,8 @@ void Canvas::setCharWidthPerPoint(double twipsPerPoint)
 
 void Canvas::Print(const QString& text, bool endLine)
 {
-    const int x = static_cast<int>(std::lround(CurrentX));
-    const int y = static_cast<int>(std::lround(CurrentY));
+    const int x = roundedTwips(CurrentX);
+    const int y = roundedTwips(CurrentY);
     if (!text.isEmpty()) textItems.push_back(Text{x, y, text, ForeColor, FontSize, drawn++});
     if (endLine) {
         CurrentX = 0;
@@ -71,9 +89,9 @@ void Canvas::Line(double x1, double y1, double x2, double y2)
 {
     // A line drawn on from where the last one ended starts at that end, already rounded.
     const bool fromLastEnd = x1 == lastEnd.x && y1 == lastEnd.y;
-    const int ix1 = fromLastEnd ? lastEnd.ix : static_cast<int>(std::lround(x1));
-    const int iy1 = fromLastEnd ? lastEnd.iy : static_cast<int>(std::lround(y1));
-    lastEnd = {x2, y2, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2))};
+    const int ix1 = fromLastEnd ? lastEnd.ix : roundedTwips(x1);
+    const int iy1 = fromLastEnd ? lastEnd.iy : roundedTwips(y1);
+    lastEnd = {x2, y2, roundedTwips(x2), roundedTwips(y2)};
     segmentItems.push_back(Segment{ix1, iy1, lastEnd.ix, lastEnd.iy, ForeColor, DrawWidth, drawn++});
     CurrentX = x2;
     CurrentY = y2;
