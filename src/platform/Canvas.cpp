@@ -7,32 +7,12 @@
 
 namespace platform {
 
-namespace {
-// std::lround for the twips of a drawing, without the call: the integer part of a double
-// and the rest after it are exact, so the rest decides the halves as lround does (away from
-// zero). Values far outside any picture go to lround itself.
-int roundedTwips(double v)
-{
-    constexpr double limit = 1 << 30;
-    if (!(v > -limit && v < limit)) return static_cast<int>(std::lround(v));
-    int whole = static_cast<int>(v);
-    const double rest = v - whole;
-    if (rest >= 0.5)
-        ++whole;
-    else if (rest <= -0.5)
-        --whole;
-    return whole;
-}
-} // namespace
-
 Canvas::Canvas(QObject* parent) : QObject(parent)
 {
 }
 
-void Canvas::touch()
+void Canvas::announce()
 {
-    // One signal until the next paint: a chart of a long day draws thousands of segments.
-    if (unpainted) return;
     unpainted = true;
     Q_EMIT changed();
 }
@@ -83,19 +63,6 @@ void Canvas::Print(const QString& text, bool endLine)
         CurrentX += static_cast<double>(text.size()) * charWidth(FontSize);
     }
     if (!text.isEmpty()) touch();
-}
-
-void Canvas::Line(double x1, double y1, double x2, double y2)
-{
-    // A line drawn on from where the last one ended starts at that end, already rounded.
-    const bool fromLastEnd = x1 == lastEnd.x && y1 == lastEnd.y;
-    const int ix1 = fromLastEnd ? lastEnd.ix : roundedTwips(x1);
-    const int iy1 = fromLastEnd ? lastEnd.iy : roundedTwips(y1);
-    lastEnd = {x2, y2, roundedTwips(x2), roundedTwips(y2)};
-    segmentItems.push_back(Segment{ix1, iy1, lastEnd.ix, lastEnd.iy, ForeColor, DrawWidth, drawn++});
-    CurrentX = x2;
-    CurrentY = y2;
-    touch();
 }
 
 QStringList Canvas::textLines() const
