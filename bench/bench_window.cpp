@@ -77,6 +77,13 @@ double residentMb()
            (1024.0 * 1024.0);
 }
 
+// The heap the program's objects hold, without what it freed and the allocator kept.
+double heapInUseMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 // The highest resident memory since the last resetPeak.
 double peakMb()
 {
@@ -520,7 +527,7 @@ void addSpread(benchmark::State& state, std::vector<double> times)
 void StartUp(benchmark::State& state)
 {
     DayFiles& files = dayFiles(dayCycles);
-    double rss = 0, peak = 0;
+    double rss = 0, peak = 0, heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -531,12 +538,14 @@ void StartUp(benchmark::State& state)
             state.PauseTiming();
             rss = residentMb();
             peak = peakMb();
+            heap = heapInUseMb();
             saveMappings(QStringLiteral("StartUp"));
         }
         state.ResumeTiming();
     }
     state.counters["rss_mb"] = rss;
     state.counters["peak_mb"] = peak;
+    state.counters["heap_mb"] = heap;
 }
 
 void WindowCycle(benchmark::State& state)
@@ -588,6 +597,12 @@ void WindowCycle(benchmark::State& state)
     state.counters["main_paints"] = run.counter.mainPaints / std::max(1, cycles);
     state.counters["samples"] = run.kevro->charts.series.sampleCount;
     state.counters["rss_mb"] = residentMb();
+    state.counters["heap_mb"] = heapInUseMb();
+    state.counters["index_mb"] =
+        static_cast<double>(run.kevro->tickLines.memoryUse(run.kevro->files.tickFile()) +
+                            run.kevro->historyLines.memoryUse(
+                                run.kevro->state.modes.historyFile())) /
+        (1024.0 * 1024.0);
     saveMappings(QStringLiteral("WindowCycle-%1").arg(state.range(0)));
 }
 
