@@ -38,6 +38,8 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
     connect(&modes, &ProgramState::dataModeChanged, this, [this](int mode) {
         controls.Command13.setCaption(mode == 1 ? QStringLiteral("A") : QStringLiteral("N"));
     });
+    connect(&modes, &ProgramState::windowTitleChanged, this,
+            [this](const QString& text) { controls.Form1.setCaption(text); });
     connect(&modes, &ProgramState::readoutChanged, this,
             [this](const QString& line) { controls.Label9.setCaption(line); });
     // Label7 names the history the chart reads: the program's own by its base name.

@@ -85,4 +85,11 @@ void ProgramState::setSelectedWindow(int window)
     Q_EMIT selectedWindowChanged(window);
 }
 
+void ProgramState::setWindowTitle(const QString& text)
+{
+    if (title == text) return;
+    title = text;
+    Q_EMIT windowTitleChanged(text);
+}
+
 } // namespace quotes

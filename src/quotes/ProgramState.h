@@ -61,6 +61,11 @@ public:
     int selectedWindow() const { return selected; }
     void setSelectedWindow(int window);
 
+    // The window's title: the program and its version, the first page's headline or the
+    // date, and the day and time the pages carry. The whole-grid sheet starts with it.
+    const QString& windowTitle() const { return title; }
+    void setWindowTitle(const QString& text);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -78,6 +83,7 @@ Q_SIGNALS:
     void readoutChanged(const QString& line);
     void dataModeChanged(int mode);
     void selectedWindowChanged(int window);
+    void windowTitleChanged(const QString& text);
 
 private:
     bool running = false;
@@ -92,6 +98,7 @@ private:
     QString readoutLine;
     int data = 0;
     int selected = 0;
+    QString title;
 };
 
 } // namespace quotes
