@@ -92,4 +92,11 @@ void ProgramState::setWindowTitle(const QString& text)
     Q_EMIT windowTitleChanged(text);
 }
 
+void ProgramState::setTextView(int shown)
+{
+    if (view == shown) return;
+    view = shown;
+    Q_EMIT textViewChanged(shown);
+}
+
 } // namespace quotes

@@ -66,6 +66,11 @@ public:
     const QString& windowTitle() const { return title; }
     void setWindowTitle(const QString& text);
 
+    // The view the floating text window shows, by the text window's own numbering; 0 while
+    // the window is closed.
+    int textView() const { return view; }
+    void setTextView(int shown);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -84,6 +89,7 @@ Q_SIGNALS:
     void dataModeChanged(int mode);
     void selectedWindowChanged(int window);
     void windowTitleChanged(const QString& text);
+    void textViewChanged(int view);
 
 private:
     bool running = false;
@@ -99,6 +105,7 @@ private:
     int data = 0;
     int selected = 0;
     QString title;
+    int view = 0;
 };
 
 } // namespace quotes
