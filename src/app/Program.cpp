@@ -223,7 +223,7 @@ void Program::SwitchDataMode()
     if (state.modes.dataMode() == 0) {
         state.modes.setDataMode(1);
         messages.showMessage(QStringLiteral("Elaborazione dati di pre-apertura"));
-        if (controls.Grid2.isVisible()) attempt([&] { Q_EMIT portfolioClickDue(); });
+        if (state.modes.portfolioShown()) attempt([&] { Q_EMIT portfolioClickDue(); });
     } else {
         state.modes.setDataMode(0);
         messages.showMessage(QStringLiteral("Elaborazione normale "));

@@ -47,6 +47,8 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
             [this](bool on) { controls.Command10.setBold(on); });
     connect(&modes, &ProgramState::mainChartShownChanged, this,
             [this](bool shown) { controls.Picture2.setVisible(shown); });
+    connect(&modes, &ProgramState::portfolioShownChanged, this,
+            [this](bool shown) { controls.Grid2.setVisible(shown); });
     connect(&modes, &ProgramState::readoutChanged, this,
             [this](const QString& line) { controls.Label9.setCaption(line); });
     // Label7 names the history the chart reads: the program's own by its base name.

@@ -18,7 +18,7 @@ void WindowLayout::ResizeWindow(int clientWidth, int clientHeight)
         controls.Grid1.setPlace(gridLeft, gridTop, gridWidth, std::max(0, clientHeight - gridTop));
         controls.Text4.setWidth(std::max(0, clientWidth - helpLineMargin));
     }
-    if (controls.Grid2.isVisible())
+    if (modes.portfolioShown())
         controls.Grid2.setPlace(portfolioLeft, gridTop, std::max(0, clientWidth - portfolioLeft),
                                 portfolioHeight);
 }

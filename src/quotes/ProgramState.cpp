@@ -113,4 +113,11 @@ void ProgramState::setMainChartShown(bool shown)
     Q_EMIT mainChartShownChanged(shown);
 }
 
+void ProgramState::setPortfolioShown(bool shown)
+{
+    if (portfolio == shown) return;
+    portfolio = shown;
+    Q_EMIT portfolioShownChanged(shown);
+}
+
 } // namespace quotes

@@ -77,6 +77,10 @@ public:
     int textView() const { return view; }
     void setTextView(int shown);
 
+    // The portfolio grid is on show.
+    bool portfolioShown() const { return portfolio; }
+    void setPortfolioShown(bool shown);
+
     // The main chart is on show, over the chart windows.
     bool mainChartShown() const { return mainChart; }
     void setMainChartShown(bool shown);
@@ -102,6 +106,7 @@ Q_SIGNALS:
     void windowTitleChanged(const QString& text);
     void textViewChanged(int view);
     void mainChartShownChanged(bool shown);
+    void portfolioShownChanged(bool shown);
 
 private:
     bool running = false;
@@ -120,6 +125,7 @@ private:
     QString title;
     int view = 0;
     bool mainChart = false;
+    bool portfolio = false;
 };
 
 } // namespace quotes

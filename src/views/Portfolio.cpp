@@ -125,7 +125,7 @@ void Portfolio::ResetPortfolio()
 {
     portfolioSize = 0;
     state.modes.setPortfolioInsertMode(false);
-    controls.Grid2.hide();
+    state.modes.setPortfolioShown(false);
 }
 
 void Portfolio::SetupPortfolio()
@@ -194,7 +194,7 @@ void Portfolio::compute()
 void Portfolio::display()
 {
     using P = PortfolioTable;
-    const bool visible = controls.Grid2.isVisible();
+    const bool visible = state.modes.portfolioShown();
     const QTime now = clock.time();
     for (int e = P::firstHolding; e <= P::lastHolding; ++e) {
         const int r = e + 1;
@@ -222,7 +222,7 @@ void Portfolio::showFileName()
 
 void Portfolio::RefreshPortfolio()
 {
-    if (controls.Grid2.isVisible()) compute();
+    if (state.modes.portfolioShown()) compute();
     display();
     if (state.modes.listFeedOn() && !state.closingLayout) Q_EMIT refreshedForListFeed();
 }
@@ -351,7 +351,7 @@ void Portfolio::PortfolioButtonClick()
         portfolioLeft = shownLeft;
         controls.Grid2.setPlace(shownLeft, gridTop, std::max(0, innerWidth - shownLeft),
                                 portfolioHeight);
-        controls.Grid2.show();
+        state.modes.setPortfolioShown(true);
         // Over the chart windows, under the text window and the message panel.
         controls.Grid2.bringToFront();
         controls.Text3.bringToFront();
@@ -373,7 +373,7 @@ void Portfolio::PortfolioButtonClick()
         state.modes.setPortfolioInsertMode(false);
         if (!linkOn) controls.Label6.hide();
         Grid2.setForeColor(platform::colors::black);
-        controls.Grid2.hide();
+        state.modes.setPortfolioShown(false);
         break;
     }
 }

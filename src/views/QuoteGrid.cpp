@@ -54,7 +54,7 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
     if (line.size() < shortestSelectableLine) return;
     state.modes.setReadout(QString());
     if (state.dataFileLength == 0) return;
-    if (controls.Grid2.isVisible() && portfolio && state.modes.portfolioInsertMode()) {
+    if (state.modes.portfolioShown() && portfolio && state.modes.portfolioInsertMode()) {
         portfolio->InsertIntoPortfolio(line);
         return;
     }

@@ -1079,7 +1079,7 @@ void TestAppFrame::switchDataMode()
     });
     PanelLog log(f.controls.Text5, f.clock);
     const QStringList initialisation = initialiseStart + QStringList{"moverReports"};
-    f.controls.Grid2.show();
+    f.state.modes.setPortfolioShown(true);
 
     f.actions.click.value(QStringLiteral("Command13"))();
     QCOMPARE(f.state.modes.dataMode(), 1);
@@ -1092,7 +1092,7 @@ void TestAppFrame::switchDataMode()
     QCOMPARE(steps.names, switchSteps + initialisation);
 
     steps.names.clear();
-    f.controls.Grid2.hide();
+    f.state.modes.setPortfolioShown(false);
     f.actions.click.value(QStringLiteral("Command13"))();
     QCOMPARE(f.state.modes.dataMode(), 0);
     QCOMPARE(f.controls.Command13.caption(), QStringLiteral("N"));
@@ -1272,7 +1272,7 @@ void TestAppFrame::resizeRule()
 
     FrameFixture f;
     f.controls.Grid1.setVisible(grid1Shown);
-    f.controls.Grid2.setVisible(grid2Shown);
+    f.state.modes.setPortfolioShown(grid2Shown);
     f.actions.resized(width, height);
     QCOMPARE(placeOf(f.controls.Grid1), grid1);
     QCOMPARE(f.controls.Text4.width(), helpWidth);

@@ -173,6 +173,25 @@ private Q_SLOTS:
         QVERIFY(chart->isVisible());
     }
 
+    void portfolioButtonShowsAndHidesTheGrid()
+    {
+        ModeWindow f;
+        QWidget* grid = f.widget(QStringLiteral("Grid2"));
+        QVERIFY(!grid->isVisible());
+        f.click(QStringLiteral("Command12")); // shown
+        QVERIFY(f.modes().portfolioShown());
+        QVERIFY(grid->isVisible());
+        f.click(QStringLiteral("Command12")); // enlarged
+        // Hidden behind the program's back, the grid is still on show for the program: the
+        // next click goes on from the enlarged grid and hides it.
+        f.kevro.controls.Grid2.hide();
+        f.click(QStringLiteral("Command12"));
+        QVERIFY(!f.modes().portfolioShown());
+        f.click(QStringLiteral("Command12"));
+        QVERIFY(f.modes().portfolioShown());
+        QVERIFY(grid->isVisible());
+    }
+
     void dataButtonSwitchesByTheMode_data()
     {
         QTest::addColumn<QString>("edited"); // Command13's caption before the click

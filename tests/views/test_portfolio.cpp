@@ -22,7 +22,6 @@ struct PortfolioFixture : GridParts {
     {
         grid.attachPortfolio(portfolio);
         controls.Form1.setPlace(0, 0, 15000, 9000);
-        controls.Grid2.hide();
         state.dataFileLength = 1000;
         portfolio.SetupPortfolio();
     }
@@ -451,7 +450,7 @@ private Q_SLOTS:
         PortfolioFixture f;
         f.open();
         f.command(Portfolio::insertRow);
-        f.controls.Grid2.show();
+        f.state.modes.setPortfolioShown(true);
         const QString enel = pricedLine(QStringLiteral("ENEL"), QStringLiteral("+1,00"),
                                         QStringLiteral("12,00"), QStringLiteral("11:02"));
         const QString fiat = pricedLine(QStringLiteral("FIAT"), QStringLiteral("+1,00"),

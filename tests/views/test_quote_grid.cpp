@@ -167,7 +167,7 @@ private Q_SLOTS:
         f.grid.attachPortfolio(portfolio);
         f.state.modes.setPortfolioInsertMode(true);
         portfolio.Grid2.setCurrentCell(2, 1);
-        f.controls.Grid2.show();
+        f.state.modes.setPortfolioShown(true);
         f.state.dataFileLength = 100;
         const QString line = pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
                                         QStringLiteral("6,123"), QStringLiteral("11:02"));
