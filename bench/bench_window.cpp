@@ -77,6 +77,13 @@ double residentMb()
            (1024.0 * 1024.0);
 }
 
+// The heap the program's objects hold, without what it freed and the allocator kept.
+double heapInUseMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 // The highest resident memory since the last resetPeak.
 double peakMb()
 {
@@ -492,6 +499,21 @@ struct RunningProgram {
     PaintCounter counter;
 };
 
+// The timed steps, each a function of its own, so that a profiler can count what happens in
+// them alone (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timed*').
+[[gnu::noinline]] void timedCycle(RunningProgram& run)
+{
+    // What the tick does; the cycle's yields paint the charts it redraws.
+    run.kevro->cycle.RunCaptureCycle();
+    settle();
+}
+
+[[gnu::noinline]] void timedGridClick(RunningProgram& run, int row)
+{
+    run.actions.grid1Click(row);
+    settle();
+}
+
 // The median and the largest of the timed steps, in milliseconds.
 void addSpread(benchmark::State& state, std::vector<double> times)
 {
@@ -505,7 +527,7 @@ void addSpread(benchmark::State& state, std::vector<double> times)
 void StartUp(benchmark::State& state)
 {
     DayFiles& files = dayFiles(dayCycles);
-    double rss = 0, peak = 0;
+    double rss = 0, peak = 0, heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -516,12 +538,14 @@ void StartUp(benchmark::State& state)
             state.PauseTiming();
             rss = residentMb();
             peak = peakMb();
+            heap = heapInUseMb();
             saveMappings(QStringLiteral("StartUp"));
         }
         state.ResumeTiming();
     }
     state.counters["rss_mb"] = rss;
     state.counters["peak_mb"] = peak;
+    state.counters["heap_mb"] = heap;
 }
 
 void WindowCycle(benchmark::State& state)
@@ -544,9 +568,7 @@ void WindowCycle(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const double cpu = threadCpuMs();
-        // What the tick does; the cycle's yields paint the charts it redraws.
-        run.kevro->cycle.RunCaptureCycle();
-        settle();
+        timedCycle(run);
         times.push_back(t.nsecsElapsed() / 1e6);
         cpuTimes.push_back(threadCpuMs() - cpu);
         ++cycles;
@@ -575,6 +597,12 @@ void WindowCycle(benchmark::State& state)
     state.counters["main_paints"] = run.counter.mainPaints / std::max(1, cycles);
     state.counters["samples"] = run.kevro->charts.series.sampleCount;
     state.counters["rss_mb"] = residentMb();
+    state.counters["heap_mb"] = heapInUseMb();
+    state.counters["index_mb"] =
+        static_cast<double>(run.kevro->tickLines.memoryUse(run.kevro->files.tickFile()) +
+                            run.kevro->historyLines.memoryUse(
+                                run.kevro->state.modes.historyFile())) /
+        (1024.0 * 1024.0);
     saveMappings(QStringLiteral("WindowCycle-%1").arg(state.range(0)));
 }
 
@@ -601,8 +629,7 @@ void FirstMainChartClick(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        run.actions.grid1Click(row);
-        settle();
+        timedGridClick(run, row);
         times.push_back(t.nsecsElapsed() / 1e6);
         state.PauseTiming();
         if (!run.kevro->chartSlots[quotes::mainChartSlot].securityKey.contains(name)) {

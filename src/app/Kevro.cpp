@@ -207,7 +207,7 @@ void Kevro::bindActions(FormActions& actions)
     actions.mouseUp = [this, frame = actions.mouseUp](const QString& name, int x, int y) {
         if (frame) frame(name, x, y);
         if (name == controls.Text3.name())
-            deletion.SelectionAction(pageWindow.pageViewState, pageWindow.pageSlot);
+            deletion.SelectionAction(state.modes.textView(), pageWindow.pageSlot);
     };
     actions.grid1Click = [this](int row) { grid.Grid1Click(row); };
     actions.notice = [this](const QString& text) {

@@ -180,7 +180,7 @@ void Program::InitialiseProgram()
     attempt([&] { Q_EMIT gridSetupDue(); });
 
     versionBanner = makeVersionBanner(baseName);
-    controls.Form1.setCaption(windowTitle());
+    state.modes.setWindowTitle(windowTitle());
 
     attempt([&] { Q_EMIT portfolioSetupDue(); });
 

@@ -38,6 +38,11 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
     connect(&modes, &ProgramState::dataModeChanged, this, [this](int mode) {
         controls.Command13.setCaption(mode == 1 ? QStringLiteral("A") : QStringLiteral("N"));
     });
+    connect(&modes, &ProgramState::windowTitleChanged, this,
+            [this](const QString& text) { controls.Form1.setCaption(text); });
+    // Text3 is the floating text window: open on any view.
+    connect(&modes, &ProgramState::textViewChanged, this,
+            [this](int view) { controls.Text3.setVisible(view != 0); });
     connect(&modes, &ProgramState::readoutChanged, this,
             [this](const QString& line) { controls.Label9.setCaption(line); });
     // Label7 names the history the chart reads: the program's own by its base name.

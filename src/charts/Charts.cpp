@@ -274,12 +274,8 @@ void Charts::LoadHistorySeries()
     historyReadable = history.recordsTaken > 0;
     slot.scaleLow = history.scaleLow;
     slot.scaleHigh = history.scaleHigh;
-    if (history.recordsTaken > 0) {
-        Q_EMIT historyListed(history.listing());
-    } else {
-        Q_EMIT historyListed(QString());
-        state.modes.setReadout(QString());
-    }
+    Q_EMIT historyListed();
+    if (history.recordsTaken == 0) state.modes.setReadout(QString());
     historyStartDate.clear();
 }
 

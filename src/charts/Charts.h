@@ -89,9 +89,9 @@ public:
 Q_SIGNALS:
     // The samples of a slot were loaded; an open table view of that slot shows them.
     void samplesLoaded(int slot);
-    // The main chart's history listing was read anew (empty when nothing was taken): an open
-    // history view shows it.
-    void historyListed(const QString& listing);
+    // The main chart's history was read anew: an open history view shows its listing
+    // (historyListing(), empty when nothing was taken).
+    void historyListed();
     // A chart window was clicked while the link is stopped: a chart sheet that waits for the
     // choice is made now.
     void windowPickedLinkStopped();

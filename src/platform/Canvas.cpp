@@ -69,10 +69,12 @@ void Canvas::Print(const QString& text, bool endLine)
 
 void Canvas::Line(double x1, double y1, double x2, double y2)
 {
-    segmentItems.push_back(
-        Segment{static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)),
-                static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)), ForeColor,
-                DrawWidth, drawn++});
+    // A line drawn on from where the last one ended starts at that end, already rounded.
+    const bool fromLastEnd = x1 == lastEnd.x && y1 == lastEnd.y;
+    const int ix1 = fromLastEnd ? lastEnd.ix : static_cast<int>(std::lround(x1));
+    const int iy1 = fromLastEnd ? lastEnd.iy : static_cast<int>(std::lround(y1));
+    lastEnd = {x2, y2, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2))};
+    segmentItems.push_back(Segment{ix1, iy1, lastEnd.ix, lastEnd.iy, ForeColor, DrawWidth, drawn++});
     CurrentX = x2;
     CurrentY = y2;
     touch();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -102,6 +103,12 @@ private:
     int clears = 0;
     int drawn = 0; // items drawn since the last Cls
     bool unpainted = false; // changed since the last paint, and said so
+    // The end of the last line, as given and as rounded.
+    struct End {
+        double x, y;
+        int ix, iy;
+    };
+    End lastEnd{std::numeric_limits<double>::quiet_NaN(), 0, 0, 0};
 };
 
 } // namespace platform

@@ -170,22 +170,77 @@ enum class Takes { None, All, Some };
 } // namespace
 
 struct IndexedLineSource::FileIndex {
-    // The lines that begin with one name.
+    // The lines that begin with one name. Their places are kept as steps from one line's
+    // start to the next one's and lengths, and a line whose step and length are those of the
+    // line before costs nothing but a count: records of one width, written cycle after cycle
+    // in the same order, take a few bytes a name for a whole day.
     struct Group {
-        QByteArray name;         // the first bytes of its lines, up to nameLength
+        NameKey name;            // the first bytes of its lines, up to nameLength
         quint64 restClasses = 0; // classes of the bytes seen after the name
-        std::vector<unsigned char> places; // per line: offset step, length (as varints)
-        qint64 lastOffset = 0;
+        // Entries, as varints: (step << 2) | 1 a line of the last length, (step << 2) | 3
+        // then its length a line of another, (count << 1) lines repeating the last step and
+        // length.
+        std::vector<unsigned char> places;
+        qint64 lastOffset = 0; // the start of the last line
+        qint64 step = -1;      // the step and length of the last line written out
+        qint64 length = 0;
+        qint64 repeats = 0; // lines after it with the same step and length, not yet written
+        int next = -1;      // the group whose line followed one of this group's last time
+        QByteArrayView nameBytes() const { return {name.bytes.data(), name.length}; }
         bool restHas(unsigned char folded) const { return restClasses & classTable()[folded]; }
-        int next = -1; // the group whose line followed one of this group's last time
-        template <typename F> void forEachLine(F&& f) const
+
+        void flushRepeats()
+        {
+            if (repeats > 0) putNumber(places, static_cast<quint64>(repeats) << 1);
+            repeats = 0;
+        }
+        void add(qint64 offset, qint64 lineLength)
+        {
+            const qint64 s = offset - lastOffset;
+            lastOffset = offset;
+            if (s == step && lineLength == length) {
+                ++repeats;
+                return;
+            }
+            flushRepeats();
+            if (lineLength == length && step >= 0) {
+                putNumber(places, (static_cast<quint64>(s) << 2) | 1);
+            } else {
+                putNumber(places, (static_cast<quint64>(s) << 2) | 3);
+                putNumber(places, static_cast<quint64>(lineLength));
+            }
+            step = s;
+            length = lineLength;
+        }
+        // Calls f(offset, length) for each line that starts at `from` or later, in order.
+        template <typename F> void forEachLine(qint64 from, F&& f) const
         {
             qint64 offset = 0;
+            qint64 s = 0;
+            qint64 n = 0;
+            const auto repeat = [&](qint64 count) {
+                // Lines before `from` are stepped over at once.
+                if (s > 0 && offset + count * s < from) {
+                    offset += count * s;
+                    return;
+                }
+                for (; count > 0; --count) {
+                    offset += s;
+                    if (offset >= from) f(offset, n);
+                }
+            };
             for (size_t at = 0; at < places.size();) {
-                offset += static_cast<qint64>(takeNumber(places, at));
-                const auto length = static_cast<qint64>(takeNumber(places, at));
-                f(offset, length);
+                const quint64 h = takeNumber(places, at);
+                if (!(h & 1)) {
+                    repeat(static_cast<qint64>(h >> 1));
+                    continue;
+                }
+                s = static_cast<qint64>(h >> 2);
+                if (h & 2) n = static_cast<qint64>(takeNumber(places, at));
+                offset += s;
+                if (offset >= from) f(offset, n);
             }
+            repeat(repeats);
         }
     };
 
@@ -231,19 +286,15 @@ struct IndexedLineSource::FileIndex {
         const auto endLine = [&](qint64 lineEnd) {
             int gi = previous >= 0 ? groups[static_cast<size_t>(previous)].next : -1;
             // Records come in the same order cycle after cycle: the guess is mostly right.
-            if (gi < 0 || !(groups[static_cast<size_t>(gi)].name ==
-                            QByteArrayView(name.bytes.data(), name.length)))
-                gi = groupIndex(name);
+            if (gi < 0 || !(groups[static_cast<size_t>(gi)].name == name)) gi = groupIndex(name);
             if (previous >= 0) groups[static_cast<size_t>(previous)].next = gi;
             Group& g = groups[static_cast<size_t>(gi)];
             g.restClasses |= seen;
             // Lists already cut to size grow by an eighth, not by doubling: a day of appends
             // leaves little unused room.
-            if (growSlowly && g.places.capacity() - g.places.size() < 2 * maxNumberBytes)
+            if (growSlowly && g.places.capacity() - g.places.size() < 3 * maxNumberBytes)
                 g.places.reserve(g.places.size() + g.places.size() / 8 + 4 * maxNumberBytes);
-            putNumber(g.places, static_cast<quint64>(lineStart - g.lastOffset));
-            putNumber(g.places, static_cast<quint64>(lineEnd - lineStart));
-            g.lastOffset = lineStart;
+            g.add(lineStart, lineEnd - lineStart);
             previous = gi;
             name.length = 0;
             seen = 0;
@@ -302,7 +353,7 @@ struct IndexedLineSource::FileIndex {
         const int gi = static_cast<int>(groups.size());
         groupOf.emplace(key, gi);
         Group g;
-        g.name = QByteArray(key.bytes.data(), key.length);
+        g.name = key;
         groups.push_back(std::move(g));
         return gi;
     }
@@ -311,10 +362,10 @@ struct IndexedLineSource::FileIndex {
     // the key cannot reach past the name into what follows it, else some, to be looked at.
     static Takes takes(const Group& g, const std::vector<unsigned char>& key, int mark)
     {
-        const auto* name = reinterpret_cast<const unsigned char*>(g.name.constData());
-        const auto n = static_cast<qsizetype>(g.name.size());
+        const auto* name = reinterpret_cast<const unsigned char*>(g.name.bytes.data());
+        const auto n = static_cast<qsizetype>(g.name.length);
         if (mark >= 0 && n > 0 && name[0] == mark) return Takes::All;
-        if (containsFolded(g.name.constData(), n, key)) return Takes::All;
+        if (containsFolded(g.name.bytes.data(), n, key)) return Takes::All;
         // A name shorter than a whole one is a whole line.
         if (n < nameLength) return Takes::None;
         const auto& fold = foldTable();
@@ -339,7 +390,7 @@ struct IndexedLineSource::FileIndex {
     {
         qint64 bytes = static_cast<qint64>(groups.capacity() * sizeof(Group));
         for (const Group& g : groups)
-            bytes += static_cast<qint64>(g.places.capacity()) + g.name.capacity();
+            bytes += static_cast<qint64>(g.places.capacity());
         bytes += static_cast<qint64>(groupOf.size() * (sizeof(NameKey) + 2 * sizeof(void*)));
         return bytes + tail.capacity();
     }
@@ -429,12 +480,13 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     int contributing = 0;
     for (size_t gi = 0; gi < index.groups.size(); ++gi) {
         const FileIndex::Group& g = index.groups[gi];
+        // A group whose last line lies before the point asked for has nothing to give.
+        if (g.lastOffset < from) continue;
         const Takes t = latin1 ? FileIndex::takes(g, folded, mark) : Takes::Some;
         if (t == Takes::None) continue;
         const size_t before = found.size();
-        g.forEachLine([&](qint64 offset, qint64 length) {
-            if (offset >= from)
-                found.push_back(Found{offset, length, static_cast<int>(gi), t == Takes::Some});
+        g.forEachLine(from, [&](qint64 offset, qint64 length) {
+            found.push_back(Found{offset, length, static_cast<int>(gi), t == Takes::Some});
         });
         if (found.size() > before) ++contributing;
     }
@@ -450,12 +502,12 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     QByteArray span;
     for (size_t i = 0; i < found.size();) {
         const Found& f = found[i];
-        const QByteArray& name = index.groups[static_cast<size_t>(f.group)].name;
+        const QByteArrayView name = index.groups[static_cast<size_t>(f.group)].nameBytes();
         if (f.length <= name.size()) {
             // The whole line is its name.
-            if (!f.check || lineTaken(name.constData(), f.length)) {
+            if (!f.check || lineTaken(name.data(), f.length)) {
                 out.refs.push_back(LineRef{f.offset, f.length});
-                out.lines.append(QString::fromLatin1(name.constData(), f.length));
+                out.lines.append(QString::fromLatin1(name.data(), f.length));
             }
             ++i;
             continue;

@@ -220,7 +220,7 @@ void PageParser::finishWalk()
         grid.setCell(r, 1, QString());
     }
     Q_EMIT walkEnded();
-    controls.Form1.setCaption(windowTitle());
+    state.modes.setWindowTitle(windowTitle());
     state.modes.setSecurityCount(end - 1);
 }
 

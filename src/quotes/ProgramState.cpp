@@ -85,4 +85,18 @@ void ProgramState::setSelectedWindow(int window)
     Q_EMIT selectedWindowChanged(window);
 }
 
+void ProgramState::setWindowTitle(const QString& text)
+{
+    if (title == text) return;
+    title = text;
+    Q_EMIT windowTitleChanged(text);
+}
+
+void ProgramState::setTextView(int shown)
+{
+    if (view == shown) return;
+    view = shown;
+    Q_EMIT textViewChanged(shown);
+}
+
 } // namespace quotes

@@ -61,6 +61,16 @@ public:
     int selectedWindow() const { return selected; }
     void setSelectedWindow(int window);
 
+    // The window's title: the program and its version, the first page's headline or the
+    // date, and the day and time the pages carry. The whole-grid sheet starts with it.
+    const QString& windowTitle() const { return title; }
+    void setWindowTitle(const QString& text);
+
+    // The view the floating text window shows, by the text window's own numbering; 0 while
+    // the window is closed.
+    int textView() const { return view; }
+    void setTextView(int shown);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -78,6 +88,8 @@ Q_SIGNALS:
     void readoutChanged(const QString& line);
     void dataModeChanged(int mode);
     void selectedWindowChanged(int window);
+    void windowTitleChanged(const QString& text);
+    void textViewChanged(int view);
 
 private:
     bool running = false;
@@ -92,6 +104,8 @@ private:
     QString readoutLine;
     int data = 0;
     int selected = 0;
+    QString title;
+    int view = 0;
 };
 
 } // namespace quotes

@@ -9,9 +9,6 @@ const QString RowCapture::preOpeningFrom = QStringLiteral("08:10:00");
 const QString RowCapture::preOpeningUntil = QStringLiteral("10:50:00");
 
 namespace {
-// The charts the capture keeps up: the ten windows and the main chart, not the pick slot.
-constexpr int lastCapturedChart = mainChartSlot;
-
 QString referenceWithPoint(const QString& line)
 {
     return replaceFirst(cut(line, line::referencePrice), u',', u'.');
@@ -33,7 +30,13 @@ void RowCapture::updateCharts(const QString& l, bool withTitle)
     bool made = false;
     for (int i = 0; i <= lastCapturedChart; ++i) {
         ChartSlot& slot = charts[static_cast<size_t>(i)];
-        if (!l.contains(slot.securityKey)) continue;
+        if (!slot.securityKey.isEmpty()) {
+            // Every row of every cycle is looked for every key: each key's search is
+            // prepared once.
+            QStringMatcher& m = keyMatchers[static_cast<size_t>(i)];
+            if (m.pattern() != slot.securityKey) m.setPattern(slot.securityKey);
+            if (m.indexIn(l) < 0) continue;
+        }
         if (!made) {
             if (withTitle) title = cut(l, line::titleText);
             reference = referenceWithPoint(l);

@@ -6,6 +6,9 @@
 #include <platform/Clock.h>
 
 #include <QString>
+#include <QStringMatcher>
+
+#include <array>
 
 namespace quotes {
 
@@ -31,6 +34,10 @@ private:
     void updateCharts(const QString& line, bool withTitle);
     void updatePortfolio(const QString& line);
     void updateLinkedLines(const QString& line);
+
+    // The charts the capture keeps up: the ten windows and the main chart, not the pick slot.
+    static constexpr int lastCapturedChart = mainChartSlot;
+    std::array<QStringMatcher, lastCapturedChart + 1> keyMatchers;
 
     CaptureState& state;
     ChartSlotTable& charts;

@@ -146,7 +146,7 @@ void SpreadsheetLink::PokeWholeGrid()
         return;
     }
     messenger.showMessageStay(wholeGridRunning);
-    const QString text = WholeGridText(controls.Form1.caption(), store);
+    const QString text = WholeGridText(state.modes.windowTitle(), store);
     const int error = PokeSequence(wholeGridWorkbook, wholeGridItem, text);
     platform::yieldEvents();
     if (error != 0) {

@@ -15,24 +15,22 @@ SecurityList::SecurityList(platform::ControlSet& c, platform::Messenger& m, plat
 {
 }
 
-QStringList SecurityList::entries() const
+void SecurityList::setEntries(const QStringList& entries)
 {
-    // The window shows the caption's non-empty lines, and a click names one of those.
-    return controls.List3.caption().split(quotes::lineBreak, Qt::SkipEmptyParts);
-}
-
-void SecurityList::setEntries(const QStringList& list)
-{
+    // The window shows one line for each entry, and a click names one of those: an empty
+    // entry would be an empty line the window leaves out.
+    list = entries;
+    list.removeAll(QString());
     controls.List3.setCaption(platform::WorkFolder::joinLines(list));
 }
 
 void SecurityList::LoadSecurityList()
 {
     if (const auto lines = folder.readLines(fileName)) {
-        QStringList list = entries();
+        QStringList more = list;
         for (const QString& l : *lines)
-            if (!l.isEmpty()) list.append(l);
-        setEntries(list);
+            if (!l.isEmpty()) more.append(l);
+        setEntries(more);
     }
 }
 
@@ -43,33 +41,31 @@ QString SecurityList::MakeEntry(const QString& selection)
 
 void SecurityList::OfferEntry(const QString& entry)
 {
-    QStringList list = entries();
     if (list.contains(entry)) {
         messenger.showMessage(entry + texts::alreadyListed);
         return;
     }
     if (messenger.askYesNo(texts::addBefore + entry + texts::addAfter) != platform::Dialogs::Yes)
         return;
-    list.append(entry);
-    setEntries(list);
+    setEntries(list + QStringList{entry});
     SaveSecurityList();
 }
 
 void SecurityList::RemoveListedSecurity(int row)
 {
-    QStringList list = entries();
     if (row < 0 || row >= list.size()) return;
     if (messenger.askYesNo(texts::removeBefore + list.at(row) + texts::questionEnd) !=
         platform::Dialogs::Yes)
         return;
-    list.removeAt(row);
-    setEntries(list);
+    QStringList fewer = list;
+    fewer.removeAt(row);
+    setEntries(fewer);
     SaveSecurityList();
 }
 
 bool SecurityList::SaveSecurityList()
 {
-    if (folder.rewrite(fileName, platform::WorkFolder::joinLines(entries()))) return true;
+    if (folder.rewrite(fileName, platform::WorkFolder::joinLines(list))) return true;
     messenger.informUser(texts::listNotSaved + folder.lastError());
     return false;
 }

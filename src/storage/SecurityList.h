@@ -9,8 +9,8 @@
 
 namespace storage {
 
-// The foreign securities and funds the user keeps: the entries of List3 (its caption, one
-// entry a line) and the file "kevro.tlx" that holds them between runs.
+// The foreign securities and funds the user keeps, the file "kevro.tlx" that holds them
+// between runs, and List3 that shows them (its caption, one entry a line).
 class SecurityList {
 public:
     static const QString fileName;
@@ -19,8 +19,7 @@ public:
     SecurityList(platform::ControlSet& controls, platform::Messenger& messenger,
                  platform::WorkFolder& folder);
 
-    QStringList entries() const;
-    void setEntries(const QStringList& entries);
+    const QStringList& entries() const { return list; }
 
     // At load: every line of the file into List3, when there is a file.
     void LoadSecurityList();
@@ -38,6 +37,10 @@ private:
     platform::ControlSet& controls;
     platform::Messenger& messenger;
     platform::WorkFolder& folder;
+    QStringList list;
+
+    // The new list, shown in List3.
+    void setEntries(const QStringList& entries);
 };
 
 } // namespace storage

@@ -31,7 +31,7 @@ QString captionOf(int view)
 }
 } // namespace
 
-PageWindow::PageWindow(platform::DdeTransport* transport, const quotes::CaptureState& s,
+PageWindow::PageWindow(platform::DdeTransport* transport, quotes::CaptureState& s,
                        const quotes::MoverLists& m, const quotes::PageSlots& ps,
                        const quotes::QuoteGridModel& q, QuoteGrid& g, platform::ControlSet& c,
                        platform::Messenger& msg, const platform::Clock& clk, QObject* parent)
@@ -44,9 +44,8 @@ PageWindow::PageWindow(platform::DdeTransport* transport, const quotes::CaptureS
 void PageWindow::ResetView()
 {
     dropIndexLink();
-    pageViewState = Closed;
+    state.modes.setTextView(Closed);
     pageSlot = 1;
-    controls.Text3.hide();
     controls.Command4.setCaption(captionOf(Closed));
 }
 
@@ -73,19 +72,19 @@ void PageWindow::dropIndexLink()
 void PageWindow::onIndexText()
 {
     // A new version of the index page arrives only while its view is on show.
-    if (pageViewState == IndexPage && index->isLinked()) controls.Text3.setText(index->text());
+    if (view() == IndexPage && index->isLinked()) controls.Text3.setText(index->text());
 }
 
 void PageWindow::NextView()
 {
-    pageViewState = pageViewState + 1 > CapturedPage ? IndexPage : pageViewState + 1;
-    if (pageViewState != CapturedPage) controls.List3.hide();
+    const int next = view() + 1 > CapturedPage ? IndexPage : view() + 1;
+    if (next != CapturedPage) controls.List3.hide();
     controls.Text3.setWidth(narrowWidth);
     controls.Text3.setText(QString());
-    controls.Text3.show();
-    if (pageViewState != IndexPage) dropIndexLink();
+    state.modes.setTextView(next);
+    if (next != IndexPage) dropIndexLink();
 
-    switch (pageViewState) {
+    switch (next) {
     case IndexPage:
         controls.Command4.setCaption(captionOf(IndexPage));
         openIndexLink();
@@ -119,7 +118,7 @@ void PageWindow::NextView()
 
 void PageWindow::NextPage()
 {
-    if (pageViewState != CapturedPage) return;
+    if (view() != CapturedPage) return;
     ++pageSlot;
     if (pageSlot > lastPageSlot || pageSlots.slotText(pageSlot).isEmpty()) pageSlot = 1;
     ShowPage();
@@ -142,20 +141,21 @@ QString PageWindow::samplesTable() const
            (charts.sampleText ? charts.sampleText() : QString());
 }
 
-void PageWindow::HistoryListed(const QString& listing)
+void PageWindow::HistoryListed()
 {
-    if (controls.Text3.isVisible() && pageViewState == HistoryListing)
-        controls.Text3.setText(listing);
+    // The listing of a long history is long: it is made only for the view that shows it.
+    if (view() == HistoryListing)
+        controls.Text3.setText(charts.historyListing ? charts.historyListing() : QString());
 }
 
 bool PageWindow::showsOwnView() const
 {
-    return controls.Text3.isVisible() && pageViewState != IndexPage;
+    return view() != Closed && view() != IndexPage;
 }
 
 void PageWindow::SamplesLoaded(int slot)
 {
-    if (pageViewState != SamplesTable) return;
+    if (view() != SamplesTable) return;
     const int shown =
         controls.Picture2.isVisible() ? quotes::mainChartSlot : state.modes.selectedWindow();
     if (slot != shown) return;
@@ -166,8 +166,8 @@ void PageWindow::SamplesLoaded(int slot)
 
 void PageWindow::Text3Click()
 {
-    const bool namesListed = pageViewState == Rises || pageViewState == Falls;
-    const bool indexFree = pageViewState == IndexPage && state.captureIdle;
+    const bool namesListed = view() == Rises || view() == Falls;
+    const bool indexFree = view() == IndexPage && state.captureIdle;
     if (!namesListed && !indexFree) return;
 
     // The caret stands before the clicked character: the snippet starts with the blank in
@@ -186,7 +186,7 @@ void PageWindow::Text3Click()
 
 int PageWindow::helpNumber() const
 {
-    switch (pageViewState) {
+    switch (view()) {
     case Rises:
     case Falls:
         return 37;
@@ -204,8 +204,7 @@ void PageWindow::CloseWindow()
 {
     // A closed window follows no page.
     dropIndexLink();
-    controls.Text3.hide();
-    pageViewState = Closed;
+    state.modes.setTextView(Closed);
     controls.Command4.setCaption(captionOf(Closed));
     controls.List3.hide();
 }

@@ -34,9 +34,10 @@ public:
     static constexpr int lastPageSlot = 30;
     static const QString indexPage; // "314"
 
+    // The views, numbered as the program's state holds them.
     enum View { Closed = 0, IndexPage, SamplesTable, Rises, Falls, HistoryListing, CapturedPage };
 
-    PageWindow(platform::DdeTransport* transport, const quotes::CaptureState& state,
+    PageWindow(platform::DdeTransport* transport, quotes::CaptureState& state,
                const quotes::MoverLists& movers, const quotes::PageSlots& pageSlots,
                const quotes::QuoteGridModel& store, QuoteGrid& grid, platform::ControlSet& controls,
                platform::Messenger& messenger, const platform::Clock& clock,
@@ -51,7 +52,6 @@ public:
     };
     void setChartTexts(ChartTexts t) { charts = std::move(t); }
 
-    int pageViewState = Closed;
     int pageSlot = 1;
 
     // Window load: closed, page view back at slot 1.
@@ -68,7 +68,7 @@ public:
     // The charts loaded the samples of a slot; the table follows when it shows that slot.
     void SamplesLoaded(int slot);
     // The charts read the main chart's history listing anew; the history view shows it.
-    void HistoryListed(const QString& listing);
+    void HistoryListed();
     // Text3 is open on a view of its own, not on the live index page.
     bool showsOwnView() const;
 
@@ -80,11 +80,12 @@ public:
     platform::DdeConversation& indexLink() { return *index; }
 
 private:
+    int view() const { return state.modes.textView(); }
     void openIndexLink();
     void dropIndexLink();
     void onIndexText();
 
-    const quotes::CaptureState& state;
+    quotes::CaptureState& state;
     const quotes::MoverLists& movers;
     const quotes::PageSlots& pageSlots;
     const quotes::QuoteGridModel& store;

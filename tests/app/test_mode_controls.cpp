@@ -4,6 +4,7 @@
 #include <app/MainWindow.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QtTest>
 
@@ -116,6 +117,42 @@ private Q_SLOTS:
         QCOMPARE(f.widget(QStringLiteral("Command16"))->isVisible(), on);
         QCOMPARE(f.shownText(QStringLiteral("Label3")),
                  on ? QStringLiteral("Stop") : QStringLiteral("Start"));
+    }
+
+    void textWindowFollowsItsView_data()
+    {
+        QTest::addColumn<int>("clicks"); // on Command4
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("ownView"); // a view of the program's own, not the index page
+        QTest::newRow("closed") << 0 << 0 << false;
+        QTest::newRow("index page") << 1 << int(views::PageWindow::IndexPage) << false;
+        QTest::newRow("samples") << 2 << int(views::PageWindow::SamplesTable) << true;
+        QTest::newRow("captured page") << 6 << int(views::PageWindow::CapturedPage) << true;
+        QTest::newRow("round to the index page") << 7 << int(views::PageWindow::IndexPage) << false;
+    }
+    void textWindowFollowsItsView()
+    {
+        QFETCH(int, clicks);
+        QFETCH(int, view);
+        QFETCH(bool, ownView);
+        ModeWindow f;
+        for (int i = 0; i < clicks; ++i)
+            f.click(QStringLiteral("Command4"));
+        QCOMPARE(f.modes().textView(), view);
+        QCOMPARE(f.widget(QStringLiteral("Text3"))->isVisible(), view != 0);
+        QCOMPARE(f.kevro.pageWindow.showsOwnView(), ownView);
+        // Text3 shown or hidden behind the program's back opens or closes no view.
+        f.kevro.controls.Text3.setVisible(view == 0);
+        QCOMPARE(f.kevro.pageWindow.showsOwnView(), ownView);
+
+        if (view == 0) return;
+        // A double click closes it.
+        f.kevro.controls.Text3.show();
+        QTest::mouseDClick(
+            qobject_cast<QAbstractScrollArea*>(f.widget(QStringLiteral("Text3")))->viewport(),
+            Qt::LeftButton, {}, {5, 5});
+        QCOMPARE(f.modes().textView(), 0);
+        QVERIFY(!f.widget(QStringLiteral("Text3"))->isVisible());
     }
 
     void dataButtonSwitchesByTheMode_data()

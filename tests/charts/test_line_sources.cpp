@@ -8,6 +8,7 @@
 #include <quotes/QuoteText.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -328,6 +329,117 @@ private Q_SLOTS:
         QVERIFY(indexed.bytesRead(file) - first <= cycles * lineLength + 512);
         QCOMPARE(indexed.rebuildCount(file), 1);
         QVERIFY(indexed.memoryUse(file) < text.size() / 4);
+    }
+
+    // The places of a name's lines are kept as steps and lengths, a line like the one before
+    // as a count: every layout gives the rescan's lines at the rescan's places, read in one
+    // pass or appended piece by piece, also when a repeat is broken and taken up again.
+    void placesAreTheRescansInEveryLayout_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("pieces");
+        const auto name = [](int n) {
+            return quotes::padRight(QStringLiteral("TITOLO %1").arg(n), 16);
+        };
+        QStringList even;
+        for (int cycle = 0; cycle < 40; ++cycle)
+            for (int n = 0; n < 5; ++n)
+                even << name(n) + QStringLiteral(" 1,234  10:%1").arg(cycle % 60, 2, 10, QLatin1Char('0'));
+        QTest::newRow("one width, one order") << even << 1;
+        QTest::newRow("one width, appended") << even << 7;
+        QStringList longer = even;
+        for (int i = 30; i < longer.size(); i += 37)
+            longer[i] += QStringLiteral(" 99,5");
+        QTest::newRow("a longer line now and then") << longer << 3;
+        QStringList missing;
+        for (int i = 0; i < even.size(); ++i)
+            if (i % 11 != 3) missing << even[i];
+        QTest::newRow("a name missing from some cycles") << missing << 4;
+        QStringList empty = even;
+        for (int i = 9; i < empty.size(); i += 23)
+            empty.insert(i, QString());
+        QTest::newRow("empty lines between") << empty << 5;
+        QStringList single;
+        for (int d = 1; d <= 30; ++d)
+            single << QStringLiteral(">%1/03/2000").arg(d, 2, 10, QLatin1Char('0')) << name(1) + QStringLiteral("1,5")
+                   << name(2) + QStringLiteral("2,5");
+        QTest::newRow("a line per date") << single << 2;
+    }
+    void placesAreTheRescansInEveryLayout()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, pieces);
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        platform::LiteralLineSource literal(t.folder);
+        const QString file = QStringLiteral("divezu.dax");
+        const qsizetype each = (lines.size() + pieces - 1) / pieces;
+        const QStringList keys = {QStringLiteral("TITOLO 1 "), QStringLiteral("titolo 4"),
+                                  QStringLiteral("10:0"), QString()};
+        // What a reader taking up where it stopped has seen, per query.
+        QHash<QString, platform::LineSelection> seen;
+        for (qsizetype from = 0; from < lines.size(); from += each) {
+            QVERIFY(t.folder.append(file, lines.mid(from, each).join(quotes::lineBreak) +
+                                              quotes::lineBreak));
+            for (const QString& key : keys)
+                for (const QChar mark : {QChar(), QChar(QLatin1Char('>'))}) {
+                    const platform::LineQuery q{key, mark};
+                    const auto a = literal.select(file, q);
+                    const auto b = indexed.select(file, q);
+                    QVERIFY(a && b);
+                    QCOMPARE(b->lines, a->lines);
+                    QCOMPARE(b->refs, a->refs);
+                    platform::LineSelection& s = seen[key + mark];
+                    const auto more = indexed.select(file, q, s.generation, s.settledEnd);
+                    QVERIFY(more);
+                    s.lines += more->lines;
+                    s.refs.insert(s.refs.end(), more->refs.begin(), more->refs.end());
+                    s.generation = more->generation;
+                    s.settledEnd = more->settledEnd;
+                    QCOMPARE(s.lines, a->lines);
+                    QCOMPARE(s.refs, a->refs);
+                }
+        }
+        QCOMPARE(indexed.rebuildCount(file), 1);
+    }
+
+    // A day of records of one width, cycle after cycle in the same order, is indexed in a
+    // few hundred bytes a name, however many cycles it holds; the lines are still found.
+    void evenRecordsTakeLittleIndex()
+    {
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        const QString file = QStringLiteral("Divezu.txt");
+        constexpr int securities = 50;
+        const auto name = [](int n) {
+            return quotes::padRight(QStringLiteral("TITOLO %1").arg(n), 16);
+        };
+        const auto cycles = [&](int from, int to) {
+            QString text;
+            for (int cycle = from; cycle < to; ++cycle)
+                for (int n = 0; n < securities; ++n)
+                    text += name(n) + QStringLiteral(" 1,234   +0,50  10:00") + quotes::lineBreak;
+            return text;
+        };
+        QVERIFY(t.folder.append(file, cycles(0, 100)));
+        QCOMPARE(indexed.select(file, {name(7), {}})->lines.size(), 100);
+        // The first append makes room for those after it.
+        QVERIFY(t.folder.append(file, cycles(100, 200)));
+        QCOMPARE(indexed.select(file, {name(7), {}})->lines.size(), 200);
+        const qint64 small = indexed.memoryUse(file);
+        for (int cycle = 200; cycle < 1000; cycle += 100) {
+            QVERIFY(t.folder.append(file, cycles(cycle, cycle + 100)));
+            QCOMPARE(indexed.select(file, {name(7), {}})->lines.size(), cycle + 100);
+        }
+        const qint64 lineLength = cycles(0, 1).indexOf(quotes::lineBreak);
+        const auto last = indexed.select(file, {name(49), {}})->refs.back();
+        QCOMPARE(last.offset, QFileInfo(t.folder.path(file)).size() - lineLength - 2);
+        QCOMPARE(last.length, lineLength);
+        // Five times the cycles: the index has not grown with them.
+        QVERIFY2(indexed.memoryUse(file) <= small,
+                 qPrintable(QStringLiteral("%1 after %2").arg(indexed.memoryUse(file)).arg(small)));
+        QVERIFY(indexed.memoryUse(file) < securities * 400);
+        QCOMPARE(indexed.rebuildCount(file), 1);
     }
 
     // A day of grid picks asks for more securities than are remembered; every answer stays

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace platform;
 
@@ -133,6 +134,34 @@ void drawAppendix(Canvas& c)
     c.CurrentY = 1900;
     for (int i = 1; i <= 300; ++i)
         c.LineTo(200 + i * 2000.0 / 300, 1900 + 80 * std::sin(i * 0.3));
+}
+
+// Lines that stay level for a while and then step, as a day's low and high do; with `back`,
+// a level piece that turns back over the one before it.
+void drawSteps(Canvas& c, int samples, bool back)
+{
+    c.Cls();
+    c.ForeColor = colors::red;
+    c.CurrentX = 200;
+    c.CurrentY = 400;
+    const double step = 2000.0 / samples;
+    int y = 400;
+    for (int i = 1; i <= samples; ++i) {
+        if (i % 17 == 0) y += 37;
+        c.LineTo(200 + i * step, y);
+        if (back && i % 29 == 0) c.LineTo(200 + (i - 5) * step, y);
+    }
+    c.ForeColor = colors::green;
+    c.CurrentX = 200;
+    c.CurrentY = 1800;
+    for (int i = 1; i <= samples; ++i)
+        c.LineTo(200 + i * step, 1800 - (i / 23) * 41);
+}
+
+CanvasWidget* scaledWidget(Canvas& canvas, double scale)
+{
+    return new CanvasWidget(canvas, [](int size) { return terminalFont(size); },
+                            [scale] { return scale; });
 }
 
 } // namespace
@@ -288,6 +317,63 @@ private Q_SLOTS:
             return std::make_pair(top, bottom);
         };
         QCOMPARE(extent(shown), extent(plain));
+    }
+
+    // Level pieces drawn as one line show the pixels the pieces show one by one, whatever the
+    // scale and the width of the line.
+    void levelPiecesLookLikeTheirParts_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("15 twips a pixel") << 15.0 << 1 << false;
+        QTest::newRow("13.7 twips a pixel") << 13.7 << 1 << false;
+        QTest::newRow("bold") << 15.0 << 2 << false;
+        QTest::newRow("bold at 9.3 twips a pixel") << 9.3 << 2 << false;
+        QTest::newRow("a piece turning back") << 15.0 << 1 << true;
+        QTest::newRow("a bold piece turning back") << 11.0 << 2 << true;
+    }
+    void levelPiecesLookLikeTheirParts()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, width);
+        QFETCH(bool, back);
+        Canvas canvas;
+        canvas.SetBackColor(colors::navy);
+        canvas.DrawWidth = width;
+        drawSteps(canvas, 120, back);
+        std::unique_ptr<CanvasWidget> widget(scaledWidget(canvas, scale));
+        widget->resize(240, 220);
+        QCOMPARE(differingPixels(widget->grab().toImage(),
+                                 plainPicture(canvas, widget->size(), scale)),
+                 0);
+    }
+
+    // A hidden picture keeps no image; shown again, it shows what it holds now.
+    void hiddenPictureKeepsNoImage()
+    {
+        Picture p;
+        p.widget.resize(200, 160);
+        drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 400);
+        int paints = 0;
+        PaintCount counter(p.widget, paints);
+        p.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
+        QTRY_VERIFY(paints > 0);
+        QVERIFY(p.widget.keptImageBytes() >= 2 * 200 * 160 * 4);
+        p.widget.hide();
+        QCOMPARE(p.widget.keptImageBytes(), 0);
+        drawChart(p.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 401);
+        drawAppendix(p.canvas);
+        const int before = paints;
+        p.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
+        QTRY_VERIFY(paints > before);
+        QVERIFY(p.widget.keptImageBytes() > 0);
+        CanvasWidget fresh{p.canvas, [](int size) { return terminalFont(size); },
+                           [] { return 15.0; }};
+        fresh.resize(p.widget.size());
+        QCOMPARE(differingPixels(p.image(), fresh.grab().toImage()), 0);
     }
 
     // Disabling the picture (the cycle does so with the main chart) changes nothing on it,

@@ -159,7 +159,10 @@ private Q_SLOTS:
     void wholeGridFeed()
     {
         w->server.openWorkbook(gridBook);
-        w->controls.Form1.setCaption(QStringLiteral("Divezu 12-03"));
+        w->state.modes.setWindowTitle(QStringLiteral("Divezu 12-03"));
+        QCOMPARE(w->controls.Form1.caption(), QStringLiteral("Divezu 12-03"));
+        // The sheet carries the title the program made, not what the window's caption says.
+        w->controls.Form1.setCaption(QStringLiteral("edited by hand"));
         w->store.setGridRowCount(16);
         for (int r = 1; r <= 14; ++r)
             w->store.setLine(r, fx::quoteLine(QStringLiteral("SEC%1").arg(r)));

@@ -270,6 +270,11 @@ private Q_SLOTS:
         QCOMPARE(f.securities.entries(),
                  QStringList({QStringLiteral("  NOKIA"), QStringLiteral("  SIEMENS"),
                               QStringLiteral("  FONDO X")}));
+        QCOMPARE(f.controls.List3.caption(),
+                 QStringLiteral("  NOKIA\r\n  SIEMENS\r\n  FONDO X\r\n"));
+        // The list is the program's own: a caption written behind its back changes nothing.
+        f.controls.List3.setCaption(QStringLiteral("  ALTRO\r\n"));
+        QCOMPARE(f.securities.entries().size(), 3);
         f.messenger.dialogs.queueAnswers({Dialogs::No, Dialogs::Yes});
         f.securities.RemoveListedSecurity(1);
         QCOMPARE(f.securities.entries().size(), 3);
@@ -278,6 +283,7 @@ private Q_SLOTS:
                  QStringLiteral("Vuoi cancellare il titolo   SIEMENS ?"));
         QCOMPARE(QString::fromLatin1(fileBytes(f.folder, storage::SecurityList::fileName)),
                  QStringLiteral("  NOKIA\r\n  FONDO X\r\n"));
+        QCOMPARE(f.controls.List3.caption(), QStringLiteral("  NOKIA\r\n  FONDO X\r\n"));
     }
 
     void killEmptiesTheDay_data()

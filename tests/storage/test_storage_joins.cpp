@@ -47,11 +47,11 @@ private Q_SLOTS:
         const QString line = QStringLiteral(" 12/03/2024  19,352");
         QVERIFY2(listing.contains(line), qPrintable(listing));
 
-        kevro.pageWindow.pageViewState = views::PageWindow::HistoryListing;
+        kevro.state.modes.setTextView(views::PageWindow::HistoryListing);
         kevro.controls.Text3.setText(listing);
         kevro.controls.Text3.setSelection(static_cast<int>(listing.indexOf(line)),
                                           static_cast<int>(line.size()));
-        kevro.deletion.SelectionAction(kevro.pageWindow.pageViewState, kevro.pageWindow.pageSlot);
+        kevro.deletion.SelectionAction(kevro.state.modes.textView(), kevro.pageWindow.pageSlot);
 
         QCOMPARE(dialogs.questions.size(), 2);
         QCOMPARE(dialogs.questions.at(1),
@@ -90,7 +90,7 @@ private Q_SLOTS:
         kevro.state.dataFileLength = kevro.folder.length(kevro.files.tickFile());
         kevro.chartSlots[0].securityKey = key;
         kevro.controls.Picture2.hide();
-        kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
+        kevro.state.modes.setTextView(views::PageWindow::SamplesTable);
         kevro.charts.RedrawSlot(0);
         QCOMPARE(kevro.charts.series.sampleCount, 3);
         const QString table = kevro.controls.Text3.text();
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(wrong)),
                                           static_cast<int>(wrong.size()));
-        kevro.deletion.SelectionAction(kevro.pageWindow.pageViewState, kevro.pageWindow.pageSlot);
+        kevro.deletion.SelectionAction(kevro.state.modes.textView(), kevro.pageWindow.pageSlot);
 
         QCOMPARE(dialogs.questions.size(), 2);
         QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()), QStringList({right, beta}));
@@ -133,11 +133,11 @@ private Q_SLOTS:
         QCOMPARE(kevro.charts.window(0).textLines().last(),
                  QStringLiteral(" 10:00||||||||||||||||10:10 3"));
 
-        kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
+        kevro.state.modes.setTextView(views::PageWindow::SamplesTable);
         const QString table = kevro.charts.sampleText();
         kevro.controls.Text3.setText(table);
         kevro.controls.Text3.setSelection(static_cast<int>(table.indexOf(ticks[2])), 54);
-        kevro.deletion.SelectionAction(kevro.pageWindow.pageViewState, kevro.pageWindow.pageSlot);
+        kevro.deletion.SelectionAction(kevro.state.modes.textView(), kevro.pageWindow.pageSlot);
 
         QCOMPARE(*kevro.folder.readLines(kevro.files.tickFile()),
                  (QStringList{ticks[0], ticks[1], ticks[3]}));

@@ -60,9 +60,8 @@ private Q_SLOTS:
         const QString other = QString(record).replace(u'5', u'6');
         const QString file = platform::WorkFolder::joinLines({other, record, other});
         QVERIFY(f.kevro.folder.rewrite(f.kevro.files.tickFile(), file));
-        f.kevro.pageWindow.pageViewState = views::PageWindow::SamplesTable;
+        f.kevro.state.modes.setTextView(views::PageWindow::SamplesTable);
         f.kevro.controls.Text3.setText(file);
-        f.kevro.controls.Text3.show();
 
         // The user drags over the second line, ending before or after its line end.
         auto* text = qobject_cast<QPlainTextEdit*>(f.window.widgetFor(QStringLiteral("Text3")));

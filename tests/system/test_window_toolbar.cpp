@@ -131,7 +131,7 @@ private Q_SLOTS:
                                                        : QStringLiteral("hidden");
         };
         const auto view = [&kevro] {
-            return QString::number(kevro.pageWindow.pageViewState) +
+            return QString::number(kevro.state.modes.textView()) +
                    (kevro.controls.Text3.isVisible() ? QStringLiteral(" shown") : QString());
         };
         // Some cycles of the timer between a Stop and the next Start, which runs one at once.

@@ -82,7 +82,7 @@ private Q_SLOTS:
         f.controls.List3.show();
         QCOMPARE(f.captionsOfClicks(7), (QStringList{"indici", "tabelle", "rialzi", "ribassi",
                                                      "storic", "334", "indici"}));
-        QCOMPARE(f.window.pageViewState, int(views::PageWindow::IndexPage));
+        QCOMPARE(f.state.modes.textView(), int(views::PageWindow::IndexPage));
         QVERIFY(f.controls.Text3.isVisible());
         QVERIFY(!f.controls.List3.isVisible());
     }
@@ -234,7 +234,7 @@ private Q_SLOTS:
         f.window.CloseWindow();
         QVERIFY(!f.controls.Text3.isVisible());
         QVERIFY(!f.controls.List3.isVisible());
-        QCOMPARE(f.window.pageViewState, 0);
+        QCOMPARE(f.state.modes.textView(), 0);
         QCOMPARE(f.controls.Command4.caption(), QStringLiteral("indici"));
         QCOMPARE(f.captionsOfClicks(1), QStringList{"indici"});
     }

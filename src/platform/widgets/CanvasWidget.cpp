@@ -62,13 +62,28 @@ public:
     }
 
 private:
-    // Each segment is drawn whole, its ends included, as a line of its own would be.
+    // Each segment is drawn whole, its ends included, as a line of its own would be. Level
+    // pieces that go on in the same direction are one line: the day's low and high lines are
+    // mostly level, and a longer line covers the pixels its pieces cover.
     void endRun()
     {
         if (points.empty()) return;
         reduce();
-        for (size_t i = 1; i < points.size(); ++i)
-            lines.push_back(QLineF(points[i - 1], points[i]));
+        bool level = false; // the last line is level, and which way it goes
+        bool rightward = false;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const QPointF& a = points[i - 1];
+            const QPointF& b = points[i];
+            const bool pieceLevel = a.y() == b.y() && a.x() != b.x();
+            const bool pieceRightward = b.x() > a.x();
+            if (level && pieceLevel && pieceRightward == rightward) {
+                lines.back().setP2(b);
+                continue;
+            }
+            lines.push_back(QLineF(a, b));
+            level = pieceLevel;
+            rightward = pieceRightward;
+        }
         points.clear();
     }
 
@@ -273,7 +288,14 @@ void CanvasWidget::render()
             }
         }
         renderLayer(below, sameScale);
-        picture = layer;
+        // Into the image kept from the paint before, when it fits: no new buffer each time.
+        if (picture.size() == layer.size() && picture.format() == layer.format() &&
+            picture.bytesPerLine() == layer.bytesPerLine()) {
+            std::memcpy(picture.bits(), layer.constBits(), static_cast<size_t>(layer.sizeInBytes()));
+        } else {
+            picture = layer.copy();
+        }
+        picture.setDevicePixelRatio(layer.devicePixelRatio());
         QPainter p(&picture);
         paintItems(p, 0, 0, &above);
     }
@@ -394,6 +416,23 @@ void CanvasWidget::changeEvent(QEvent* event)
     // runs, and a repaint for it would show the same image twice a cycle.
     if (event->type() == QEvent::EnabledChange) return;
     QFrame::changeEvent(event);
+}
+
+void CanvasWidget::hideEvent(QHideEvent* event)
+{
+    // Nothing on show needs the kept images; the next paint makes them again.
+    layer = QImage();
+    picture = QImage();
+    layerTexts.clear();
+    layerTexts.shrink_to_fit();
+    appended = Appended();
+    shownClears = -1;
+    QFrame::hideEvent(event);
+}
+
+qsizetype CanvasWidget::keptImageBytes() const
+{
+    return layer.sizeInBytes() + picture.sizeInBytes() + appended.after.sizeInBytes();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event)

@@ -26,7 +26,8 @@ namespace platform {
 //  * the lines are drawn over a copy of that layer, one call for each run of joined segments
 //    of one pen, reduced to what a pixel column can show;
 //  * what was drawn after the last paint without clearing the picture is drawn over the kept
-//    image, the rest left as it was; a paint with nothing new only shows the image.
+//    image, the rest left as it was; a paint with nothing new only shows the image;
+//  * a hidden picture keeps no image.
 class CanvasWidget : public QFrame {
     Q_OBJECT
 public:
@@ -35,9 +36,13 @@ public:
 
     CanvasWidget(Canvas& canvas, FontForSize font, TwipsPerPixel scale, QWidget* parent = nullptr);
 
+    // Memory of the images kept between paints, bytes; none while hidden.
+    qsizetype keptImageBytes() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Look {
