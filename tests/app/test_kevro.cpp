@@ -66,7 +66,7 @@ private Q_SLOTS:
         Started s;
         app::Kevro& kevro = s.kevro;
         kevro.pageWindow.pageSlot = 5;
-        kevro.pageWindow.pageViewState = views::PageWindow::Rises;
+        kevro.state.modes.setTextView(views::PageWindow::Rises);
         kevro.controls.Text3.show();
         kevro.portfolioView.PortfolioButtonClick();
         QVERIFY(kevro.controls.Grid2.isVisible());
@@ -75,7 +75,7 @@ private Q_SLOTS:
 
         kevro.program.LoadWindow();
         QCOMPARE(kevro.pageWindow.pageSlot, 1);
-        QCOMPARE(kevro.pageWindow.pageViewState, int(views::PageWindow::Closed));
+        QCOMPARE(kevro.state.modes.textView(), int(views::PageWindow::Closed));
         QVERIFY(!kevro.controls.Text3.isVisible());
         QVERIFY(!kevro.controls.Grid2.isVisible());
         QVERIFY(!kevro.state.modes.portfolioInsertMode());
