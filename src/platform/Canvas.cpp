@@ -11,10 +11,8 @@ Canvas::Canvas(QObject* parent) : QObject(parent)
 {
 }
 
-void Canvas::touch()
+void Canvas::announce()
 {
-    // One signal until the next paint: a chart of a long day draws thousands of segments.
-    if (unpainted) return;
     unpainted = true;
     Q_EMIT changed();
 }
@@ -55,8 +53,8 @@ void Canvas::setCharWidthPerPoint(double twipsPerPoint)
 
 void Canvas::Print(const QString& text, bool endLine)
 {
-    const int x = static_cast<int>(std::lround(CurrentX));
-    const int y = static_cast<int>(std::lround(CurrentY));
+    const int x = roundedTwips(CurrentX);
+    const int y = roundedTwips(CurrentY);
     if (!text.isEmpty()) textItems.push_back(Text{x, y, text, ForeColor, FontSize, drawn++});
     if (endLine) {
         CurrentX = 0;
@@ -65,19 +63,6 @@ void Canvas::Print(const QString& text, bool endLine)
         CurrentX += static_cast<double>(text.size()) * charWidth(FontSize);
     }
     if (!text.isEmpty()) touch();
-}
-
-void Canvas::Line(double x1, double y1, double x2, double y2)
-{
-    // A line drawn on from where the last one ended starts at that end, already rounded.
-    const bool fromLastEnd = x1 == lastEnd.x && y1 == lastEnd.y;
-    const int ix1 = fromLastEnd ? lastEnd.ix : static_cast<int>(std::lround(x1));
-    const int iy1 = fromLastEnd ? lastEnd.iy : static_cast<int>(std::lround(y1));
-    lastEnd = {x2, y2, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2))};
-    segmentItems.push_back(Segment{ix1, iy1, lastEnd.ix, lastEnd.iy, ForeColor, DrawWidth, drawn++});
-    CurrentX = x2;
-    CurrentY = y2;
-    touch();
 }
 
 QStringList Canvas::textLines() const

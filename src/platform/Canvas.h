@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -47,7 +48,19 @@ public:
     void EndLine() { Print(QString(), true); }
     // A straight line from (x1, y1) to (x2, y2) in the foreground colour; the current position
     // moves to its end.
-    void Line(double x1, double y1, double x2, double y2);
+    void Line(double x1, double y1, double x2, double y2)
+    {
+        // A line drawn on from where the last one ended starts at that end, already rounded.
+        const bool fromLastEnd = x1 == lastEnd.x && y1 == lastEnd.y;
+        const int ix1 = fromLastEnd ? lastEnd.ix : roundedTwips(x1);
+        const int iy1 = fromLastEnd ? lastEnd.iy : roundedTwips(y1);
+        lastEnd = {x2, y2, roundedTwips(x2), roundedTwips(y2)};
+        segmentItems.push_back(
+            Segment{ix1, iy1, lastEnd.ix, lastEnd.iy, ForeColor, DrawWidth, drawn++});
+        CurrentX = x2;
+        CurrentY = y2;
+        touch();
+    }
     // A line from the current position.
     void LineTo(double x2, double y2) { Line(CurrentX, CurrentY, x2, y2); }
 
@@ -94,7 +107,27 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void touch();
+    // One signal until the next paint: a chart of a long day draws thousands of segments.
+    void touch()
+    {
+        if (!unpainted) announce();
+    }
+    void announce();
+    // std::lround for the twips of a drawing, without the call: the integer part of a double
+    // and the rest after it are exact, so the rest decides the halves as lround does (away
+    // from zero). Values far outside any picture go to lround itself.
+    static int roundedTwips(double v)
+    {
+        constexpr double limit = 1 << 30;
+        if (!(v > -limit && v < limit)) return static_cast<int>(std::lround(v));
+        int whole = static_cast<int>(v);
+        const double rest = v - whole;
+        if (rest >= 0.5)
+            ++whole;
+        else if (rest <= -0.5)
+            --whole;
+        return whole;
+    }
 
     std::vector<Text> textItems;
     std::vector<Segment> segmentItems;

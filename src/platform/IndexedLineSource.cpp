@@ -277,7 +277,8 @@ struct IndexedLineSource::FileIndex {
     {
         const auto& classes = classTable();
         const bool growSlowly = size > 0;
-        QByteArray chunk(chunkSize, Qt::Uninitialized);
+        // A cycle's appends are a few kilobytes: a buffer of their size, not of a chunk.
+        QByteArray chunk(std::min(chunkSize, end - pending), Qt::Uninitialized);
         qint64 lineStart = pending;
         NameKey name;
         quint64 seen = 0;    // classes after the name, this line

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -13,14 +15,20 @@ bool StreamCrLfPieces(const WorkFolder& folder, const QString& name, qsizetype k
     if (!file.open(QIODevice::ReadOnly)) return false;
     constexpr qint64 chunkSize = 256 * 1024;
     QByteArray chunk(chunkSize, Qt::Uninitialized);
-    QByteArray piece; // the first `keep` bytes of the piece being read
-    piece.reserve(keep);
+    // The first `keep` bytes of a piece put together from parts (one running over a chunk's
+    // end, or holding a lone LF); a plain piece inside one chunk is given from the chunk.
+    std::vector<char> piece(static_cast<size_t>(std::max<qsizetype>(keep, 0)));
+    qsizetype kept = 0;
     qint64 length = 0; // its full length so far
     char last = 0;     // its last byte so far
     const auto add = [&](const char* from, qint64 n) {
         if (n <= 0) return;
-        const qint64 room = keep - piece.size();
-        if (room > 0) piece.append(from, std::min(room, n));
+        const qint64 room = keep - kept;
+        if (room > 0) {
+            const qint64 take = std::min(room, n);
+            std::memcpy(piece.data() + kept, from, static_cast<size_t>(take));
+            kept += take;
+        }
         length += n;
         last = from[n - 1];
     };
@@ -37,13 +45,20 @@ bool StreamCrLfPieces(const WorkFolder& folder, const QString& name, qsizetype k
                 break;
             }
             const qint64 end = nl - d;
+            if (length == 0 && end > at && d[end - 1] == '\r') {
+                // A whole piece inside the chunk.
+                const qint64 n = end - 1 - at;
+                each(QByteArrayView(d + at, std::min<qint64>(n, keep)), n);
+                at = end + 1;
+                continue;
+            }
             add(d + at, end - at);
             at = end + 1;
             if (length > 0 && last == '\r') {
                 // The CR of the line end is no part of the piece.
                 const qint64 n = length - 1;
-                each(QByteArrayView(piece.constData(), std::min<qint64>(n, piece.size())), n);
-                piece.clear();
+                each(QByteArrayView(piece.data(), std::min<qint64>(n, kept)), n);
+                kept = 0;
                 length = 0;
                 last = 0;
             } else {
@@ -51,7 +66,7 @@ bool StreamCrLfPieces(const WorkFolder& folder, const QString& name, qsizetype k
             }
         }
     }
-    if (length > 0) each(QByteArrayView(piece.constData(), piece.size()), length);
+    if (length > 0) each(QByteArrayView(piece.data(), kept), length);
     return true;
 }
 

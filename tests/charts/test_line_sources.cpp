@@ -231,6 +231,12 @@ private Q_SLOTS:
         QByteArray across(256 * 1024 - 1, 'x');
         across += "\r\nshort\r\n" + QByteArray(300000, 'y') + "\n\r\r\nz";
         QTest::newRow("across chunks") << across;
+        // Pieces shorter, as long as and longer than what is kept, plain and with a lone LF,
+        // every one of them over a chunk's end somewhere.
+        QByteArray lengths;
+        for (int n = 0; lengths.size() < 600 * 1024; n = (n + 1) % 15)
+            lengths += QByteArray(n, 'a' + n % 26) + (n % 4 == 1 ? "\nb\r\n" : "\r\n");
+        QTest::newRow("every length, over chunk ends") << lengths;
     }
     void streamedPiecesAreTheWholeTextsPieces()
     {

@@ -1,3 +1,4 @@
+#include <platform/Canvas.h>
 #include <platform/Clock.h>
 #include <platform/Dde.h>
 #include <platform/Events.h>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
@@ -532,6 +534,45 @@ private Q_SLOTS:
         QCOMPARE(readRaw(snapshot.filePath(aside)), QByteArray("tor\r\n"));
         QCOMPARE(QDir(snapshot.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{name, aside}));
+    }
+
+    // The drawing keeps whole twips, rounded as std::lround rounds: halves away from zero,
+    // whatever the line's start, and text places the same way.
+    void canvasRoundsToWholeTwips_data()
+    {
+        QTest::addColumn<double>("v");
+        QTest::newRow("whole") << 880.0;
+        QTest::newRow("half up") << 2.5;
+        QTest::newRow("half down") << -2.5;
+        QTest::newRow("just below a half") << 0.49999999999999994;
+        QTest::newRow("just below a half, negative") << -0.49999999999999994;
+        QTest::newRow("just above a half") << 1200.5000000000002;
+        QTest::newRow("a third") << 866.6666666666666;
+        QTest::newRow("minus two thirds") << -0.6666666666666666;
+        QTest::newRow("far out") << 5e9;
+        QTest::newRow("far out, negative") << -5e9;
+    }
+    void canvasRoundsToWholeTwips()
+    {
+        QFETCH(double, v);
+        const int expected = static_cast<int>(std::lround(v));
+        Canvas c;
+        c.Line(v, -v, 10.5, v);
+        c.LineTo(v, 7.25); // drawn on: starts at the rounded end of the line before
+        c.Line(10.5, v, -v, 3); // the same start given again
+        c.CurrentX = v;
+        c.CurrentY = -v;
+        c.Print(QStringLiteral("x"));
+        const auto& s = c.segments();
+        QCOMPARE(s.size(), size_t(3));
+        QCOMPARE((QList<int>{s[0].x1, s[0].y1, s[0].x2, s[0].y2}),
+                 (QList<int>{expected, static_cast<int>(std::lround(-v)), 11, expected}));
+        QCOMPARE((QList<int>{s[1].x1, s[1].y1, s[1].x2, s[1].y2}),
+                 (QList<int>{11, expected, expected, 7}));
+        QCOMPARE((QList<int>{s[2].x1, s[2].y1, s[2].x2, s[2].y2}),
+                 (QList<int>{11, expected, static_cast<int>(std::lround(-v)), 3}));
+        QCOMPARE(c.texts().at(0).x, expected);
+        QCOMPARE(c.texts().at(0).y, static_cast<int>(std::lround(-v)));
     }
 
     void manualClockTimersTickOnlyInYield()
