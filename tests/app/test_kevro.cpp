@@ -113,7 +113,7 @@ private Q_SLOTS:
         kevro.portfolioView.PortfolioButtonClick();
         kevro.portfolioView.PortfolioButtonClick(); // enlarged: the next click hides it
         QVERIFY(kevro.controls.Grid2.isVisible());
-        kevro.controls.Command10.setBold(true);
+        kevro.state.modes.setTransferButtonOn(true);
         kevro.state.modes.setChartTransferOn(true);
         s.shown.clear();
 
@@ -121,6 +121,7 @@ private Q_SLOTS:
         QCOMPARE(kevro.state.modes.dataMode(), 1);
         QVERIFY(!kevro.controls.Grid2.isVisible());
         QVERIFY(!kevro.state.modes.chartTransferOn());
+        QVERIFY(!kevro.state.modes.transferButtonOn());
         QVERIFY(!kevro.controls.Command10.isBold());
         QVERIFY2(s.shown.join(u'\n').contains(QStringLiteral("Trasferimento Excel disabiltato !")),
                  qPrintable(s.shown.join(u'\n')));
