@@ -6,7 +6,8 @@
 //                        resident memory after it and at its peak);
 //   WindowCycle/N        one capture cycle after N cycles of the day: the page walk, the
 //                        append, the eleven chart reloads and their paints (counter rss_mb on
-//                        the long day: resident memory after the cycle);
+//                        the long day: resident memory after the cycle; kept_images_mb: the
+//                        images the charts keep between paints);
 //   FirstMainChartClick  a grid click on a security no chart showed before, drawn on the main
 //                        chart with its history, painted;
 //   HistoryOn/1          "Sto=1" on the main chart's security, painted; HistoryOn/0 the same
@@ -597,6 +598,11 @@ void WindowCycle(benchmark::State& state)
     state.counters["main_paints"] = run.counter.mainPaints / std::max(1, cycles);
     state.counters["samples"] = run.kevro->charts.series.sampleCount;
     state.counters["rss_mb"] = residentMb();
+    // The images the charts keep between paints.
+    qsizetype kept = 0;
+    for (const auto* w : run.window->findChildren<platform::CanvasWidget*>())
+        kept += w->keptImageBytes();
+    state.counters["kept_images_mb"] = static_cast<double>(kept) / (1024.0 * 1024.0);
     state.counters["heap_mb"] = heapInUseMb();
     state.counters["index_mb"] =
         static_cast<double>(run.kevro->tickLines.memoryUse(run.kevro->files.tickFile()) +

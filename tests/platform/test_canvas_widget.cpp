@@ -349,31 +349,52 @@ private Q_SLOTS:
                  0);
     }
 
-    // A hidden picture keeps no image; shown again, it shows what it holds now.
-    void hiddenPictureKeepsNoImage()
+    // A chart drawn afresh each time keeps only its background and text; one drawn on after a
+    // paint keeps its whole picture as well; a hidden one keeps no image. Whichever it keeps,
+    // it shows what a widget painting the picture afresh shows.
+    void keepsWhatItNeeds()
     {
         Picture p;
         p.widget.resize(200, 160);
-        drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 400);
+        const qsizetype layer = 200 * 160 * 4;
+        const auto fresh = [&p] {
+            CanvasWidget other{p.canvas, [](int size) { return terminalFont(size); },
+                               [] { return 15.0; }};
+            other.resize(p.widget.size());
+            return other.grab().toImage();
+        };
         int paints = 0;
         PaintCount counter(p.widget, paints);
-        p.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
-        QTRY_VERIFY(paints > 0);
-        QVERIFY(p.widget.keptImageBytes() >= 2 * 200 * 160 * 4);
+        const auto shown = [&](auto&& change) {
+            const int before = paints;
+            change();
+            QTRY_VERIFY(paints > before);
+        };
+        drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 400);
+        shown([&] {
+            p.widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
+        });
+        QCOMPARE(p.widget.keptImageBytes(), layer);
+        shown([&] { drawChart(p.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 401); });
+        QCOMPARE(p.widget.keptImageBytes(), layer);
+        QCOMPARE(differingPixels(p.image(), fresh()), 0);
+
+        shown([&] { drawAppendix(p.canvas); });
+        QVERIFY(p.widget.keptImageBytes() >= 2 * layer);
+        QCOMPARE(differingPixels(p.image(), fresh()), 0);
+        shown([&] { p.widget.resize(220, 170); });
+        QCOMPARE(differingPixels(p.image(), fresh()), 0);
+
         p.widget.hide();
         QCOMPARE(p.widget.keptImageBytes(), 0);
-        drawChart(p.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 401);
-        drawAppendix(p.canvas);
-        const int before = paints;
-        p.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
-        QTRY_VERIFY(paints > before);
+        drawChart(p.canvas, QStringLiteral(" ENEL 1.570 +0.90% 1.540"), 402);
+        shown([&] {
+            p.widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
+        });
         QVERIFY(p.widget.keptImageBytes() > 0);
-        CanvasWidget fresh{p.canvas, [](int size) { return terminalFont(size); },
-                           [] { return 15.0; }};
-        fresh.resize(p.widget.size());
-        QCOMPARE(differingPixels(p.image(), fresh.grab().toImage()), 0);
+        QCOMPARE(differingPixels(p.image(), fresh()), 0);
     }
 
     // Disabling the picture (the cycle does so with the main chart) changes nothing on it,

@@ -95,26 +95,32 @@ private:
         if (points.size() < 8 ||
             static_cast<double>(points.size()) < 4 * ((right - left) * ratio + 2))
             return;
-        std::vector<QPointF> out;
-        out.reserve(points.size());
+        // In place: a column keeps at most as many points as it had, so what is written lies
+        // at or before what is still to be read.
+        const size_t n = points.size();
+        size_t out = 0;
         size_t i = 0;
-        while (i < points.size()) {
-            const double column = std::floor(points[i].x() * ratio);
+        double column = std::floor(points[0].x() * ratio);
+        while (i < n) {
             size_t end = i + 1;
             size_t low = i;
             size_t high = i;
-            while (end < points.size() && std::floor(points[end].x() * ratio) == column) {
+            double next = column;
+            while (end < n) {
+                next = std::floor(points[end].x() * ratio);
+                if (next != column) break;
                 if (points[end].y() < points[low].y()) low = end;
                 if (points[end].y() > points[high].y()) high = end;
                 ++end;
             }
             const size_t last = end - 1;
-            size_t keep[4] = {i, std::min(low, high), std::max(low, high), last};
+            const size_t keep[4] = {i, std::min(low, high), std::max(low, high), last};
             for (size_t k = 0; k < 4; ++k)
-                if (k == 0 || keep[k] != keep[k - 1]) out.push_back(points[keep[k]]);
+                if (k == 0 || keep[k] != keep[k - 1]) points[out++] = points[keep[k]];
             i = end;
+            column = next;
         }
-        points.swap(out);
+        points.resize(out);
     }
 
     QPainter& p;
@@ -257,16 +263,27 @@ void CanvasWidget::render()
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const std::vector<Canvas::Text>& texts = canvas.texts();
     const std::vector<Canvas::Segment>& segments = canvas.segments();
-    const bool kept = sameScale && picture.size() == pixels && picture.devicePixelRatio() == dpr &&
-                      canvas.clearCount() == shownClears && canvas.BackColor() == shownBack &&
-                      texts.size() >= shownTexts && segments.size() >= shownSegments;
+    const bool sameCanvas = sameScale && canvas.clearCount() == shownClears &&
+                            canvas.BackColor() == shownBack && texts.size() >= shownTexts &&
+                            segments.size() >= shownSegments;
+    const bool more = texts.size() > shownTexts || segments.size() > shownSegments;
+    if (!keepPicture) {
+        const bool sameLayer = sameCanvas && layer.size() == pixels && layer.devicePixelRatio() == dpr;
+        if (sameLayer && !more) return;
+        // Drawn on after a paint: from now on the picture is kept, so that only the new part
+        // is drawn at the next paints.
+        if (sameLayer) keepPicture = true;
+    }
+    const bool kept = keepPicture && sameCanvas && picture.size() == pixels &&
+                      picture.devicePixelRatio() == dpr;
     if (kept) {
-        if (texts.size() > shownTexts || segments.size() > shownSegments) renderAppended();
+        if (more) renderAppended();
     } else {
         // A text goes into the layer below every line where no line drawn before it, and no
         // text kept above the lines, lies under it. The others are drawn in their turn.
         std::vector<const Canvas::Text*> below;
         std::vector<bool> above(texts.size(), false);
+        bool anyAbove = false;
         Bounds linesSoFar;
         QRectF aboveSoFar;
         size_t t = 0;
@@ -277,6 +294,7 @@ void CanvasWidget::render()
                 const QRectF r = textRect(texts[t]);
                 if (r.intersects(linesSoFar.pixels(scale)) || r.intersects(aboveSoFar)) {
                     above[t] = true;
+                    anyAbove = true;
                     aboveSoFar = aboveSoFar.united(r);
                 } else {
                     below.push_back(&texts[t]);
@@ -288,16 +306,21 @@ void CanvasWidget::render()
             }
         }
         renderLayer(below, sameScale);
-        // Into the image kept from the paint before, when it fits: no new buffer each time.
-        if (picture.size() == layer.size() && picture.format() == layer.format() &&
-            picture.bytesPerLine() == layer.bytesPerLine()) {
-            std::memcpy(picture.bits(), layer.constBits(), static_cast<size_t>(layer.sizeInBytes()));
-        } else {
-            picture = layer.copy();
+        // Texts over lines are drawn on the kept picture, never straight on the screen.
+        if (anyAbove) keepPicture = true;
+        if (keepPicture) {
+            // Into the image kept from the paint before, when it fits: no new buffer each time.
+            if (picture.size() == layer.size() && picture.format() == layer.format() &&
+                picture.bytesPerLine() == layer.bytesPerLine()) {
+                std::memcpy(picture.bits(), layer.constBits(),
+                            static_cast<size_t>(layer.sizeInBytes()));
+            } else {
+                picture = layer.copy();
+            }
+            picture.setDevicePixelRatio(layer.devicePixelRatio());
+            QPainter p(&picture);
+            paintItems(p, 0, 0, &above);
         }
-        picture.setDevicePixelRatio(layer.devicePixelRatio());
-        QPainter p(&picture);
-        paintItems(p, 0, 0, &above);
     }
     shownClears = canvas.clearCount();
     shownTexts = texts.size();
@@ -306,7 +329,7 @@ void CanvasWidget::render()
 }
 
 void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment,
-                              const std::vector<bool>* textsAbove)
+                              const std::vector<bool>* textsAbove, bool withTexts)
 {
     const std::vector<Canvas::Text>& texts = canvas.texts();
     const std::vector<Canvas::Segment>& segments = canvas.segments();
@@ -316,7 +339,7 @@ void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment
     size_t s = firstSegment;
     while (t < texts.size() || s < segments.size()) {
         if (s == segments.size() || (t < texts.size() && texts[t].order < segments[s].order)) {
-            if (!textsAbove || (*textsAbove)[t]) {
+            if (withTexts && (!textsAbove || (*textsAbove)[t])) {
                 linePen.forgetPen();
                 paintText(p, texts[t]);
                 p.resetTransform();
@@ -440,7 +463,14 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     render();
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), picture);
+    if (keepPicture) {
+        p.drawImage(QPointF(0, 0), picture);
+    } else {
+        // Lines only over the layer: drawn at every paint, which costs less than an image of
+        // them.
+        p.drawImage(QPointF(0, 0), layer);
+        paintItems(p, 0, 0, nullptr, false);
+    }
     canvas.painted();
 }
 

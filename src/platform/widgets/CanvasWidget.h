@@ -23,8 +23,10 @@ namespace platform {
 //  * the background and the text lie in a layer of their own, and a new drawing repaints
 //    only the texts that changed since the one before (a chart's title and time line, not
 //    its level lines);
-//  * the lines are drawn over a copy of that layer, one call for each run of joined segments
-//    of one pen, reduced to what a pixel column can show;
+//  * the lines are drawn over that layer, one call for each run of joined segments of one
+//    pen, reduced to what a pixel column can show: on the screen at each paint, or, once the
+//    canvas is drawn on after a paint or has text over its lines, on a copy of the layer kept
+//    as the picture;
 //  * what was drawn after the last paint without clearing the picture is drawn over the kept
 //    image, the rest left as it was; a paint with nothing new only shows the image;
 //  * a hidden picture keeps no image.
@@ -86,9 +88,10 @@ private:
     // Brings the kept image up to the canvas.
     void render();
     void renderAppended();
-    // Texts (all, or those marked) and segments from the given ones on, in drawing order.
+    // Texts (all, or those marked; none without withTexts) and segments from the given ones
+    // on, in drawing order.
     void paintItems(QPainter& p, size_t firstText, size_t firstSegment,
-                    const std::vector<bool>* textsAbove);
+                    const std::vector<bool>* textsAbove, bool withTexts = true);
     void renderLayer(const std::vector<const Canvas::Text*>& texts, bool sameScale);
     const Look& look(int fontSize);
     void paintText(QPainter& p, const Canvas::Text& t);
@@ -107,7 +110,10 @@ private:
     QImage layer;
     std::vector<Canvas::Text> layerTexts;
     Rgb layerBack = 0;
-    // The whole picture as last painted, and how much of the canvas it shows.
+    // The whole picture as last painted, and how much of the canvas it shows. Kept once the
+    // canvas is drawn on after a paint or has text over its lines; until then a paint draws
+    // the lines over the layer.
+    bool keepPicture = false;
     QImage picture;
     int shownClears = -1;
     size_t shownTexts = 0;
