@@ -12,6 +12,10 @@
 //                        chart with its history, painted;
 //   HistoryOn/1          "Sto=1" on the main chart's security, painted; HistoryOn/0 the same
 //                        while the main chart has no security.
+// heap_mb is the heap the objects hold (without what was freed and kept by the allocator),
+// index_mb what the line index of the two files takes of it. The resident memory is the
+// program's own: the stand-in decoder holds only the pages on air, as a decoder process would
+// hold its own data. KEVRO_BENCH_SMAPS=DIR saves the mappings at those points.
 // The files are made by the program's own record builders from entries laid out by the
 // decoder's page composer; the decoder serves the same composition live, cycle by cycle.
 // Usage: bench_window [benchmark options]   (QT_QPA_PLATFORM=offscreen when unset)

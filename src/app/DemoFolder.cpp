@@ -58,7 +58,7 @@ void SeedDemoFolder(Kevro& kevro, const DemoMarket& market, const QDate& today, 
                                       const quotes::ChartSlot& main =
                                           kevro.chartSlots[quotes::mainChartSlot];
                                       if (main.scaleLow <= 0 || main.scaleHigh <= 0) return;
-                                      kevro.controls.Picture2.show();
+                                      kevro.state.modes.setMainChartShown(true);
                                       QObject::disconnect(*shown);
                                   });
     }

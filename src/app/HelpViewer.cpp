@@ -263,7 +263,7 @@ int HelpViewer::helpNumberFor(const QString& name, int y) const
     const auto fixed = fixedHelpNumbers().constFind(name);
     if (fixed != fixedHelpNumbers().constEnd()) return *fixed;
     if (name == QStringLiteral("Grid1")) {
-        if (controls.Picture2.isVisible()) return 44;
+        if (state.modes.mainChartShown()) return 44;
         return state.linkActive ? 18 : 12;
     }
     if (name == QStringLiteral("Grid2")) return state.linkActive ? 32 : 26;

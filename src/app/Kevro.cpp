@@ -10,7 +10,7 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
              const QString& dataDir)
     : clock(c), folder(dataDir), binder(state.modes, files, controls),
       messages(controls, clock, dialogs), help(controls, state, folder, messages),
-      drag(controls, messages), layout(controls),
+      drag(controls, messages), layout(controls, state.modes),
       settings(controls, chartSlots, state, files, folder, messages),
       link(dde, state, files, controls, messages, clock, folder),
       program(controls, state, store, chartSlots, files, clock, folder, messages, help, settings,

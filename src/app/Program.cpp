@@ -201,7 +201,7 @@ void Program::InitialiseProgram()
         controls.Label1.setCaption(QString::number(state.dataFileLength));
 
         attempt([&] { Q_EMIT chartWindowsDrawDue(); });
-        if (!chartSlots[quotes::mainChartSlot].referencePrice.isEmpty()) controls.Picture2.show();
+        if (!chartSlots[quotes::mainChartSlot].referencePrice.isEmpty()) state.modes.setMainChartShown(true);
         messages.hideMessage();
         if (state.dataFileLength > 0) attempt([&] { Q_EMIT startOfDayWarningDue(); });
     } else {

@@ -43,6 +43,10 @@ StateBinder::StateBinder(const ProgramState& modes, const quotes::QuoteFiles& f,
     // Text3 is the floating text window: open on any view.
     connect(&modes, &ProgramState::textViewChanged, this,
             [this](int view) { controls.Text3.setVisible(view != 0); });
+    connect(&modes, &ProgramState::transferButtonChanged, this,
+            [this](bool on) { controls.Command10.setBold(on); });
+    connect(&modes, &ProgramState::mainChartShownChanged, this,
+            [this](bool shown) { controls.Picture2.setVisible(shown); });
     connect(&modes, &ProgramState::readoutChanged, this,
             [this](const QString& line) { controls.Label9.setCaption(line); });
     // Label7 names the history the chart reads: the program's own by its base name.

@@ -25,7 +25,7 @@ void WindowLayout::ResizeWindow(int clientWidth, int clientHeight)
 
 void WindowLayout::ToggleMainChart()
 {
-    controls.Picture2.setVisible(!controls.Picture2.isVisible());
+    modes.setMainChartShown(!modes.mainChartShown());
 }
 
 } // namespace app

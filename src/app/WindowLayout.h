@@ -1,6 +1,7 @@
 #pragma once
 
 #include <platform/ControlSet.h>
+#include <quotes/ProgramState.h>
 
 namespace app {
 
@@ -10,7 +11,10 @@ public:
     static constexpr int startPortfolioLeft = 6800;
     static constexpr int startPortfolioHeight = 3728;
 
-    explicit WindowLayout(platform::ControlSet& controls) : controls(controls) {}
+    WindowLayout(platform::ControlSet& controls, quotes::ProgramState& modes)
+        : controls(controls), modes(modes)
+    {
+    }
 
     // Left edge and height of the portfolio grid; the portfolio changes them.
     int portfolioLeft = startPortfolioLeft;
@@ -23,6 +27,7 @@ public:
 
 private:
     platform::ControlSet& controls;
+    quotes::ProgramState& modes;
 };
 
 } // namespace app

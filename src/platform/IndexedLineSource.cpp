@@ -452,6 +452,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     }
     if (!index.known) {
         // A day's appends grow each list a little; the first pass leaves no room unused.
+        index.groups.shrink_to_fit();
         for (FileIndex::Group& g : index.groups)
             g.places.shrink_to_fit();
         index.tail.squeeze();

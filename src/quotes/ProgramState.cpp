@@ -43,6 +43,13 @@ void ProgramState::setChartTransferOn(bool on)
     Q_EMIT chartTransferChanged(on);
 }
 
+void ProgramState::setTransferButtonOn(bool on)
+{
+    if (transferButton == on) return;
+    transferButton = on;
+    Q_EMIT transferButtonChanged(on);
+}
+
 void ProgramState::setListFeedOn(bool on)
 {
     if (listFeed == on) return;
@@ -97,6 +104,13 @@ void ProgramState::setTextView(int shown)
     if (view == shown) return;
     view = shown;
     Q_EMIT textViewChanged(shown);
+}
+
+void ProgramState::setMainChartShown(bool shown)
+{
+    if (mainChart == shown) return;
+    mainChart = shown;
+    Q_EMIT mainChartShownChanged(shown);
 }
 
 } // namespace quotes

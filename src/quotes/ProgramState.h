@@ -41,6 +41,12 @@ public:
     bool chartTransferOn() const { return chartTransfer; }
     void setChartTransferOn(bool on);
 
+    // The chart transfer button's "on" look. It comes on with the transfer and goes off with a
+    // click or a closed workbook; a transfer that ends because a later question was answered
+    // No leaves it on, and the next click turns it off.
+    bool transferButtonOn() const { return transferButton; }
+    void setTransferButtonOn(bool on);
+
     // The two spreadsheet feeds: portfolio 0's list sheet and the whole-grid sheet.
     bool listFeedOn() const { return listFeed; }
     void setListFeedOn(bool on);
@@ -71,6 +77,10 @@ public:
     int textView() const { return view; }
     void setTextView(int shown);
 
+    // The main chart is on show, over the chart windows.
+    bool mainChartShown() const { return mainChart; }
+    void setMainChartShown(bool shown);
+
     // The main chart's mouse readout: the record under the pointer, empty when none.
     const QString& readout() const { return readoutLine; }
     void setReadout(const QString& line);
@@ -82,6 +92,7 @@ Q_SIGNALS:
     void sheetFeedChanged(quotes::ProgramState::SheetFeed feed);
     void historyFileChanged(const QString& name);
     void chartTransferChanged(bool on);
+    void transferButtonChanged(bool on);
     void listFeedChanged(bool on);
     void wholeGridFeedChanged(bool on);
     void portfolioInsertModeChanged(bool on);
@@ -90,6 +101,7 @@ Q_SIGNALS:
     void selectedWindowChanged(int window);
     void windowTitleChanged(const QString& text);
     void textViewChanged(int view);
+    void mainChartShownChanged(bool shown);
 
 private:
     bool running = false;
@@ -98,6 +110,7 @@ private:
     SheetFeed feed = SheetFeed::Off;
     QString history = QStringLiteral("divezu.dax");
     bool chartTransfer = false;
+    bool transferButton = false;
     bool listFeed = false;
     bool wholeGridFeed = false;
     bool insertMode = false;
@@ -106,6 +119,7 @@ private:
     int selected = 0;
     QString title;
     int view = 0;
+    bool mainChart = false;
 };
 
 } // namespace quotes

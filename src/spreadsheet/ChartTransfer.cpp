@@ -63,8 +63,8 @@ void ChartTransfer::ToggleChartTransfer()
         messenger.showMessage(closingDisabled);
         return;
     }
-    if (controls.Command10.isBold()) {
-        controls.Command10.setBold(false);
+    if (state.modes.transferButtonOn()) {
+        state.modes.setTransferButtonOn(false);
         chartPreparationPending = false;
         state.modes.setChartTransferOn(false);
         messenger.showMessage(transferOff);
@@ -84,7 +84,7 @@ void ChartTransfer::ToggleChartTransfer()
                     chooseSecurity5Before + historyWorkbook() + chooseSecurity5After}
             .join(quotes::lineBreak);
     if (messenger.askYesNo(question) != platform::Dialogs::Yes) {
-        controls.Command10.setBold(false);
+        state.modes.setTransferButtonOn(false);
         state.modes.setChartTransferOn(false);
         chartPreparationPending = false;
     }
@@ -139,7 +139,7 @@ void ChartTransfer::ProgramDaySheet()
     const QString key = transferKey();
     if (messenger.askYesNo(programBefore + chartWorkbook + programDay + key + programAfter +
                            quotes::lineBreak + programHint) == platform::Dialogs::Yes) {
-        controls.Command10.setBold(true);
+        state.modes.setTransferButtonOn(true);
         state.modes.setChartTransferOn(true);
         nextChartRow = lastChartRow = chartFirstRecordRow;
         if (const std::optional<QStringList> records = folder.readLines(currentQuoteFile)) {
@@ -170,7 +170,7 @@ void ChartTransfer::OpenChartLink()
     state.modes.setChartTransferOn(false);
     chartPreparationPending = false;
     controls.Label4.hide();
-    controls.Command10.setBold(false);
+    state.modes.setTransferButtonOn(false);
 }
 
 void ChartTransfer::PokeChartRow()

@@ -157,7 +157,7 @@ void PageWindow::SamplesLoaded(int slot)
 {
     if (view() != SamplesTable) return;
     const int shown =
-        controls.Picture2.isVisible() ? quotes::mainChartSlot : state.modes.selectedWindow();
+        state.modes.mainChartShown() ? quotes::mainChartSlot : state.modes.selectedWindow();
     if (slot != shown) return;
     controls.Text3.setText(samplesTable());
     // The newest records are at the end: keep them in view.

@@ -400,7 +400,7 @@ void Portfolio::Grid2Click(int gridRow, int column)
 
 void Portfolio::clickName(int gridRow)
 {
-    if (!controls.Picture2.isVisible() || captureRuns()) return;
+    if (!state.modes.mainChartShown() || captureRuns()) return;
     const QString name = Grid2.cell(gridRow, nameColumn);
     for (int row = 1; row < store.gridRowCount(); ++row) {
         const QString line = store.line(row);

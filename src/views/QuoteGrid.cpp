@@ -64,7 +64,7 @@ void QuoteGrid::SelectSecurityFromLine(const QString& line)
 
     const bool transferOn = state.modes.chartTransferOn();
     const int selected = state.modes.selectedWindow();
-    if (!transferOn && !controls.Picture2.isVisible() && selected >= 0 &&
+    if (!transferOn && !state.modes.mainChartShown() && selected >= 0 &&
         selected < charts::Charts::windowCount) {
         chartSlots[static_cast<size_t>(selected)] = chartSlots[quotes::pickSlot];
         charts.RedrawSlot(selected);

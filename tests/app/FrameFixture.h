@@ -77,7 +77,7 @@ struct FrameFixture {
     app::MessageCenter messages{controls, clock, dialogs};
     app::HelpViewer help{controls, state, folder, messages};
     app::DragRule drag{controls, messages};
-    app::WindowLayout layout{controls};
+    app::WindowLayout layout{controls, state.modes};
     FakePageSlots pages;
     StubClosingSaves saves;
     app::SettingsFile settings{controls, chartSlots, state, files, folder, messages};

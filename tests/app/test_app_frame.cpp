@@ -840,7 +840,7 @@ void TestAppFrame::hoverHelpNumbers()
 
     FrameFixture f;
     f.state.linkActive = linked;
-    f.controls.Picture2.setVisible(mainChart);
+    f.state.modes.setMainChartShown(mainChart);
     f.state.modes.setChartTransferOn(transfer);
     QCOMPARE(f.help.helpNumberFor(control, y), number);
 }

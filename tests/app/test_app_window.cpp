@@ -140,7 +140,7 @@ void TestAppWindow::actionsReachHandlers()
     a.closeRequested = [&] { return keepOpen; };
 
     QTest::mouseClick(window.widgetFor(QStringLiteral("Command1")), Qt::LeftButton);
-    f.controls.Picture2.show();
+    f.state.modes.setMainChartShown(true);
     QTest::mouseClick(window.widgetFor(QStringLiteral("Label7")), Qt::LeftButton, {}, QPoint(2, 2));
     QWidget* chart0 = window.widgetFor(QStringLiteral("Picture1(0)"));
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 4), chart0->mapToGlobal(QPointF(10, 4)),
@@ -362,7 +362,7 @@ void TestAppWindow::helpOpensOverTheCharts()
     window.setActions(f.actions);
     f.program.LoadWindow();
     f.program.InitialiseProgram();
-    f.controls.Picture2.show();
+    f.state.modes.setMainChartShown(true);
     f.controls.Picture2.bringToFront();
     for (platform::Control* chart : f.controls.Picture1)
         chart->bringToFront();

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(bool, moves);
         ChartWindow w;
-        w.kevro.controls.Picture2.show();
+        w.kevro.state.modes.setMainChartShown(true);
         w.kevro.controls.Text3.show();
         // Apart, so each is reached where it lies.
         w.kevro.controls.Picture2.setPlace(240, 1320, 9135, 4300);

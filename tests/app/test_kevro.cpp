@@ -1,3 +1,4 @@
+#include "../views/QuoteLines.h"
 #include "TempFolder.h"
 
 #include <app/DemoFolder.h>
@@ -5,6 +6,8 @@
 #include <app/Kevro.h>
 #include <platform/Events.h>
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -27,6 +30,16 @@ struct Started {
     QStringList shown;
 };
 
+// A decoder that serves every page, for a page slot to hold a link.
+struct AnyPageDecoder : platform::DdeServer {
+    QString serviceName() const override { return QStringLiteral("decoder"); }
+    bool hasTopic(const QString&) const override { return true; }
+    std::optional<QByteArray> request(const QString&, const QString&) override
+    {
+        return QByteArray();
+    }
+};
+
 } // namespace
 
 // The assembled program: the actions of the window reach the parts that handle them.
@@ -44,6 +57,127 @@ private Q_SLOTS:
         app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
         kevro.program.LoadWindow();
         QCOMPARE(kevro.controls.List3.caption(), QStringLiteral("NOKIA\r\nSIEMENS\r\n"));
+    }
+
+    // The window load puts the parts at their start: the text window closed at page slot 1,
+    // the portfolio hidden and out of insert mode, the chart transfer off.
+    void windowLoadSetsTheStartValues()
+    {
+        Started s;
+        app::Kevro& kevro = s.kevro;
+        kevro.pageWindow.pageSlot = 5;
+        kevro.state.modes.setTextView(views::PageWindow::Rises);
+        kevro.controls.Text3.show();
+        kevro.portfolioView.PortfolioButtonClick();
+        QVERIFY(kevro.controls.Grid2.isVisible());
+        kevro.state.modes.setPortfolioInsertMode(true);
+        kevro.state.modes.setChartTransferOn(true);
+
+        kevro.program.LoadWindow();
+        QCOMPARE(kevro.pageWindow.pageSlot, 1);
+        QCOMPARE(kevro.state.modes.textView(), int(views::PageWindow::Closed));
+        QVERIFY(!kevro.controls.Text3.isVisible());
+        QVERIFY(!kevro.controls.Grid2.isVisible());
+        QVERIFY(!kevro.state.modes.portfolioInsertMode());
+        QVERIFY(!kevro.state.modes.chartTransferOn());
+    }
+
+    // The main initialisation starts the charts, the mover lists and the grid afresh.
+    void initialisationResetsTheParts()
+    {
+        Started s;
+        app::Kevro& kevro = s.kevro;
+        const QString optionCaption = kevro.controls.Command11.caption();
+        kevro.state.modes.setSelectedWindow(3);
+        kevro.controls.Command11.setCaption(QStringLiteral("Opz 2"));
+        kevro.state.modes.setPortfolioInsertMode(true);
+        kevro.movers.offer(pricedLine(QStringLiteral("ENEL"), QStringLiteral("+2,00"),
+                                      QStringLiteral("6,12"), QStringLiteral("11:02")));
+        QCOMPARE(kevro.movers.rises().size(), 1);
+        kevro.store.setCell(0, 0, QStringLiteral("x"));
+
+        kevro.program.InitialiseProgram();
+        QCOMPARE(kevro.state.modes.selectedWindow(), 0);
+        QCOMPARE(kevro.controls.Command11.caption(), optionCaption);
+        QVERIFY(!kevro.state.modes.portfolioInsertMode());
+        QVERIFY(kevro.movers.rises().isEmpty());
+        QCOMPARE(kevro.store.cell(0, 0), QStringLiteral("Num."));
+    }
+
+    // The switch to pre-opening data clicks the portfolio button while the portfolio shows,
+    // and turns the chart transfer off.
+    void dataModeSwitchReachesThePortfolioAndTheTransfer()
+    {
+        Started s;
+        app::Kevro& kevro = s.kevro;
+        kevro.portfolioView.PortfolioButtonClick();
+        kevro.portfolioView.PortfolioButtonClick(); // enlarged: the next click hides it
+        QVERIFY(kevro.controls.Grid2.isVisible());
+        kevro.state.modes.setTransferButtonOn(true);
+        kevro.state.modes.setChartTransferOn(true);
+        s.shown.clear();
+
+        kevro.program.SwitchDataMode();
+        QCOMPARE(kevro.state.modes.dataMode(), 1);
+        QVERIFY(!kevro.controls.Grid2.isVisible());
+        QVERIFY(!kevro.state.modes.chartTransferOn());
+        QVERIFY(!kevro.state.modes.transferButtonOn());
+        QVERIFY(!kevro.controls.Command10.isBold());
+        QVERIFY2(s.shown.join(u'\n').contains(QStringLiteral("Trasferimento Excel disabiltato !")),
+                 qPrintable(s.shown.join(u'\n')));
+    }
+
+    // A start-up over a grid list and a quote file of an earlier day warns of old data.
+    void startOverOldQuotesWarns()
+    {
+        TempFolder t;
+        QVERIFY(t.folder.rewrite(QStringLiteral("Divezu.lst"), QStringLiteral("lines\r\n")));
+        QVERIFY(t.folder.rewrite(QStringLiteral("Divezu.txt"), QString(540, u'x')));
+        QFile quotes(t.folder.path(QStringLiteral("Divezu.txt")));
+        QVERIFY(quotes.open(QIODevice::ReadWrite));
+        QVERIFY(quotes.setFileTime(QDateTime(QDate(2026, 3, 6), QTime(17, 0)),
+                                   QFileDevice::FileModificationTime));
+        quotes.close();
+        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+        platform::ScriptedDialogs dialogs;
+        platform::InProcessDde dde;
+        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+        kevro.program.LoadWindow();
+        kevro.program.InitialiseProgram();
+        QCOMPARE(dialogs.informations.size(), 1);
+        QVERIFY(dialogs.informations.first().startsWith(
+            QStringLiteral("ATTENZIONE ! SOLO se possiedi la scheda devi cancellare")));
+    }
+
+    // A Start clicked while the start-up ran gets its capture cycle at once.
+    void startClickedDuringStartUpRunsACycle()
+    {
+        TempFolder t;
+        platform::ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+        platform::ScriptedDialogs dialogs;
+        platform::InProcessDde dde;
+        app::Kevro kevro(clock, dialogs, &dde, t.dir.path());
+        kevro.program.LoadWindow();
+        QObject::connect(&kevro.program, &app::Program::portfolioSetupDue,
+                         [&kevro] { kevro.state.linkActive = true; });
+        QSignalSpy cycles(&kevro.cycle, &ddelink::CaptureCycle::windowLocked);
+        kevro.program.InitialiseProgram();
+        QCOMPARE(cycles.count(), 1);
+    }
+
+    // Closing ends the page links.
+    void closingEndsThePageLinks()
+    {
+        Started s;
+        app::Kevro& kevro = s.kevro;
+        AnyPageDecoder decoder;
+        s.dde.registerServer(&decoder);
+        platform::DdeConversation& page = kevro.link.slot(1);
+        page.setTopic(QStringLiteral("decoder|page"));
+        QVERIFY2(page.setLinkKind(platform::LinkKind::Cold), qPrintable(page.lastError()));
+        s.dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+        QVERIFY(!kevro.program.CloseProgram());
+        QVERIFY(!page.isLinked());
     }
 
     void actionsReachTheirHandlers()

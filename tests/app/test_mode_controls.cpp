@@ -155,6 +155,24 @@ private Q_SLOTS:
         QVERIFY(!f.widget(QStringLiteral("Text3"))->isVisible());
     }
 
+    void mainChartButtonTogglesTheMode()
+    {
+        ModeWindow f;
+        QWidget* chart = f.widget(QStringLiteral("Picture2"));
+        QVERIFY(!chart->isVisible());
+        f.click(QStringLiteral("Command15"));
+        QVERIFY(f.modes().mainChartShown());
+        QVERIFY(chart->isVisible());
+        // Hidden behind the program's back, the chart is still on show for the program: the
+        // next click hides it.
+        f.kevro.controls.Picture2.hide();
+        f.click(QStringLiteral("Command15"));
+        QVERIFY(!f.modes().mainChartShown());
+        QVERIFY(!chart->isVisible());
+        f.click(QStringLiteral("Command15"));
+        QVERIFY(chart->isVisible());
+    }
+
     void dataButtonSwitchesByTheMode_data()
     {
         QTest::addColumn<QString>("edited"); // Command13's caption before the click

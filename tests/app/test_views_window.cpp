@@ -80,7 +80,7 @@ private Q_SLOTS:
         }
         f.kevro.movers.buildReports();
         f.kevro.state.dataFileLength = 112;
-        f.kevro.controls.Picture2.show();
+        f.kevro.state.modes.setMainChartShown(true);
 
         for (int i = 0; i < 3; ++i)
             f.click("Command4");

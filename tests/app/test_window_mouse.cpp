@@ -108,7 +108,7 @@ void TestWindowMouse::hoverShowsTheControlsHelp_data()
     QTest::newRow("Grid1 link running") << QStringLiteral("Grid1") << QPoint(2000, 1000)
                                         << QStringList{QStringLiteral("link")} << 18;
     QTest::newRow("Grid1 main chart shown") << QStringLiteral("Grid1") << QPoint(2000, 400)
-                                            << QStringList{QStringLiteral("show:Picture2")} << 44;
+                                            << QStringList{QStringLiteral("main chart")} << 44;
     QTest::newRow("Grid2 stopped")
         << QStringLiteral("Grid2") << centre << QStringList{QStringLiteral("show:Grid2")} << 26;
     QTest::newRow("Grid2 link running")
@@ -123,7 +123,7 @@ void TestWindowMouse::hoverShowsTheControlsHelp_data()
         << QStringLiteral("Picture1(3)") << centre
         << QStringList{QStringLiteral("front:Picture1(3)"), QStringLiteral("transfer")} << 23;
     // The chart windows stand over the main chart's right part; here it is in front.
-    const QStringList chart{QStringLiteral("show:Picture2"), QStringLiteral("front:Picture2")};
+    const QStringList chart{QStringLiteral("main chart"), QStringLiteral("front:Picture2")};
     QTest::newRow("Picture2 upper part")
         << QStringLiteral("Picture2") << QPoint(3000, 1000) << chart << 35;
     QTest::newRow("Picture2 historical part")
@@ -155,6 +155,8 @@ void TestWindowMouse::hoverShowsTheControlsHelp()
             w.f.controls.find(arg)->show();
         else if (step.startsWith(QStringLiteral("front:")))
             w.f.controls.find(arg)->bringToFront();
+        else if (step == QStringLiteral("main chart"))
+            w.f.state.modes.setMainChartShown(true);
         else if (step == QStringLiteral("link"))
             w.f.state.linkActive = true;
         else if (step == QStringLiteral("transfer"))
@@ -186,7 +188,7 @@ void TestWindowMouse::helpLineIsWrittenOncePerControl()
 void TestWindowMouse::draggedWindowShowsNoHelp()
 {
     MouseWindow w;
-    w.f.controls.Picture2.show();
+    w.f.state.modes.setMainChartShown(true);
     const QPoint grab = w.at(QStringLiteral("Picture2"), QPoint(3000, 1000));
     w.move(grab);
     QCOMPARE(w.f.controls.Text4.text(), w.f.help.helpText(35));
@@ -260,7 +262,7 @@ void TestWindowMouse::disabledControlTakesNoClick()
     a.click[QStringLiteral("Label10")] = [&] { reached << QStringLiteral("Label10"); };
     a.click[QStringLiteral("Command15")] = [&] { reached << QStringLiteral("Command15"); };
     a.mouseDown = [&](const QString& name, int, int) { reached << QStringLiteral("down ") + name; };
-    w.f.controls.Picture2.show();
+    w.f.state.modes.setMainChartShown(true);
 
     w.f.controls.Label3.setEnabled(false);
     w.f.controls.Command15.setEnabled(false);

@@ -116,7 +116,10 @@ private Q_SLOTS:
 
         prepare();
         QVERIFY(w->controls.Command10.isBold());
+        // The button's look changed behind the program's back does not decide the click.
+        w->controls.Command10.setBold(false);
         w->transfer.ToggleChartTransfer();
+        QVERIFY(!w->state.modes.transferButtonOn());
         QVERIFY(!w->controls.Command10.isBold());
         QVERIFY(!w->state.modes.chartTransferOn());
         QVERIFY(!w->transfer.chartPreparationPending);

@@ -89,7 +89,7 @@ private Q_SLOTS:
                                      platform::WorkFolder::joinLines({wrong, right, beta, wrong})));
         kevro.state.dataFileLength = kevro.folder.length(kevro.files.tickFile());
         kevro.chartSlots[0].securityKey = key;
-        kevro.controls.Picture2.hide();
+        kevro.state.modes.setMainChartShown(false);
         kevro.state.modes.setTextView(views::PageWindow::SamplesTable);
         kevro.charts.RedrawSlot(0);
         QCOMPARE(kevro.charts.series.sampleCount, 3);

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(*f.kevro.folder.readLines(QStringLiteral("kevro.tlx")),
                  QStringList{QStringLiteral("  NOKIA")});
 
-        f.kevro.controls.Picture2.show();
+        f.kevro.state.modes.setMainChartShown(true);
         f.releaseOver(QStringLiteral("Label7"));
         QCOMPARE(f.kevro.controls.Label7.caption(), QStringLiteral("Divezu"));
         QVERIFY(f.kevro.folder.rewrite(QStringLiteral("zuzar4az.dax"), QString()));

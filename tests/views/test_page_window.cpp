@@ -142,7 +142,7 @@ private Q_SLOTS:
         f.window.SamplesLoaded(0);
         QVERIFY(f.controls.Text3.text().contains(QStringLiteral("Rilevate n. 3 Quotazioni:")));
         QCOMPARE(f.controls.Text3.selectionStart(), f.controls.Text3.text().size());
-        f.controls.Picture2.show();
+        f.state.modes.setMainChartShown(true);
         samples += QStringLiteral("D\r\n");
         f.window.SamplesLoaded(10);
         QVERIFY(f.controls.Text3.text().endsWith(QStringLiteral("D\r\n")));

@@ -503,7 +503,7 @@ private Q_SLOTS:
         QVERIFY(f.t.folder.append(f.files.tickFile(), records));
         f.portfolio.Grid2Click(2, 1);
         QVERIFY(f.drawnCharts().isEmpty());
-        f.controls.Picture2.show();
+        f.state.modes.setMainChartShown(true);
         f.portfolio.Grid2Click(2, 1);
         QCOMPARE(f.drawnCharts(), QList<int>{10});
         QCOMPARE(f.slots[10].securityKey, QStringLiteral("ENEL            "));

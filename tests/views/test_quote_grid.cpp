@@ -117,7 +117,7 @@ private Q_SLOTS:
                                               QStringLiteral("6,123"), QStringLiteral("11:02"))) +
                 quotes::lineBreak));
         f.slots[4].securityKey = QStringLiteral("OLD");
-        f.controls.Picture2.setVisible(mainChartShown);
+        f.state.modes.setMainChartShown(mainChartShown);
         f.state.dataFileLength = 560;
         f.store.setLine(1, pricedLine(QStringLiteral("ENEL"), QStringLiteral("-2,10"),
                                       QStringLiteral("6,123"), QStringLiteral("11:02")));
