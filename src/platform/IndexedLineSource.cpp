@@ -56,6 +56,14 @@ const std::array<quint64, 256>& classTable()
     return table;
 }
 
+// Whether any of the eight bytes of a word is `c`.
+constexpr bool hasByte(quint64 word, unsigned char c)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 x = word ^ (ones * c);
+    return ((x - ones) & ~x & (ones << 7)) != 0;
+}
+
 // The identity of an open file.
 struct FileStamp {
     dev_t device = 0;
@@ -322,6 +330,16 @@ struct IndexedLineSource::FileIndex {
                 // The name, then the rest up to the line end.
                 while (i < n && name.length < nameLength && !(classes[d[i]] & lineEndBit))
                     name.bytes[static_cast<size_t>(name.length++)] = static_cast<char>(d[i++]);
+                // Eight bytes at a time while none of them ends the line.
+                while (i + 8 <= n) {
+                    quint64 w;
+                    std::memcpy(&w, d + i, 8);
+                    if (hasByte(w, '\r') || hasByte(w, '\n')) break;
+                    seen |= classes[d[i]] | classes[d[i + 1]] | classes[d[i + 2]] |
+                            classes[d[i + 3]] | classes[d[i + 4]] | classes[d[i + 5]] |
+                            classes[d[i + 6]] | classes[d[i + 7]];
+                    i += 8;
+                }
                 quint64 bits = 0;
                 while (i < n && !((bits = classes[d[i]]) & lineEndBit)) {
                     seen |= bits;
