@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <utility>
 
 namespace charts {
 
@@ -51,10 +52,10 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
     double x = f.firstX;
     c.CurrentX = x;
     c.CurrentY = heightOf(f, values.front(), low, high);
-    for (double v : values) {
+    c.LinesTo(values.size(), [&](size_t k) {
         x += step;
-        c.LineTo(x, heightOf(f, v, low, high));
-    }
+        return std::pair{x, heightOf(f, values[k], low, high)};
+    });
 }
 
 QString trimmedPart(const QString& text, int first, int last)

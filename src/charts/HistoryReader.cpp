@@ -9,7 +9,8 @@
 namespace charts {
 
 HistoryReader::HistoryReader(QString k, QString start)
-    : key(std::move(k)), startDate(std::move(start)), started(startDate.isEmpty())
+    : key(std::move(k)), startDate(std::move(start)), keyMatcher(key, Qt::CaseInsensitive),
+      started(startDate.isEmpty())
 {
     s.scaleLow = 999999;
     s.scaleHigh = 0;
@@ -23,19 +24,26 @@ void HistoryReader::read(const platform::LineRef&, const QString& line)
         if (fileFirstDate.isEmpty()) fileFirstDate = s.lastDate;
     }
     if (!started && (startDate == fileFirstDate || startDate == s.lastDate)) started = true;
-    if (!started || !line.contains(key, Qt::CaseInsensitive)) return;
+    if (!started || !holdsKey(line)) return;
     if (s.dates.empty() || s.dates.back() != s.lastDate) s.dates.push_back(s.lastDate);
     s.listed.push_back(HistorySeries::Listed{static_cast<int>(s.dates.size()) - 1,
                                              PackShortText(quotes::cut(line, listedPrice))});
     if (s.recordsTaken == 0) s.firstDate = s.lastDate;
     ++s.recordsTaken;
-    QString pointLine = line;
-    pointLine.replace(u',', u'.');
-    const double price = quotes::NumericValue(quotes::trimBlanks(pointLine.mid(priceFirst - 1)));
-    if (!(price > 0)) return;
-    s.prices.push_back(price);
-    if (price < s.scaleLow) s.scaleLow = price;
-    if (price > s.scaleHigh) s.scaleHigh = price;
+    // The price field, its decimal comma a point (the reading skips the blanks around it).
+    QString price = line.mid(priceFirst - 1);
+    price.replace(u',', u'.');
+    const double value = quotes::NumericValue(price);
+    if (!(value > 0)) return;
+    s.prices.push_back(value);
+    if (value < s.scaleLow) s.scaleLow = value;
+    if (value > s.scaleHigh) s.scaleHigh = value;
+}
+
+bool HistoryReader::holdsKey(const QString& line) const
+{
+    // Every line of a long history is looked at: the key's search is prepared once.
+    return key.isEmpty() || keyMatcher.indexIn(line) >= 0;
 }
 
 HistorySeries HistoryReader::finish() const

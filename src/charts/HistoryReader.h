@@ -4,6 +4,8 @@
 
 #include <platform/LineSource.h>
 
+#include <QStringMatcher>
+
 namespace charts {
 
 // Reads the date lines and the records of one security from the history file, one line after
@@ -16,8 +18,11 @@ public:
     HistorySeries finish() const;
 
 private:
+    bool holdsKey(const QString& line) const;
+
     QString key;
     QString startDate;
+    QStringMatcher keyMatcher;
     HistorySeries s;
     QString fileFirstDate;
     bool started;

@@ -63,6 +63,31 @@ public:
     }
     // A line from the current position.
     void LineTo(double x2, double y2) { Line(CurrentX, CurrentY, x2, y2); }
+    // Lines from the current position through `count` points, point(k) giving the k-th as
+    // a pair (x, y): the same as a LineTo to each point in turn.
+    template <typename Point> void LinesTo(size_t count, Point point)
+    {
+        if (count == 0) return;
+        const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
+        int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
+        int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
+        double x = CurrentX;
+        double y = CurrentY;
+        for (size_t k = 0; k < count; ++k) {
+            const auto [nx, ny] = point(k);
+            x = nx;
+            y = ny;
+            const int jx = roundedTwips(x);
+            const int jy = roundedTwips(y);
+            segmentItems.push_back(Segment{ix, iy, jx, jy, ForeColor, DrawWidth, drawn++});
+            ix = jx;
+            iy = jy;
+        }
+        lastEnd = {x, y, ix, iy};
+        CurrentX = x;
+        CurrentY = y;
+        touch();
+    }
 
     double CurrentX = 0;
     double CurrentY = 0;

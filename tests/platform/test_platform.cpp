@@ -575,6 +575,45 @@ private Q_SLOTS:
         QCOMPARE(c.texts().at(0).y, static_cast<int>(std::lround(-v)));
     }
 
+    // A run of lines drawn at once is the lines drawn one by one: the same segments in the
+    // same order, the same end, one change signal.
+    void linesToIsALineToEachPoint()
+    {
+        const std::vector<std::pair<double, double>> points{
+            {200.0, 880.5}, {866.6666666666666, 1600.0}, {1533.3333333333333, 0.49999999999999994},
+            {2200.0, -2.5}};
+        const auto draw = [&](Canvas& c, bool atOnce) {
+            c.Print(QStringLiteral("title"));
+            c.ForeColor = 0xffff0000u;
+            c.DrawWidth = 2;
+            c.CurrentX = 200;
+            c.CurrentY = 880.5;
+            if (atOnce) {
+                c.LinesTo(points.size(), [&](size_t k) { return points[k]; });
+            } else {
+                for (const auto& [x, y] : points)
+                    c.LineTo(x, y);
+            }
+            c.Print(QStringLiteral("after"), false);
+            c.LineTo(10, 10);
+        };
+        Canvas one, all;
+        QSignalSpy oneChanged(&one, &Canvas::changed), allChanged(&all, &Canvas::changed);
+        draw(one, false);
+        draw(all, true);
+        QCOMPARE(all.segments().size(), size_t(5));
+        for (size_t i = 0; i < one.segments().size(); ++i) {
+            const Canvas::Segment& a = one.segments()[i];
+            const Canvas::Segment& b = all.segments()[i];
+            QCOMPARE((QList<qint64>{a.x1, a.y1, a.x2, a.y2, a.color, a.width, a.order}),
+                     (QList<qint64>{b.x1, b.y1, b.x2, b.y2, b.color, b.width, b.order}));
+        }
+        QCOMPARE(all.texts().at(1).x, one.texts().at(1).x);
+        QCOMPARE(all.texts().at(1).order, one.texts().at(1).order);
+        QCOMPARE((QList<double>{all.CurrentX, all.CurrentY}), (QList<double>{10.0, 10.0}));
+        QCOMPARE(allChanged.count(), oneChanged.count());
+    }
+
     void manualClockTimersTickOnlyInYield()
     {
         ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 59, 500)));
