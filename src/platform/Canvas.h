@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -50,16 +51,9 @@ public:
     // moves to its end.
     void Line(double x1, double y1, double x2, double y2)
     {
-        // A line drawn on from where the last one ended starts at that end, already rounded.
-        const bool fromLastEnd = x1 == lastEnd.x && y1 == lastEnd.y;
-        const int ix1 = fromLastEnd ? lastEnd.ix : roundedTwips(x1);
-        const int iy1 = fromLastEnd ? lastEnd.iy : roundedTwips(y1);
-        lastEnd = {x2, y2, roundedTwips(x2), roundedTwips(y2)};
-        segmentItems.push_back(
-            Segment{ix1, iy1, lastEnd.ix, lastEnd.iy, ForeColor, DrawWidth, drawn++});
-        CurrentX = x2;
-        CurrentY = y2;
-        touch();
+        CurrentX = x1;
+        CurrentY = y1;
+        LinesTo(1, [x2, y2](size_t) { return std::pair{x2, y2}; });
     }
     // A line from the current position.
     void LineTo(double x2, double y2) { Line(CurrentX, CurrentY, x2, y2); }
@@ -68,6 +62,7 @@ public:
     template <typename Point> void LinesTo(size_t count, Point point)
     {
         if (count == 0) return;
+        // A line drawn on from where the last one ended starts at that end, already rounded.
         const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
         int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
         int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
