@@ -24,6 +24,7 @@ private:
     QString startDate;
     QStringMatcher keyMatcher;
     HistorySeries s;
+    QString dateLine; // the last date line read
     QString fileFirstDate;
     bool started;
 };

@@ -17,9 +17,9 @@ struct HistorySeries {
     // The listing: its heading (empty: no listing at all), then one line per record taken,
     // made from the date of its block and its listed price, kept packed.
     QString heading;
-    std::vector<QString> dates; // the dates of the blocks that records were taken from
+    std::vector<QString> dateLines; // the date lines (mark, date) of the blocks records came from
     struct Listed {
-        int date; // in `dates`
+        int date; // in `dateLines`
         quint64 price;
         bool operator==(const Listed&) const = default;
     };

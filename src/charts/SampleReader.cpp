@@ -2,41 +2,89 @@
 
 #include "ShortText.h"
 
+#include <quotes/QuoteLine.h>
+#include <quotes/QuoteText.h>
+
+#include <QVarLengthArray>
+
 namespace charts {
+
+namespace {
+
+// A record's characters with its decimal commas turned into points, kept on the stack: a
+// long day reads every record of a security, and a copy on the heap for each would cost more
+// than the reading.
+class PointRecord {
+public:
+    explicit PointRecord(QStringView record) : chars(record.size())
+    {
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            const char16_t c = record[i].unicode();
+            chars[i] = c == u',' ? u'.' : c;
+        }
+    }
+    QStringView view() const { return {chars.constData(), chars.size()}; }
+
+private:
+    QVarLengthArray<char16_t, 96> chars;
+};
+
+// The number of a field, its blanks around it trimmed, as ReadChartRecord reads it.
+double fieldNumber(QStringView record, quotes::Field f)
+{
+    QStringView v = quotes::cutView(record, f);
+    while (!v.isEmpty() && v.front() == u' ')
+        v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == u' ')
+        v.chop(1);
+    return quotes::NumericValue(v);
+}
+
+QString unpackedTime(quint64 packed)
+{
+    return packed >> 56 ? UnpackShortText(packed) : QString();
+}
+
+} // namespace
 
 void SampleReader::read(const platform::LineRef& place, const QString& record)
 {
+    namespace field = quotes::chartRecord;
     places.push_back(place);
     if (tableLength < sampleTextCap) {
         tableLength += record.size() + 2; // and its CR LF
         s.tableRecords.push_back(place);
     }
-    QString pointRecord = record;
-    pointRecord.replace(u',', u'.');
-    const ChartRecord r = ReadChartRecord(pointRecord);
-    if (!(r.price > 0)) {
+    const PointRecord pointRecord(record);
+    const QStringView r = pointRecord.view();
+    const double price = fieldNumber(r, field::price);
+    if (!(price > 0)) {
         samplesAfter.push_back(static_cast<int>(sampleTimes.size()));
         return;
     }
-    sampleTimes.push_back(PackShortText(r.time));
+    const quint64 time = PackShortText(quotes::cutView(r, field::time));
+    sampleTimes.push_back(time);
     samplesAfter.push_back(static_cast<int>(sampleTimes.size()));
-    s.samplePrices.push_back(r.price);
-    if (r.price > runningMax) runningMax = r.price;
-    if (r.price < runningMin) runningMin = r.price;
+    s.samplePrices.push_back(price);
+    if (price > runningMax) runningMax = price;
+    if (price < runningMin) runningMin = price;
     if (mode == 0) {
-        s.sampleLows.push_back(r.low);
-        s.sampleHighs.push_back(r.high);
-        lastLow = r.low;
-        lastHigh = r.high;
+        lastLow = fieldNumber(r, field::low);
+        lastHigh = fieldNumber(r, field::high);
+        s.sampleLows.push_back(lastLow);
+        s.sampleHighs.push_back(lastHigh);
     }
-    title = r.title;
-    s.lastSampleTime = r.time;
-    if (s.firstSampleTime.isEmpty()) s.firstSampleTime = r.time;
+    // The title of the last priced record: mostly the one before, kept without a new copy.
+    const QStringView t = quotes::cutView(r, field::title);
+    if (!title || title->size() != t.size() + 2 || QStringView(*title).sliced(2) != t)
+        title = QStringLiteral("  ") + t.toString();
+    lastTime = time;
+    if (!(firstTime >> 56)) firstTime = time;
 }
 
 QString SampleReader::lastSampleTimeAfter(qsizetype k) const
 {
-    if (k < 0 || k >= static_cast<qsizetype>(samplesAfter.size())) return s.lastSampleTime;
+    if (k < 0 || k >= static_cast<qsizetype>(samplesAfter.size())) return unpackedTime(lastTime);
     const int n = samplesAfter[static_cast<size_t>(k)];
     return n > 0 ? UnpackShortText(sampleTimes[static_cast<size_t>(n - 1)]) : QString();
 }
@@ -45,6 +93,8 @@ void SampleReader::finish(quotes::ChartSlot& slot, SampleSeries& series) const
 {
     series = s;
     series.sampleCount = static_cast<int>(s.samplePrices.size());
+    series.firstSampleTime = unpackedTime(firstTime);
+    series.lastSampleTime = unpackedTime(lastTime);
     if (title) slot.titleText = *title;
     slot.scaleLow = lastLow;
     slot.scaleHigh = lastHigh;

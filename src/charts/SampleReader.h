@@ -30,6 +30,8 @@ private:
     double lastLow = 0;
     double lastHigh = 0;
     std::optional<QString> title;
+    quint64 firstTime = 0;            // packed: the first priced record's "hh:mm" that has one
+    quint64 lastTime = 0;             // packed: the last priced record's
     std::vector<quint64> sampleTimes; // packed "hh:mm" of each sample
     std::vector<int> samplesAfter;    // per record read: samples up to it
     std::vector<platform::LineRef> places;

@@ -175,6 +175,32 @@ bool containsFolded(const char* text, qint64 length, const std::vector<unsigned 
 
 enum class Takes { None, All, Some };
 
+// Puts places in file order. They come group after group, each group's in order, and groups
+// that follow each other in the file mostly continue each other: the ascending runs are
+// merged, which costs a pass per doubling of their length rather than a whole sort.
+template <typename T> void sortByOffset(std::vector<T>& v)
+{
+    std::vector<size_t> starts{0};
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i].offset < v[i - 1].offset) starts.push_back(i);
+    if (starts.size() <= 1) return;
+    starts.push_back(v.size());
+    const auto before = [](const T& a, const T& b) { return a.offset < b.offset; };
+    while (starts.size() > 2) {
+        std::vector<size_t> merged;
+        size_t r = 0;
+        for (; r + 2 < starts.size(); r += 2) {
+            std::inplace_merge(v.begin() + static_cast<std::ptrdiff_t>(starts[r]),
+                               v.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]),
+                               v.begin() + static_cast<std::ptrdiff_t>(starts[r + 2]), before);
+            merged.push_back(starts[r]);
+        }
+        if (r + 1 < starts.size()) merged.push_back(starts[r]);
+        merged.push_back(v.size());
+        starts = std::move(merged);
+    }
+}
+
 } // namespace
 
 struct IndexedLineSource::FileIndex {
@@ -510,9 +536,7 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
         });
         if (found.size() > before) ++contributing;
     }
-    if (contributing > 1)
-        std::sort(found.begin(), found.end(),
-                  [](const Found& a, const Found& b) { return a.offset < b.offset; });
+    if (contributing > 1) sortByOffset(found);
 
     LineSelection out;
     out.generation = index.generation;

@@ -111,6 +111,44 @@ private Q_SLOTS:
         QCOMPARE(last.y1, last.y2);
     }
 
+    void historyListingOfUnusualFiles_data()
+    {
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QString>("records"); // the listing after its two heading lines
+        const QString at15 = QStringLiteral(" 15/03/2000   1,600\r\n");
+        QTest::newRow("records before the first date line")
+            << QStringList{historyRecord(enel, QStringLiteral("1,500")),
+                           QStringLiteral(">15/03/2000"),
+                           historyRecord(enel, QStringLiteral("1,600"))}
+            << QStringLiteral("    1,500          \r\n") + at15;
+        QTest::newRow("a date mark without a date")
+            << QStringList{QStringLiteral(">"), historyRecord(enel, QStringLiteral("1,500")),
+                           QStringLiteral(">15/03/2000"),
+                           historyRecord(enel, QStringLiteral("1,600"))}
+            << QStringLiteral("    1,500          \r\n") + at15;
+        QTest::newRow("the key inside a longer name, in other case")
+            << QStringList{QStringLiteral(">14/03/2000"),
+                           historyRecord(QStringLiteral("XENEL"), QStringLiteral("1,500")),
+                           QStringLiteral(">15/03/2000"),
+                           historyRecord(QStringLiteral("enel"), QStringLiteral("1,600"))}
+            << QStringLiteral(" 14/03/2000   1,500\r\n") + at15;
+        QTest::newRow("two records on one day, a price of blanks")
+            << QStringList{QStringLiteral(">15/03/2000"),
+                           historyRecord(enel, QStringLiteral("1,600")),
+                           historyRecord(enel, QString())}
+            << at15 + QStringLiteral(" 15/03/2000        \r\n");
+    }
+    void historyListingOfUnusualFiles()
+    {
+        QFETCH(QStringList, history);
+        QFETCH(QString, records);
+        HistoryFixture f;
+        f.writeHistory(history);
+        f.charts.ToggleHistory();
+        QCOMPARE(f.charts.historyListing(),
+                 QStringLiteral(" Storico di ENEL\r\n    Data     Quotaz\r\n") + records);
+    }
+
     void historyStartDates_data()
     {
         QTest::addColumn<QString>("start");
