@@ -25,6 +25,9 @@ void Canvas::painted()
 void Canvas::Cls()
 {
     textItems.clear();
+    lines.clear();
+    vertexList.clear();
+    segmentTotal = 0;
     segmentItems.clear();
     drawn = 0;
     CurrentX = 0;
@@ -80,10 +83,57 @@ QStringList Canvas::textLines() const
     return lines;
 }
 
+size_t Canvas::startRun(int ix, int iy, size_t count)
+{
+    // Drawn on from the end of the last run in its pen, with nothing drawn since: one run.
+    const bool joined = !lines.empty() && lines.back().color == ForeColor &&
+                        lines.back().width == DrawWidth &&
+                        lines.back().order + static_cast<int>(lines.back().count) == drawn &&
+                        vertexList.back() == Vertex{ix, iy};
+    if (joined) {
+        lines.back().count += count;
+    } else {
+        lines.push_back(Polyline{vertexList.size(), count, segmentTotal, ForeColor, DrawWidth, drawn});
+        vertexList.push_back(Vertex{ix, iy});
+    }
+    const size_t start = vertexList.size();
+    vertexList.resize(start + count);
+    segmentTotal += count;
+    drawn += static_cast<int>(count);
+    return start;
+}
+
+const std::vector<Canvas::Segment>& Canvas::segments() const
+{
+    // Lines are only ever added until the next Cls: the ones made before are still right.
+    if (segmentItems.size() == segmentTotal) return segmentItems;
+    segmentItems.reserve(segmentTotal);
+    for (size_t l = polylineOf(segmentItems.size()); l < lines.size(); ++l) {
+        const Polyline& line = lines[l];
+        for (size_t k = segmentItems.size() - line.firstSegment; k < line.count; ++k) {
+            const Vertex& a = vertexList[line.first + k];
+            const Vertex& b = vertexList[line.first + k + 1];
+            segmentItems.push_back(Segment{a.x, a.y, b.x, b.y, line.color, line.width,
+                                           line.order + static_cast<int>(k)});
+        }
+    }
+    return segmentItems;
+}
+
+size_t Canvas::polylineOf(size_t segment) const
+{
+    const auto after = std::upper_bound(
+        lines.begin(), lines.end(), segment,
+        [](size_t s, const Polyline& line) { return s < line.firstSegment; });
+    if (after == lines.begin()) return lines.size();
+    const size_t l = static_cast<size_t>(after - lines.begin()) - 1;
+    return segment < lines[l].firstSegment + lines[l].count ? l : lines.size();
+}
+
 std::vector<Canvas::Segment> Canvas::segmentsOf(Rgb color) const
 {
     std::vector<Segment> out;
-    for (const Segment& s : segmentItems)
+    for (const Segment& s : segments())
         if (s.color == color) out.push_back(s);
     return out;
 }

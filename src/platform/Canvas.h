@@ -64,21 +64,19 @@ public:
         if (count == 0) return;
         // A line drawn on from where the last one ended starts at that end, already rounded.
         const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
-        int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
-        int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
+        const int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
+        const int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
+        const size_t start = startRun(ix, iy, count);
+        Vertex* out = vertexList.data() + start;
         double x = CurrentX;
         double y = CurrentY;
         for (size_t k = 0; k < count; ++k) {
             const auto [nx, ny] = point(k);
             x = nx;
             y = ny;
-            const int jx = roundedTwips(x);
-            const int jy = roundedTwips(y);
-            segmentItems.push_back(Segment{ix, iy, jx, jy, ForeColor, DrawWidth, drawn++});
-            ix = jx;
-            iy = jy;
+            out[k] = Vertex{roundedTwips(x), roundedTwips(y)};
         }
-        lastEnd = {x, y, ix, iy};
+        lastEnd = {x, y, out[count - 1].x, out[count - 1].y};
         CurrentX = x;
         CurrentY = y;
         touch();
@@ -98,7 +96,28 @@ public:
     void setCharWidthPerPoint(double twipsPerPoint);
 
     const std::vector<Text>& texts() const { return textItems; }
-    const std::vector<Segment>& segments() const { return segmentItems; }
+    // The lines one by one, in drawing order.
+    const std::vector<Segment>& segments() const;
+    size_t segmentCount() const { return segmentTotal; }
+
+    // The lines as drawn, joined: a run of segments of one pen, each starting where the one
+    // before it ends, with nothing drawn between them.
+    struct Vertex {
+        int x, y;
+        bool operator==(const Vertex&) const = default;
+    };
+    struct Polyline {
+        size_t first;        // its start in vertices(); every later vertex ends a segment
+        size_t count;        // its segments
+        size_t firstSegment; // the place of its first segment in segments()
+        Rgb color;
+        int width;
+        int order; // the drawing order of its first segment; the others follow on
+    };
+    const std::vector<Polyline>& polylines() const { return lines; }
+    const std::vector<Vertex>& vertices() const { return vertexList; }
+    // The polyline that holds a segment (polylines().size() when none does).
+    size_t polylineOf(size_t segment) const;
     // The printed text grouped by line: what a person reads, line by line from the top.
     QStringList textLines() const;
     // Segments of one colour.
@@ -109,10 +128,11 @@ public:
     template <typename OnText, typename OnSegment>
     void forEachInOrder(OnText text, OnSegment segment) const
     {
+        const std::vector<Segment>& all = segments();
         auto t = textItems.cbegin();
-        auto s = segmentItems.cbegin();
-        while (t != textItems.cend() || s != segmentItems.cend()) {
-            if (s == segmentItems.cend() || (t != textItems.cend() && t->order < s->order))
+        auto s = all.cbegin();
+        while (t != textItems.cend() || s != all.cend()) {
+            if (s == all.cend() || (t != textItems.cend() && t->order < s->order))
                 text(*t++);
             else
                 segment(*s++);
@@ -149,8 +169,16 @@ private:
         return whole;
     }
 
+    // Room for `count` more vertices of a run from (ix, iy) in the foreground pen, on the
+    // last polyline when it ends there; the place of the first of them.
+    size_t startRun(int ix, int iy, size_t count);
+
     std::vector<Text> textItems;
-    std::vector<Segment> segmentItems;
+    std::vector<Polyline> lines;
+    std::vector<Vertex> vertexList;
+    size_t segmentTotal = 0;
+    // The segments one by one, made when someone asks for them.
+    mutable std::vector<Segment> segmentItems;
     Rgb background = 0xffffffffu;
     double charPerPoint = 10.0; // a fixed-pitch cell about half as wide as it is high
     int clears = 0;

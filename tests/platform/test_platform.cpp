@@ -614,6 +614,82 @@ private Q_SLOTS:
         QCOMPARE(allChanged.count(), oneChanged.count());
     }
 
+    // Lines drawn on from where the last one ended, in the same pen and with nothing drawn
+    // between, are kept as one run; the segments read back are the lines one by one, in
+    // order, also when more is drawn after they were read.
+    void runsHoldTheLinesInOrder_data()
+    {
+        QTest::addColumn<int>("breaker");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("drawn on") << 0 << 1;
+        QTest::newRow("another colour") << 1 << 2;
+        QTest::newRow("another width") << 2 << 2;
+        QTest::newRow("a text between") << 3 << 2;
+        QTest::newRow("a jump") << 4 << 2;
+        QTest::newRow("read between") << 5 << 1;
+        QTest::newRow("a jump to a place that rounds to the end") << 6 << 1;
+    }
+    void runsHoldTheLinesInOrder()
+    {
+        QFETCH(int, breaker);
+        QFETCH(int, runs);
+        Canvas c;
+        c.ForeColor = 0xffff0000u;
+        c.CurrentX = 10;
+        c.CurrentY = 20;
+        c.LineTo(30.4, 40);
+        c.LineTo(50, 60.6);
+        switch (breaker) {
+        case 1:
+            c.ForeColor = 0xff00ff00u;
+            break;
+        case 2:
+            c.DrawWidth = 2;
+            break;
+        case 3:
+            c.Print(QStringLiteral("x"), false);
+            c.CurrentX = 50;
+            c.CurrentY = 60.6;
+            break;
+        case 4:
+            c.CurrentX = 100;
+            break;
+        case 5:
+            QCOMPARE(c.segments().size(), size_t(2));
+            break;
+        case 6:
+            c.CurrentX = 49.8;
+            c.CurrentY = 61.2;
+            break;
+        }
+        c.LineTo(70, 80);
+        c.LineTo(90, 100);
+        QCOMPARE(c.polylines().size(), size_t(runs));
+        QCOMPARE(c.segmentCount(), size_t(4));
+        const auto& s = c.segments();
+        QCOMPARE(s.size(), size_t(4));
+        const int startX = breaker == 4 ? 100 : 50;
+        const int startY = 61;
+        QCOMPARE((QList<int>{s[0].x1, s[0].y1, s[0].x2, s[0].y2}), (QList<int>{10, 20, 30, 40}));
+        QCOMPARE((QList<int>{s[1].x1, s[1].y1, s[1].x2, s[1].y2}), (QList<int>{30, 40, 50, 61}));
+        QCOMPARE((QList<int>{s[2].x1, s[2].y1, s[2].x2, s[2].y2}),
+                 (QList<int>{startX, startY, 70, 80}));
+        QCOMPARE((QList<int>{s[3].x1, s[3].y1, s[3].x2, s[3].y2}), (QList<int>{70, 80, 90, 100}));
+        const int textOrders = breaker == 3 ? 1 : 0;
+        QCOMPARE((QList<int>{s[0].order, s[1].order, s[2].order, s[3].order}),
+                 (QList<int>{0, 1, 2 + textOrders, 3 + textOrders}));
+        for (size_t k = 0; k < s.size(); ++k) {
+            const size_t run = c.polylineOf(k);
+            QVERIFY(run < c.polylines().size());
+            QCOMPARE(s[k].color, c.polylines()[run].color);
+            QCOMPARE(s[k].width, c.polylines()[run].width);
+        }
+        QCOMPARE(c.polylineOf(4), c.polylines().size());
+        c.Cls();
+        QVERIFY(c.segments().empty());
+        QVERIFY(c.polylines().empty());
+    }
+
     void manualClockTimersTickOnlyInYield()
     {
         ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 59, 500)));

@@ -24,27 +24,27 @@ constexpr int probeFontSize = 1000;
 
 // The segments of one pen, one after the other, drawn with one call. Where many joined
 // segments fall in a pixel column, the run is reduced to the first, the lowest, the highest
-// and the last point of the column: what the column shows.
+// and the last point of the column: what the column shows. The points stay in twips until
+// they are drawn.
 class LinePen {
 public:
     LinePen(QPainter& painter, double scale, double dpr) : p(painter), s(scale), ratio(dpr) {}
     ~LinePen() { flush(); }
 
-    void add(const Canvas::Segment& seg)
+    // The joined segments from `from` through each of the `count` vertices after it.
+    void add(const Canvas::Vertex* from, size_t count, Rgb penColor, int penWidth)
     {
-        if (!penSet || seg.color != color || seg.width != width) {
+        if (!penSet || penColor != color || penWidth != width) {
             flush();
-            p.setPen(QPen(QColor::fromRgb(seg.color), seg.width));
-            color = seg.color;
-            width = seg.width;
+            p.setPen(QPen(QColor::fromRgb(penColor), penWidth));
+            color = penColor;
+            width = penWidth;
             penSet = true;
-        } else if (!points.empty() && (seg.x1 != endX || seg.y1 != endY)) {
+        } else if (!points.empty() && !(from[0] == points.back())) {
             endRun();
         }
-        if (points.empty()) points.push_back(QPointF(seg.x1 / s, seg.y1 / s));
-        points.push_back(QPointF(seg.x2 / s, seg.y2 / s));
-        endX = seg.x2;
-        endY = seg.y2;
+        if (points.empty()) points.push_back(from[0]);
+        points.insert(points.end(), from + 1, from + 1 + count);
     }
 
     void flush()
@@ -62,6 +62,8 @@ public:
     }
 
 private:
+    QPointF pixels(const Canvas::Vertex& v) const { return QPointF(v.x / s, v.y / s); }
+
     // Each segment is drawn whole, its ends included, as a line of its own would be. Level
     // pieces that go on in the same direction are one line: the day's low and high lines are
     // mostly level, and a longer line covers the pixels its pieces cover.
@@ -71,26 +73,33 @@ private:
         reduce();
         bool level = false; // the last line is level, and which way it goes
         bool rightward = false;
+        QPointF from = pixels(points[0]);
         for (size_t i = 1; i < points.size(); ++i) {
-            const QPointF& a = points[i - 1];
-            const QPointF& b = points[i];
-            const bool pieceLevel = a.y() == b.y() && a.x() != b.x();
-            const bool pieceRightward = b.x() > a.x();
+            const Canvas::Vertex& a = points[i - 1];
+            const Canvas::Vertex& b = points[i];
+            const QPointF to = pixels(b);
+            // Twips and the pixels they scale to compare alike.
+            const bool pieceLevel = a.y == b.y && a.x != b.x;
+            const bool pieceRightward = b.x > a.x;
             if (level && pieceLevel && pieceRightward == rightward) {
-                lines.back().setP2(b);
-                continue;
+                lines.back().setP2(to);
+            } else {
+                lines.push_back(QLineF(from, to));
+                level = pieceLevel;
+                rightward = pieceRightward;
             }
-            lines.push_back(QLineF(a, b));
-            level = pieceLevel;
-            rightward = pieceRightward;
+            from = to;
         }
         points.clear();
     }
 
+    // The pixel column of a place in twips.
+    double column(int x) const { return std::floor(x / s * ratio); }
+
     void reduce()
     {
-        const double left = std::min(points.front().x(), points.back().x());
-        const double right = std::max(points.front().x(), points.back().x());
+        const double left = std::min(points.front().x / s, points.back().x / s);
+        const double right = std::max(points.front().x / s, points.back().x / s);
         // Few points to a column: drawn as they are.
         if (points.size() < 8 ||
             static_cast<double>(points.size()) < 4 * ((right - left) * ratio + 2))
@@ -100,17 +109,22 @@ private:
         const size_t n = points.size();
         size_t out = 0;
         size_t i = 0;
-        double column = std::floor(points[0].x() * ratio);
+        int lastX = points[0].x;
+        double columnNow = column(lastX);
         while (i < n) {
             size_t end = i + 1;
             size_t low = i;
             size_t high = i;
-            double next = column;
+            double next = columnNow;
             while (end < n) {
-                next = std::floor(points[end].x() * ratio);
-                if (next != column) break;
-                if (points[end].y() < points[low].y()) low = end;
-                if (points[end].y() > points[high].y()) high = end;
+                const Canvas::Vertex& v = points[end];
+                if (v.x != lastX) {
+                    lastX = v.x;
+                    next = column(lastX);
+                    if (next != columnNow) break;
+                }
+                if (v.y < points[low].y) low = end;
+                if (v.y > points[high].y) high = end;
                 ++end;
             }
             const size_t last = end - 1;
@@ -118,7 +132,7 @@ private:
             for (size_t k = 0; k < 4; ++k)
                 if (k == 0 || keep[k] != keep[k - 1]) points[out++] = points[keep[k]];
             i = end;
-            column = next;
+            columnNow = next;
         }
         points.resize(out);
     }
@@ -126,9 +140,8 @@ private:
     QPainter& p;
     double s;
     double ratio;
-    std::vector<QPointF> points; // the run of joined segments
-    std::vector<QLineF> lines;   // what the pen draws
-    int endX = 0, endY = 0;
+    std::vector<Canvas::Vertex> points; // the run of joined segments, twips
+    std::vector<QLineF> lines;          // what the pen draws
     Rgb color = 0;
     int width = 0;
     bool penSet = false;
@@ -136,13 +149,15 @@ private:
 
 } // namespace
 
-void CanvasWidget::Bounds::add(const Canvas::Segment& s)
+void CanvasWidget::Bounds::add(const Canvas::Vertex* from, size_t count, int penWidth)
 {
-    left = std::min({left, s.x1, s.x2});
-    right = std::max({right, s.x1, s.x2});
-    top = std::min({top, s.y1, s.y2});
-    bottom = std::max({bottom, s.y1, s.y2});
-    width = std::max(width, s.width);
+    for (size_t k = 0; k <= count; ++k) {
+        left = std::min(left, from[k].x);
+        right = std::max(right, from[k].x);
+        top = std::min(top, from[k].y);
+        bottom = std::max(bottom, from[k].y);
+    }
+    width = std::max(width, penWidth);
 }
 
 QRectF CanvasWidget::Bounds::pixels(double scale) const
@@ -262,11 +277,12 @@ void CanvasWidget::render()
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const std::vector<Canvas::Text>& texts = canvas.texts();
-    const std::vector<Canvas::Segment>& segments = canvas.segments();
+    const std::vector<Canvas::Polyline>& lines = canvas.polylines();
+    const size_t segments = canvas.segmentCount();
     const bool sameCanvas = sameScale && canvas.clearCount() == shownClears &&
                             canvas.BackColor() == shownBack && texts.size() >= shownTexts &&
-                            segments.size() >= shownSegments;
-    const bool more = texts.size() > shownTexts || segments.size() > shownSegments;
+                            segments >= shownSegments;
+    const bool more = texts.size() > shownTexts || segments > shownSegments;
     if (!keepPicture) {
         const bool sameLayer = sameCanvas && layer.size() == pixels && layer.devicePixelRatio() == dpr;
         if (sameLayer && !more) return;
@@ -287,10 +303,10 @@ void CanvasWidget::render()
         Bounds linesSoFar;
         QRectF aboveSoFar;
         size_t t = 0;
-        size_t s = 0;
+        size_t l = 0;
         // The lines after the last text lie over every text: they need no look.
         while (t < texts.size()) {
-            if (s == segments.size() || texts[t].order < segments[s].order) {
+            if (l == lines.size() || texts[t].order < lines[l].order) {
                 const QRectF r = textRect(texts[t]);
                 if (r.intersects(linesSoFar.pixels(scale)) || r.intersects(aboveSoFar)) {
                     above[t] = true;
@@ -301,8 +317,9 @@ void CanvasWidget::render()
                 }
                 ++t;
             } else {
-                linesSoFar.add(segments[s]);
-                ++s;
+                linesSoFar.add(canvas.vertices().data() + lines[l].first, lines[l].count,
+                               lines[l].width);
+                ++l;
             }
         }
         renderLayer(below, sameScale);
@@ -324,7 +341,7 @@ void CanvasWidget::render()
     }
     shownClears = canvas.clearCount();
     shownTexts = texts.size();
-    shownSegments = segments.size();
+    shownSegments = segments;
     shownBack = canvas.BackColor();
 }
 
@@ -332,13 +349,16 @@ void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment
                               const std::vector<bool>* textsAbove, bool withTexts)
 {
     const std::vector<Canvas::Text>& texts = canvas.texts();
-    const std::vector<Canvas::Segment>& segments = canvas.segments();
+    const std::vector<Canvas::Polyline>& lines = canvas.polylines();
+    const Canvas::Vertex* vertices = canvas.vertices().data();
     p.setRenderHint(QPainter::Antialiasing, false);
     LinePen linePen(p, scale, devicePixelRatioF());
     size_t t = firstText;
-    size_t s = firstSegment;
-    while (t < texts.size() || s < segments.size()) {
-        if (s == segments.size() || (t < texts.size() && texts[t].order < segments[s].order)) {
+    size_t l = canvas.polylineOf(firstSegment);
+    // Segments of the first polyline drawn before.
+    size_t skip = l < lines.size() ? firstSegment - lines[l].firstSegment : 0;
+    while (t < texts.size() || l < lines.size()) {
+        if (l == lines.size() || (t < texts.size() && texts[t].order < lines[l].order)) {
             if (withTexts && (!textsAbove || (*textsAbove)[t])) {
                 linePen.forgetPen();
                 paintText(p, texts[t]);
@@ -346,8 +366,10 @@ void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment
             }
             ++t;
         } else {
-            linePen.add(segments[s]);
-            ++s;
+            const Canvas::Polyline& line = lines[l];
+            linePen.add(vertices + line.first + skip, line.count - skip, line.color, line.width);
+            skip = 0;
+            ++l;
         }
     }
 }
@@ -363,19 +385,22 @@ bool sameItems(const std::vector<Canvas::Text>& a, const std::vector<Canvas::Tex
     return true;
 }
 
-bool sameItems(const std::vector<Canvas::Segment>& a, const std::vector<Canvas::Segment>& b,
-               int aBase, int bBase)
+} // namespace
+
+bool CanvasWidget::sameLines(const Lines& a, const Lines& b, int aBase, int bBase)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const Canvas::Segment& x = a[i];
-        const Canvas::Segment& y = b[i];
-        if (x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 || x.y2 != y.y2 || x.color != y.color ||
+    if (a.runs.size() != b.runs.size() || a.vertices != b.vertices) return false;
+    for (size_t i = 0; i < a.runs.size(); ++i) {
+        const Canvas::Polyline& x = a.runs[i];
+        const Canvas::Polyline& y = b.runs[i];
+        if (x.first != y.first || x.count != y.count || x.color != y.color ||
             x.width != y.width || x.order - aBase != y.order - bBase)
             return false;
     }
     return true;
 }
+
+namespace {
 
 // A fingerprint of the pixels of a part of an image.
 size_t pixelsHash(const QImage& image, const QRect& r)
@@ -400,17 +425,31 @@ void putPixels(QImage& to, const QImage& from, QPoint at)
 void CanvasWidget::renderAppended()
 {
     const std::vector<Canvas::Text>& texts = canvas.texts();
-    const std::vector<Canvas::Segment>& segments = canvas.segments();
+    const std::vector<Canvas::Polyline>& lines = canvas.polylines();
+    const std::vector<Canvas::Vertex>& vertices = canvas.vertices();
     Appended now;
     now.texts.assign(texts.begin() + static_cast<qsizetype>(shownTexts), texts.end());
-    now.segments.assign(segments.begin() + static_cast<qsizetype>(shownSegments), segments.end());
+    // The new segments, as runs of their own.
+    size_t l = canvas.polylineOf(shownSegments);
+    size_t skip = l < lines.size() ? shownSegments - lines[l].firstSegment : 0;
+    for (; l < lines.size(); ++l, skip = 0) {
+        Canvas::Polyline run = lines[l];
+        run.first = now.lines.vertices.size();
+        run.count -= skip;
+        run.firstSegment += skip;
+        run.order += static_cast<int>(skip);
+        const auto from = vertices.begin() + static_cast<qsizetype>(lines[l].first + skip);
+        now.lines.vertices.insert(now.lines.vertices.end(), from,
+                                  from + static_cast<qsizetype>(run.count + 1));
+        now.lines.runs.push_back(run);
+    }
     now.base = std::min(now.texts.empty() ? INT_MAX : now.texts.front().order,
-                        now.segments.empty() ? INT_MAX : now.segments.front().order);
+                        now.lines.runs.empty() ? INT_MAX : now.lines.runs.front().order);
     // Where the new items paint, in the image's pixels.
-    Bounds lines;
-    for (const Canvas::Segment& s : now.segments)
-        lines.add(s);
-    QRectF reach = lines.pixels(scale);
+    Bounds reachOfLines;
+    for (const Canvas::Polyline& run : now.lines.runs)
+        reachOfLines.add(now.lines.vertices.data() + run.first, run.count, run.width);
+    QRectF reach = reachOfLines.pixels(scale);
     for (const Canvas::Text& t : now.texts)
         reach = reach.united(textRect(t));
     const qreal dpr = picture.devicePixelRatio();
@@ -421,7 +460,7 @@ void CanvasWidget::renderAppended()
     now.under = pixelsHash(picture, now.rect);
     if (now.rect == appended.rect && now.under == appended.under &&
         sameItems(now.texts, appended.texts, now.base, appended.base) &&
-        sameItems(now.segments, appended.segments, now.base, appended.base)) {
+        sameLines(now.lines, appended.lines, now.base, appended.base)) {
         putPixels(picture, appended.after, now.rect.topLeft());
         return;
     }

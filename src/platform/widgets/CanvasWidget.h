@@ -70,15 +70,22 @@ private:
     struct Bounds {
         int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
         int width = 0;
-        void add(const Canvas::Segment& s);
+        // The joined segments from `from` through the `count` vertices after it.
+        void add(const Canvas::Vertex* from, size_t count, int penWidth);
         // In pixels, with the reach of the pen; empty when no segment was added.
         QRectF pixels(double scale) const;
     };
     // Items drawn over the kept picture, a fingerprint of the pixels under them before and
     // the pixels after.
+    // Runs of joined segments, with the vertices they start from.
+    struct Lines {
+        std::vector<Canvas::Polyline> runs;
+        std::vector<Canvas::Vertex> vertices;
+    };
+    static bool sameLines(const Lines& a, const Lines& b, int aBase, int bBase);
     struct Appended {
         std::vector<Canvas::Text> texts;
-        std::vector<Canvas::Segment> segments;
+        Lines lines;
         int base = 0; // drawing order of the first of them
         QRect rect;   // image pixels
         size_t under = 0;
