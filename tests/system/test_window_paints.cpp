@@ -4,7 +4,8 @@
 #include <app/MainWindow.h>
 #include <platform/Events.h>
 
-#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 #include <functional>
@@ -167,9 +168,14 @@ private Q_SLOTS:
         for (const char* name : {"Command4", "Text5", "Text4", "Picture2", "Label1"})
             log.watch(QString::fromLatin1(name),
                       day.window->widgetFor(QString::fromLatin1(name)));
-        log.watch(QStringLiteral("Grid1"),
-                  qobject_cast<QAbstractScrollArea*>(day.window->widgetFor(QStringLiteral("Grid1")))
-                      ->viewport());
+        auto* grid = qobject_cast<QTableView*>(day.window->widgetFor(QStringLiteral("Grid1")));
+        log.watch(QStringLiteral("Grid1"), grid->viewport());
+        // Under the message panel.
+        QVERIFY(day.window->widgetFor(QStringLiteral("Text5"))
+                    ->geometry()
+                    .intersects(QRect(grid->horizontalHeader()->mapTo(day.window.get(), QPoint()),
+                                      grid->horizontalHeader()->size())));
+        log.watch(QStringLiteral("Grid1 heading"), grid->horizontalHeader()->viewport());
         // A cycle runs inside one step of the clock: what it painted is what the window
         // painted from its start to the end of that step.
         int cycles = 0;
@@ -213,6 +219,12 @@ private Q_SLOTS:
             // in it when the cycle ran long.
             QCOMPARE(count(all, QStringLiteral("Command4")), 1 + heldPaints);
             QCOMPARE(count(held, QStringLiteral("Command4")), heldPaints);
+            // The cycle's notice on the panel shows only when the cycle runs long; at its end
+            // the panel is hidden. Shown and hidden within a quick cycle, it leaves what it
+            // covers as it was: the grid's heading is not painted again.
+            QCOMPARE(count(all, QStringLiteral("Text5")), heldPaints);
+            QCOMPARE(count(held, QStringLiteral("Text5")), heldPaints);
+            if (heldPaints == 0) QCOMPARE(count(all, QStringLiteral("Grid1 heading")), 0);
         }
         // The click waiting at the cycle's first yield was taken then.
         QCOMPARE(day.clicks, cycles);
