@@ -313,13 +313,13 @@ void Charts::RefreshCharts()
 
 void Charts::RedrawAfterCycle()
 {
-    const QString& buffer =
-        state.modes.dataMode() == 1 ? state.preOpeningBuffer.text() : state.tickBuffer.text();
+    const quotes::RecordBuffer& buffer =
+        state.modes.dataMode() == 1 ? state.preOpeningBuffer : state.tickBuffer;
     if (buffer.isEmpty() || state.dataFileLength <= 0) return;
     for (int s = 0; s <= quotes::mainChartSlot; ++s) {
         if (!state.linkActive) return;
         const QString& key = chartSlots[static_cast<size_t>(s)].securityKey;
-        if (key.isEmpty() || !buffer.contains(key, Qt::CaseInsensitive)) continue;
+        if (key.isEmpty() || !buffer.containsIgnoringCase(key)) continue;
         RedrawSlot(s);
         platform::yieldEvents();
     }

@@ -64,8 +64,21 @@ double NumericValue(QStringView text)
 
 bool IsAligned(QStringView line, const AlignColumns& columns, const QString& validPairs)
 {
+    // Three probes of two characters in a short text: a plain scan, no search set-up.
+    const auto* v = reinterpret_cast<const char16_t*>(validPairs.constData());
+    const qsizetype n = validPairs.size();
     for (int p : columns) {
-        if (!validPairs.contains(cutView(line, p, p + 1))) return false;
+        const QStringView probe = cutView(line, p, p + 1);
+        if (probe.size() != 2) {
+            if (!validPairs.contains(probe)) return false;
+            continue;
+        }
+        const char16_t a = probe[0].unicode();
+        const char16_t b = probe[1].unicode();
+        bool found = false;
+        for (qsizetype i = 0; !found && i + 1 < n; ++i)
+            found = v[i] == a && v[i + 1] == b;
+        if (!found) return false;
     }
     return true;
 }

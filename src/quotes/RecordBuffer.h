@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 namespace quotes {
 
@@ -20,6 +22,10 @@ public:
 
     // Whether a record (without its line end) is one of the buffer's records.
     bool contains(const QString& record) const { return records.contains(record); }
+    // Whether `key` occurs anywhere in the text, case ignored, as QString::contains with
+    // Qt::CaseInsensitive tells. Records are plain ASCII as a rule: then the text is folded
+    // once (until it changes) and each key is one byte search in it.
+    bool containsIgnoringCase(QStringView key) const;
     // Adds the record followed by CR LF.
     void append(const QString& record);
     void clear();
@@ -42,6 +48,11 @@ public:
 private:
     QString buffer;
     QSet<QString> records;
+    // The text in lower case, one byte a character, made by the first search after a change;
+    // not made (and not used) while the text holds anything beyond ASCII.
+    mutable QByteArray folded;
+    mutable bool foldedMade = false;
+    mutable bool foldedAscii = false;
 };
 
 } // namespace quotes

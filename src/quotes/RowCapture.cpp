@@ -21,27 +21,80 @@ RowCapture::RowCapture(CaptureState& s, ChartSlotTable& c, PortfolioTable& p,
 {
 }
 
+namespace {
+std::uint32_t pairAt(const char16_t* c)
+{
+    return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 16;
+}
+unsigned pairHash(std::uint32_t pair)
+{
+    return (pair * 0x9E3779B1u) >> 24;
+}
+} // namespace
+
+void RowCapture::prepareKeys()
+{
+    emptyKeys = 0;
+    firstPairs.fill(0);
+    for (int i = 0; i <= lastCapturedChart; ++i) {
+        const QString& key = charts[static_cast<size_t>(i)].securityKey;
+        keys[static_cast<size_t>(i)] = key;
+        if (key.isEmpty()) {
+            emptyKeys |= 1u << i;
+        } else if (key.size() >= 2) {
+            const std::uint32_t pair = pairAt(reinterpret_cast<const char16_t*>(key.constData()));
+            firstPairOf[static_cast<size_t>(i)] = pair;
+            const unsigned h = pairHash(pair);
+            firstPairs[h >> 6] |= std::uint64_t(1) << (h & 63);
+        }
+    }
+    keysPrepared = true;
+}
+
+std::uint32_t RowCapture::slotsShowing(QStringView l)
+{
+    bool same = keysPrepared;
+    for (int i = 0; same && i <= lastCapturedChart; ++i) {
+        const QString& key = charts[static_cast<size_t>(i)].securityKey;
+        const QString& known = keys[static_cast<size_t>(i)];
+        same = key.isSharedWith(known) || key == known;
+    }
+    if (!same) prepareKeys();
+
+    std::uint32_t found = emptyKeys;
+    const auto* c = reinterpret_cast<const char16_t*>(l.data());
+    const qsizetype n = l.size();
+    for (int k = 0; k <= lastCapturedChart; ++k) {
+        const QString& key = keys[static_cast<size_t>(k)];
+        if (key.size() == 1 && l.contains(key)) found |= 1u << k;
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const std::uint32_t pair = pairAt(c + i);
+        const unsigned h = pairHash(pair);
+        if (!(firstPairs[h >> 6] >> (h & 63) & 1)) continue;
+        for (int k = 0; k <= lastCapturedChart; ++k) {
+            const QString& key = keys[static_cast<size_t>(k)];
+            if (found >> k & 1 || key.size() < 2 || firstPairOf[static_cast<size_t>(k)] != pair ||
+                key.size() > n - i)
+                continue;
+            if (QStringView(c + i, key.size()) == key) found |= 1u << k;
+        }
+    }
+    return found;
+}
+
 void RowCapture::updateCharts(const QString& l, bool withTitle)
 {
-    // An empty key occurs in every line: an unused slot follows them all, unseen. The
-    // texts are cut once for all the slots that take them.
+    // The texts are cut once for all the slots that take them.
+    const std::uint32_t showing = slotsShowing(l);
+    if (showing == 0) return;
     QString title;
     QString reference;
-    bool made = false;
+    if (withTitle) title = cut(l, line::titleText);
+    reference = referenceWithPoint(l);
     for (int i = 0; i <= lastCapturedChart; ++i) {
+        if (!(showing >> i & 1)) continue;
         ChartSlot& slot = charts[static_cast<size_t>(i)];
-        if (!slot.securityKey.isEmpty()) {
-            // Every row of every cycle is looked for every key: each key's search is
-            // prepared once.
-            QStringMatcher& m = keyMatchers[static_cast<size_t>(i)];
-            if (m.pattern() != slot.securityKey) m.setPattern(slot.securityKey);
-            if (m.indexIn(l) < 0) continue;
-        }
-        if (!made) {
-            if (withTitle) title = cut(l, line::titleText);
-            reference = referenceWithPoint(l);
-            made = true;
-        }
         if (withTitle) slot.titleText = title;
         slot.referencePrice = reference;
     }

@@ -6,9 +6,10 @@
 #include <platform/Clock.h>
 
 #include <QString>
-#include <QStringMatcher>
+#include <QStringView>
 
 #include <array>
+#include <cstdint>
 
 namespace quotes {
 
@@ -37,7 +38,19 @@ private:
 
     // The charts the capture keeps up: the ten windows and the main chart, not the pick slot.
     static constexpr int lastCapturedChart = mainChartSlot;
-    std::array<QStringMatcher, lastCapturedChart + 1> keyMatchers;
+
+    // Which of those charts' keys occur in a line, as bit i for slot i; an empty key occurs
+    // in every line. Every row of every cycle is looked for every key, so the keys are
+    // prepared once (again when one changes) and the line is read once for them all: each
+    // pair of neighbouring characters is looked up in a small table of the keys' first
+    // pairs, and only a key whose first pair is there is compared.
+    std::uint32_t slotsShowing(QStringView line);
+    void prepareKeys();
+    std::array<QString, lastCapturedChart + 1> keys;
+    std::uint32_t emptyKeys = 0;
+    std::array<std::uint64_t, 4> firstPairs{}; // a bit for each hash of a long key's first pair
+    std::array<std::uint32_t, lastCapturedChart + 1> firstPairOf{};
+    bool keysPrepared = false;
 
     CaptureState& state;
     ChartSlotTable& charts;

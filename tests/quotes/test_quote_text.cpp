@@ -1,5 +1,6 @@
 #include <quotes/MoverLists.h>
 #include <quotes/QuoteText.h>
+#include <quotes/RecordBuffer.h>
 
 #include <QTest>
 
@@ -118,6 +119,13 @@ private Q_SLOTS:
         QTest::newRow("short line: far probe beyond end")
             << QStringLiteral("12345678901234567890123456") << false << true;
         QTest::newRow("empty line") << QString() << false << true;
+        QTest::newRow("line ends inside a probe: digit")
+            << QStringLiteral("123456789012345678901234565") << false << true;
+        QTest::newRow("line ends inside a probe: letter fails")
+            << QStringLiteral("12345678901234567890123456x") << false << false;
+        QTest::newRow("blank then 3, across two listed pairs")
+            << withProbe(27, QStringLiteral(" 3")) << false << true;
+        QTest::newRow("last listed pair") << withProbe(27, QStringLiteral("- ")) << false << true;
         QTest::newRow("closing probe 33 fails")
             << withProbe(33, QStringLiteral(" 1"), true) << true << false;
         QTest::newRow("closing probes pass")
@@ -197,6 +205,59 @@ private Q_SLOTS:
                                         QStringLiteral("   +1,25") + QStringLiteral(" 10:15") +
                                         QStringLiteral("   ") + QStringLiteral("  2,290") + u' ' +
                                         QStringLiteral("  2,350"));
+    }
+
+    // The search of a key in a cycle's records answers as QString::contains ignoring case,
+    // for plain records, records beyond ASCII and keys beyond ASCII alike, and follows the
+    // records as they are added and cleared.
+    void recordSearchIgnoresCase_data()
+    {
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<QString>("key");
+        const QString two = QStringLiteral("ENEL             2,345  +1,25 10:31      2,300  2,400\r\n"
+                                           "Generali         19,99  -0,50 10:31     19,900 20,100\r\n");
+        QTest::newRow("same case") << two << QStringLiteral("ENEL            ");
+        QTest::newRow("other case") << two << QStringLiteral("generali        ");
+        QTest::newRow("mixed case") << two << QStringLiteral("gEnErAlI");
+        QTest::newRow("absent") << two << QStringLiteral("ENI             ");
+        QTest::newRow("across two records") << two << QStringLiteral("2,400\r\ngen");
+        QTest::newRow("longer than the text") << two << QString(200, u'e');
+        QTest::newRow("key longer than a small buffer") << two + two << (two + two).toUpper();
+        QTest::newRow("punctuation") << two << QStringLiteral("+1,25 10:31");
+        QTest::newRow("letters beyond ascii in the text")
+            << QStringLiteral("CITTÀ            1,000\r\n") << QStringLiteral("città");
+        QTest::newRow("ascii key, text beyond ascii")
+            << QStringLiteral("CITTÀ            1,000\r\n") << QStringLiteral("citt");
+        QTest::newRow("kelvin sign in the key")
+            << QStringLiteral("KRAFT\r\n") << QStringLiteral("\u212Araft");
+        QTest::newRow("kelvin sign in the text")
+            << QStringLiteral("\u212ARAFT\r\n") << QStringLiteral("kraft");
+        QTest::newRow("sharp s") << QStringLiteral("STRAßE\r\n") << QStringLiteral("straße");
+        QTest::newRow("empty key") << two << QString();
+        QTest::newRow("empty text") << QString() << QStringLiteral("ENEL");
+        QTest::newRow("at and before the brackets") << QStringLiteral("@[`{\r\n")
+                                                    << QStringLiteral("@[`{");
+        QTest::newRow("bracket is no letter") << QStringLiteral("[\r\n") << QStringLiteral("{");
+    }
+    void recordSearchIgnoresCase()
+    {
+        QFETCH(QString, records);
+        QFETCH(QString, key);
+        const bool expected = records.contains(key, Qt::CaseInsensitive);
+        RecordBuffer buffer(records);
+        QCOMPARE(buffer.containsIgnoringCase(key), expected);
+        // A second search uses what the first one prepared.
+        QCOMPARE(buffer.containsIgnoringCase(key), expected);
+
+        RecordBuffer grown;
+        QVERIFY(!grown.containsIgnoringCase(QStringLiteral("X")));
+        grown.append(QStringLiteral("unrelated"));
+        QVERIFY(!grown.containsIgnoringCase(QStringLiteral("X")));
+        grown.append(records);
+        QCOMPARE(grown.containsIgnoringCase(key),
+                 grown.text().contains(key, Qt::CaseInsensitive));
+        grown.clear();
+        QCOMPARE(grown.containsIgnoringCase(key), QString().contains(key, Qt::CaseInsensitive));
     }
 };
 

@@ -201,6 +201,60 @@ private Q_SLOTS:
         QCOMPARE(f.charts[0].referencePrice, QStringLiteral("  2.316"));
         QCOMPARE(records(f.state.tickBuffer.text(), 54), 1);
     }
+
+    // A chart follows every line its key occurs in, wherever in the line and whatever the
+    // other charts' keys, and a changed key is looked for from the next line on.
+    void chartKeysAnywhereInTheLine_data()
+    {
+        QTest::addColumn<QString>("key");
+        const QString l = priced();
+        QTest::newRow("name") << QStringLiteral("ENEL");
+        QTest::newRow("name field with its blanks") << cut(l, line::name);
+        QTest::newRow("absent name") << QStringLiteral("ENI ");
+        QTest::newRow("same first pair, then other") << QStringLiteral("ENEX");
+        QTest::newRow("prices") << QStringLiteral("2,345");
+        QTest::newRow("the line's last characters") << l.right(5);
+        QTest::newRow("one past the end") << l.right(4) + u'x';
+        QTest::newRow("the whole line") << l;
+        QTest::newRow("longer than the line") << l + u' ';
+        QTest::newRow("one character, present") << QStringLiteral(":");
+        QTest::newRow("one character, absent") << QStringLiteral("#");
+        QTest::newRow("two blanks") << QStringLiteral("  ");
+        QTest::newRow("other case") << QStringLiteral("enel");
+        QTest::newRow("beyond ascii") << QStringLiteral("ENEL\u00e0");
+    }
+    void chartKeysAnywhereInTheLine()
+    {
+        QFETCH(QString, key);
+        WalkFixture f;
+        const QString l = priced();
+        const bool in = l.contains(key);
+        // Every slot a different key, the tested one in slot 3 and again in the main chart.
+        const QStringList others = {QStringLiteral("A2A"), QStringLiteral("EN"),
+                                    QStringLiteral("ENELX"), QStringLiteral("E"),
+                                    QStringLiteral("LUX"), QStringLiteral("+1,25 "),
+                                    QStringLiteral("Z"), QStringLiteral("NEL "),
+                                    QStringLiteral("TIM"), QStringLiteral("10:15")};
+        for (int i = 0; i < mainChartSlot; ++i)
+            f.charts[static_cast<size_t>(i)].securityKey = others[i];
+        f.charts[3].securityKey = key;
+        f.charts[mainChartSlot].securityKey = key;
+        f.capture.CaptureRow(l);
+        for (int i = 0; i <= mainChartSlot; ++i) {
+            const QString& k = f.charts[static_cast<size_t>(i)].securityKey;
+            QCOMPARE(f.charts[static_cast<size_t>(i)].referencePrice.isEmpty(), !l.contains(k));
+        }
+        QCOMPARE(f.charts[3].titleText.isEmpty(), !in);
+
+        // A key changed between two lines, in place of one that matched.
+        f.charts[5].referencePrice.clear();
+        f.charts[5].securityKey = key;
+        f.charts[mainChartSlot].securityKey = QStringLiteral("nowhere");
+        f.charts[mainChartSlot].referencePrice.clear();
+        f.capture.CaptureRow(l);
+        QCOMPARE(f.charts[5].referencePrice.isEmpty(), !in);
+        QVERIFY(f.charts[mainChartSlot].referencePrice.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRowCapture)
