@@ -170,12 +170,22 @@ private Q_SLOTS:
                       day.window->widgetFor(QString::fromLatin1(name)));
         auto* grid = qobject_cast<QTableView*>(day.window->widgetFor(QStringLiteral("Grid1")));
         log.watch(QStringLiteral("Grid1"), grid->viewport());
-        // Under the message panel.
-        QVERIFY(day.window->widgetFor(QStringLiteral("Text5"))
-                    ->geometry()
-                    .intersects(QRect(grid->horizontalHeader()->mapTo(day.window.get(), QPoint()),
-                                      grid->horizontalHeader()->size())));
-        log.watch(QStringLiteral("Grid1 heading"), grid->horizontalHeader()->viewport());
+        // What lies under the message panel, but for the grid's rows (which the cycle writes).
+        QWidget* panel = day.window->widgetFor(QStringLiteral("Text5"));
+        const QRect panelPlace(panel->mapTo(day.window.get(), QPoint()), panel->size());
+        QStringList covered;
+        for (QWidget* w : day.window->findChildren<QWidget*>()) {
+            if (w == panel || panel->isAncestorOf(w) || w == grid->viewport() || !w->isVisible())
+                continue;
+            if (!QRect(w->mapTo(day.window.get(), QPoint()), w->size()).intersects(panelPlace))
+                continue;
+            const QString name = QStringLiteral("under the panel: %1 %2 %3")
+                                     .arg(w->metaObject()->className(), w->objectName())
+                                     .arg(covered.size());
+            covered << name;
+            log.watch(name, w);
+        }
+        QVERIFY(!covered.isEmpty());
         // A cycle runs inside one step of the clock: what it painted is what the window
         // painted from its start to the end of that step.
         int cycles = 0;
@@ -221,10 +231,12 @@ private Q_SLOTS:
             QCOMPARE(count(held, QStringLiteral("Command4")), heldPaints);
             // The cycle's notice on the panel shows only when the cycle runs long; at its end
             // the panel is hidden. Shown and hidden within a quick cycle, it leaves what it
-            // covers as it was: the grid's heading is not painted again.
+            // covers as it was: nothing there is painted again.
             QCOMPARE(count(all, QStringLiteral("Text5")), heldPaints);
             QCOMPARE(count(held, QStringLiteral("Text5")), heldPaints);
-            if (heldPaints == 0) QCOMPARE(count(all, QStringLiteral("Grid1 heading")), 0);
+            if (heldPaints == 0)
+                for (const QString& name : covered)
+                    QVERIFY2(count(all, name) == 0, qPrintable(name));
         }
         // The click waiting at the cycle's first yield was taken then.
         QCOMPARE(day.clicks, cycles);
