@@ -60,11 +60,16 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
 
     QObject::connect(&settings, &SettingsFile::chartWindowRead, &settings,
                      [this](int i, const QString& key) { charts.LabelChartWindow(i, key); });
-    // Messages shown while a cycle holds the window locked do not hold the cycle.
-    QObject::connect(&cycle, &ddelink::CaptureCycle::windowLocked, &cycle,
-                     [this] { messages.setWindowLocked(true); });
-    QObject::connect(&cycle, &ddelink::CaptureCycle::windowUnlocked, &cycle,
-                     [this] { messages.setWindowLocked(false); });
+    // Messages shown while a cycle holds the window locked do not hold the cycle; the window
+    // shows what the cycle changed once the toolbar is unlocked again.
+    QObject::connect(&cycle, &ddelink::CaptureCycle::windowLocked, &cycle, [this] {
+        messages.setWindowLocked(true);
+        controls.beginChanges();
+    });
+    QObject::connect(&cycle, &ddelink::CaptureCycle::windowUnlocked, &cycle, [this] {
+        messages.setWindowLocked(false);
+        controls.endChanges();
+    });
     // The capture cycle lies below the charts: they draw what it wrote.
     QObject::connect(&cycle, &ddelink::CaptureCycle::recordsToDraw, &cycle,
                      [this] { charts.RedrawAfterCycle(); });

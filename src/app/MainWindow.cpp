@@ -4,6 +4,7 @@
 #include <platform/widgets/CanvasWidget.h>
 #include <platform/widgets/HelpLine.h>
 #include <platform/widgets/PaintBatcher.h>
+#include <platform/widgets/PaintHold.h>
 #include <platform/widgets/ScreenScale.h>
 #include <platform/widgets/VisiblePlace.h>
 #include <views/PageWindow.h>
@@ -207,9 +208,41 @@ MainWindow::MainWindow(platform::ControlSet& c, quotes::QuoteGridModel& s, views
     });
     connect(&controls.Form1, &platform::Control::changed, this, [this] { applyForm(); });
     applyForm();
+
+    // A capture cycle changes the toolbar, the panel, the grid and the charts many times while
+    // it lets events run: the window shows them once, when the cycle is over.
+    connect(&controls, &platform::ControlSet::changesBegun, this, [this] {
+        paintHold->hold();
+        if (gridBatcher) gridBatcher->setSuspended(true);
+    });
+    connect(&controls, &platform::ControlSet::changesEnded, this, [this] {
+        if (gridBatcher) gridBatcher->setSuspended(false);
+        paintHold->release();
+    });
+    holdPaints(new platform::PaintHold(this));
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setClock(platform::Clock& clock)
+{
+    holdPaints(new platform::PaintHold(this, clock));
+}
+
+void MainWindow::holdPaints(platform::PaintHold* hold)
+{
+    if (paintHold) {
+        // What the old one held back is asked for again, and reaches the new one.
+        while (paintHold->holding())
+            paintHold->release();
+        delete paintHold;
+    }
+    paintHold = hold;
+    if (controls.changing()) {
+        paintHold->hold();
+        if (gridBatcher) gridBatcher->setSuspended(true);
+    }
+}
 
 QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* parent)
 {
@@ -294,7 +327,8 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
                 if (takeClick(*entriesByName.value(name)) && table.grid1Click)
                     table.grid1Click(index.row() + 1);
             });
-            (new platform::PaintBatcher(view->viewport(), view->model()))->setParent(view);
+            gridBatcher = new platform::PaintBatcher(view->viewport(), view->model());
+            gridBatcher->setParent(view);
             // Rows a cycle adds one by one reach the view together, at most every 50 ms.
             store.setRowBatching(true);
             auto* rowsShown = new platform::Coalescer(

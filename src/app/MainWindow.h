@@ -13,6 +13,12 @@ class QScreen;
 class QWindow;
 class QTableView;
 
+namespace platform {
+class Clock;
+class PaintBatcher;
+class PaintHold;
+} // namespace platform
+
 namespace views {
 class PortfolioGrid;
 }
@@ -37,6 +43,10 @@ public:
     QWidget* widgetFor(const QString& controlName) const;
     QTableView* grid1() const { return grid; }
     QTableView* grid2() const { return portfolioView; }
+
+    // The clock the window measures its repaints on while the program changes it in a run
+    // (the computer's when not set).
+    void setClock(platform::Clock& clock);
 
     // The font the fixed-pitch "Terminal" stands for on this machine.
     static QFont fixedFont(double pointSize, bool bold = false);
@@ -90,6 +100,7 @@ private:
     static bool takeClick(Entry& e);
     void pointer(const QString& name, const FormActions::PointerHandler& handler, QPoint at);
     QWidget* makePortfolioView(QWidget* parent);
+    void holdPaints(platform::PaintHold* hold);
     void applyPortfolioLook();
     void fitPortfolioColumns();
 
@@ -99,6 +110,8 @@ private:
     QTableView* grid = nullptr;
     views::PortfolioGrid* portfolioGrid = nullptr;
     QTableView* portfolioView = nullptr;
+    platform::PaintHold* paintHold = nullptr;
+    platform::PaintBatcher* gridBatcher = nullptr;
     QHash<QString, Entry*> entriesByName;
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;

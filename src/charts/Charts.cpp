@@ -7,6 +7,7 @@
 #include <platform/TextForms.h>
 #include <quotes/QuoteLine.h>
 
+#include <optional>
 #include <type_traits>
 
 namespace charts {
@@ -65,36 +66,50 @@ bool Charts::readSelection(QHash<QString, Kept<Reader>>& kept, const QString& ke
         k = &*at;
         k->used = ++useCount;
     }
-    const auto selection = source.select(file, query, k ? k->generation : 0, k ? k->settledEnd : 0);
-    if (!selection) {
+    // The lines go to a fresh reader when nothing is kept or the source keeps no places,
+    // else the settled ones to the kept reader and the rest to a copy of it.
+    struct Sink : platform::LineSink {
+        Sink(Kept<Reader>* keptReader, Make& makeReader) : k(keptReader), make(makeReader) {}
+        void begin(quint64 g) override
+        {
+            generation = g;
+            if (!k || g == 0) {
+                fresh.emplace(make());
+            } else if (k->generation != g) {
+                k->reader = make();
+                k->generation = g;
+            }
+        }
+        void take(const platform::LineRef& place, QStringView text, bool settled) override
+        {
+            if (fresh) {
+                fresh->read(place, text);
+            } else if (settled) {
+                k->reader.read(place, text);
+            } else {
+                if (!rest) rest.emplace(k->reader);
+                rest->read(place, text);
+            }
+        }
+        Kept<Reader>* k;
+        Make& make;
+        quint64 generation = 0;
+        std::optional<Reader> fresh;
+        std::optional<Reader> rest;
+    } sink(k, make);
+    const auto end = source.readSelected(file, query, k ? k->generation : 0,
+                                         k ? k->settledEnd : 0, sink);
+    if (!end) {
         if (k) kept.remove(keptKey);
         return false;
     }
-    const std::vector<platform::LineRef>& refs = selection->refs;
-    const QStringList& lines = selection->lines;
-    if (!k || selection->generation == 0) {
-        Reader reader = make();
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            reader.read(refs[static_cast<size_t>(i)], lines[i]);
-        use(reader, selection->generation);
+    if (sink.fresh) {
+        use(*sink.fresh, sink.generation);
         if (k) kept.remove(keptKey);
         return true;
     }
-    if (k->generation != selection->generation) {
-        k->reader = make();
-        k->generation = selection->generation;
-    }
-    for (qsizetype i = 0; i < selection->settled; ++i)
-        k->reader.read(refs[static_cast<size_t>(i)], lines[i]);
-    k->settledEnd = selection->settledEnd;
-    if (selection->settled >= lines.size()) {
-        use(k->reader, selection->generation);
-        return true;
-    }
-    Reader rest = k->reader;
-    for (qsizetype i = selection->settled; i < lines.size(); ++i)
-        rest.read(refs[static_cast<size_t>(i)], lines[i]);
-    use(rest, selection->generation);
+    k->settledEnd = end->settledEnd;
+    use(sink.rest ? *sink.rest : k->reader, sink.generation);
     return true;
 }
 

@@ -8,14 +8,32 @@
 
 #include <QVarLengthArray>
 
+#include <array>
+#include <cstring>
+
 namespace charts {
 
 namespace {
-// The date a date line carries: what follows its mark.
-QStringView dateOf(const QString& dateLine)
+
+// Latin-1 characters as a case-insensitive search compares them.
+const std::array<char16_t, 256>& latin1Folds()
 {
-    return dateLine.isEmpty() ? QStringView() : QStringView(dateLine).sliced(1);
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = QChar(c).toCaseFolded().unicode();
+        return t;
+    }();
+    return table;
 }
+
+// A text copied into a string that keeps its room from one copy to the next.
+void copyInto(QString& to, QStringView from)
+{
+    to.resize(from.size());
+    if (!from.isEmpty()) std::memcpy(to.data(), from.data(), sizeof(QChar) * from.size());
+}
+
 } // namespace
 
 HistoryReader::HistoryReader(QString k, QString start)
@@ -24,28 +42,36 @@ HistoryReader::HistoryReader(QString k, QString start)
 {
     s.scaleLow = 999999;
     s.scaleHigh = 0;
+    keyLatin1 = !key.isEmpty();
+    for (const QChar c : key) {
+        if (c.unicode() > 0xff) {
+            keyLatin1 = false;
+            break;
+        }
+        foldedKey.push_back(latin1Folds()[c.unicode()]);
+    }
 }
 
-void HistoryReader::read(const platform::LineRef&, const QString& line)
+void HistoryReader::read(const platform::LineRef&, QStringView line)
 {
     using namespace quotes::historyRecord;
     if (line.startsWith(dateMark)) {
-        // Kept as the line itself: most blocks of a long history give no record of the key.
-        dateLine = line;
-        if (fileFirstDate.isEmpty()) fileFirstDate = dateOf(line).toString();
+        copyInto(lastDate, line.sliced(1));
+        haveDate = true;
+        if (fileFirstDate.isEmpty()) fileFirstDate = lastDate;
     }
-    const QStringView lastDate = dateOf(dateLine);
     if (!started && (startDate == fileFirstDate || startDate == lastDate)) started = true;
     if (!started || !holdsKey(line)) return;
-    if (s.dateLines.empty() || dateOf(s.dateLines.back()) != lastDate)
-        s.dateLines.push_back(dateLine);
-    s.listed.push_back(HistorySeries::Listed{static_cast<int>(s.dateLines.size()) - 1,
+    if (s.dateStarts.empty() || s.date(static_cast<int>(s.dateStarts.size()) - 1) != lastDate) {
+        s.dateStarts.push_back(static_cast<int>(s.dateText.size()));
+        s.dateText += lastDate;
+    }
+    s.listed.push_back(HistorySeries::Listed{static_cast<int>(s.dateStarts.size()) - 1,
                                              PackShortText(quotes::cutView(line, listedPrice))});
-    if (s.recordsTaken == 0) s.firstDate = lastDate.toString();
+    if (s.recordsTaken == 0) s.firstDate = haveDate ? lastDate : QString();
     ++s.recordsTaken;
     // The price field, its decimal comma a point (the reading skips the blanks around it).
-    const QStringView field =
-        line.size() >= priceFirst ? QStringView(line).sliced(priceFirst - 1) : QStringView();
+    const QStringView field = line.size() >= priceFirst ? line.sliced(priceFirst - 1) : QStringView();
     QVarLengthArray<char16_t, 32> price(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
         const char16_t c = field[i].unicode();
@@ -58,18 +84,27 @@ void HistoryReader::read(const platform::LineRef&, const QString& line)
     if (value > s.scaleHigh) s.scaleHigh = value;
 }
 
-bool HistoryReader::holdsKey(const QString& line) const
+bool HistoryReader::holdsKey(QStringView line) const
 {
+    if (key.isEmpty()) return true;
     // Every line of a long history is looked at: a record mostly begins with the key (its
-    // name), else the key's search, prepared once, looks through the line.
-    return key.isEmpty() || line.startsWith(key, Qt::CaseInsensitive) ||
-           keyMatcher.indexIn(line) >= 0;
+    // name), compared here through a table; else the key's search, prepared once.
+    if (keyLatin1 && line.size() >= key.size()) {
+        const auto& folds = latin1Folds();
+        qsizetype i = 0;
+        for (; i < key.size(); ++i) {
+            const char16_t c = line[i].unicode();
+            if (c > 0xff || folds[c] != foldedKey[static_cast<size_t>(i)]) break;
+        }
+        if (i == key.size()) return true;
+    }
+    return keyMatcher.indexIn(line) >= 0;
 }
 
 HistorySeries HistoryReader::finish() const
 {
     HistorySeries out = s;
-    if (!dateLine.isEmpty()) out.lastDate = dateOf(dateLine).toString();
+    if (haveDate) out.lastDate = lastDate;
     if (!startDate.isEmpty()) out.firstDate = startDate;
     if (out.recordsTaken > 0) out.heading = historyListingHeading(key);
     return out;

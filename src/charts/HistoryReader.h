@@ -6,6 +6,8 @@
 
 #include <QStringMatcher>
 
+#include <vector>
+
 namespace charts {
 
 // Reads the date lines and the records of one security from the history file, one line after
@@ -14,17 +16,20 @@ class HistoryReader {
 public:
     HistoryReader(QString key = QString(), QString startDate = QString());
 
-    void read(const platform::LineRef& place, const QString& line);
+    void read(const platform::LineRef& place, QStringView line);
     HistorySeries finish() const;
 
 private:
-    bool holdsKey(const QString& line) const;
+    bool holdsKey(QStringView line) const;
 
     QString key;
     QString startDate;
     QStringMatcher keyMatcher;
+    bool keyLatin1 = false;
+    std::vector<char16_t> foldedKey; // the key as the comparison sees it, when Latin-1
     HistorySeries s;
-    QString dateLine; // the last date line read
+    QString lastDate; // of the last date line read
+    bool haveDate = false;
     QString fileFirstDate;
     bool started;
 };

@@ -23,10 +23,8 @@ QString HistorySeries::readoutLine(qsizetype k) const
 {
     if (k < 1 || k > static_cast<qsizetype>(listed.size())) return {};
     const Listed& l = listed[static_cast<size_t>(k - 1)];
-    const QString& dateLine = dateLines[static_cast<size_t>(l.date)];
     // Padded so the readout can count on one length per line.
-    return quotes::padRight(QStringLiteral(" ") +
-                                (dateLine.isEmpty() ? QString() : dateLine.sliced(1)) +
+    return quotes::padRight(QStringLiteral(" ") + date(l.date).toString() +
                                 QStringLiteral(" ") + UnpackShortText(l.price),
                             listingLineLength);
 }

@@ -17,15 +17,25 @@ struct HistorySeries {
     // The listing: its heading (empty: no listing at all), then one line per record taken,
     // made from the date of its block and its listed price, kept packed.
     QString heading;
-    std::vector<QString> dateLines; // the date lines (mark, date) of the blocks records came from
+    // The dates of the blocks that records were taken from, one after the other in one text.
+    QString dateText;
+    std::vector<int> dateStarts; // where each begins in it
     struct Listed {
-        int date; // in `dateLines`
+        int date; // in `dateStarts`
         quint64 price;
         bool operator==(const Listed&) const = default;
     };
     std::vector<Listed> listed;
 
     int pointCount() const { return static_cast<int>(prices.size()); }
+    // Date d (from 0) of the blocks records were taken from.
+    QStringView date(int d) const
+    {
+        const auto at = static_cast<size_t>(d);
+        const int end = at + 1 < dateStarts.size() ? dateStarts[at + 1]
+                                                   : static_cast<int>(dateText.size());
+        return QStringView(dateText).sliced(dateStarts[at], end - dateStarts[at]);
+    }
     // " Storico di " + key, the column heading, one line per record taken.
     QString listing() const;
     // The listing without its two heading lines: every line 19 characters and CR LF.

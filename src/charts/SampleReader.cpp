@@ -7,6 +7,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace charts {
 
 namespace {
@@ -47,7 +49,7 @@ QString unpackedTime(quint64 packed)
 
 } // namespace
 
-void SampleReader::read(const platform::LineRef& place, const QString& record)
+void SampleReader::read(const platform::LineRef& place, QStringView record)
 {
     namespace field = quotes::chartRecord;
     places.push_back(place);
@@ -74,10 +76,13 @@ void SampleReader::read(const platform::LineRef& place, const QString& record)
         s.sampleLows.push_back(lastLow);
         s.sampleHighs.push_back(lastHigh);
     }
-    // The title of the last priced record: mostly the one before, kept without a new copy.
+    // The title of the last priced record, copied into the room of the one before.
     const QStringView t = quotes::cutView(r, field::title);
-    if (!title || title->size() != t.size() + 2 || QStringView(*title).sliced(2) != t)
-        title = QStringLiteral("  ") + t.toString();
+    title.resize(t.size() + 2);
+    QChar* into = title.data();
+    into[0] = into[1] = u' ';
+    std::copy(t.begin(), t.end(), into + 2);
+    titled = true;
     lastTime = time;
     if (!(firstTime >> 56)) firstTime = time;
 }
@@ -95,7 +100,7 @@ void SampleReader::finish(quotes::ChartSlot& slot, SampleSeries& series) const
     series.sampleCount = static_cast<int>(s.samplePrices.size());
     series.firstSampleTime = unpackedTime(firstTime);
     series.lastSampleTime = unpackedTime(lastTime);
-    if (title) slot.titleText = *title;
+    if (titled) slot.titleText = title;
     slot.scaleLow = lastLow;
     slot.scaleHigh = lastHigh;
     // Pre-opening records, or none: the scale spans the prices seen.

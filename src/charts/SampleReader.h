@@ -13,7 +13,7 @@ class SampleReader {
 public:
     explicit SampleReader(int dataMode = 0) : mode(dataMode) {}
 
-    void read(const platform::LineRef& place, const QString& record);
+    void read(const platform::LineRef& place, QStringView record);
     // The series, the slot's scale and its title after the records read so far.
     void finish(quotes::ChartSlot& slot, SampleSeries& series) const;
     // lastSampleTime as it stood once record k (from 0) had been read.
@@ -29,7 +29,8 @@ private:
     double runningMin = 999999;
     double lastLow = 0;
     double lastHigh = 0;
-    std::optional<QString> title;
+    bool titled = false; // a priced record was read
+    QString title;
     quint64 firstTime = 0;            // packed: the first priced record's "hh:mm" that has one
     quint64 lastTime = 0;             // packed: the last priced record's
     std::vector<quint64> sampleTimes; // packed "hh:mm" of each sample

@@ -157,4 +157,15 @@ QList<Control*> ControlSet::lockedDuringCycle() const
             &self->Command16, &self->Command3,  &self->Command13, &self->Picture2};
 }
 
+void ControlSet::beginChanges()
+{
+    if (changeDepth++ == 0) Q_EMIT changesBegun();
+}
+
+void ControlSet::endChanges()
+{
+    if (changeDepth == 0) return;
+    if (--changeDepth == 0) Q_EMIT changesEnded();
+}
+
 } // namespace platform

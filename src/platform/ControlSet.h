@@ -84,9 +84,21 @@ public:
     // Disabled for the duration of a capture cycle.
     QList<Control*> lockedDuringCycle() const;
 
+    // A step that changes the controls over and over while it lets events run (a capture
+    // cycle) marks its run, so that the window can show its changes together when it ends.
+    // Runs may nest: the outermost one counts.
+    void beginChanges();
+    void endChanges();
+    bool changing() const { return changeDepth > 0; }
+
+Q_SIGNALS:
+    void changesBegun();
+    void changesEnded();
+
 private:
     QList<Control*> controls;
     int toolbarCount = 0;
+    int changeDepth = 0;
 };
 
 // RGB helper in the form the window's colours are given.

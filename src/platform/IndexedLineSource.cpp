@@ -451,6 +451,27 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
                                                        const LineQuery& query, quint64 generation,
                                                        qint64 from)
 {
+    struct Collect : LineSink {
+        LineSelection out;
+        void begin(quint64 g) override { out.generation = g; }
+        void take(const LineRef& place, QStringView text, bool settled) override
+        {
+            out.refs.push_back(place);
+            out.lines.append(text.toString());
+            if (settled) out.settled = out.lines.size();
+        }
+    } sink;
+    const auto end = readSelected(fileName, query, generation, from, sink);
+    if (!end) return std::nullopt;
+    sink.out.settledEnd = end->settledEnd;
+    return std::move(sink.out);
+}
+
+std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileName,
+                                                            const LineQuery& query,
+                                                            quint64 generation, qint64 from,
+                                                            LineSink& sink)
+{
     std::shared_ptr<FileIndex>& slot = files[fileName];
     if (!slot) slot = std::make_shared<FileIndex>();
     FileIndex& index = *slot;
@@ -538,21 +559,24 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
     }
     if (contributing > 1) sortByOffset(found);
 
-    LineSelection out;
-    out.generation = index.generation;
-    out.settledEnd = index.pending;
-    out.refs.reserve(found.size());
-    out.lines.reserve(static_cast<qsizetype>(found.size()));
+    sink.begin(index.generation);
+    // A line's text as the sink sees it, in one buffer for all of them.
+    std::u16string text;
+    const auto give = [&](qint64 offset, const char* bytes, qint64 length, bool settled) {
+        text.resize(static_cast<size_t>(length));
+        const auto* u = reinterpret_cast<const unsigned char*>(bytes);
+        for (qint64 k = 0; k < length; ++k)
+            text[static_cast<size_t>(k)] = u[k];
+        sink.take(LineRef{offset, length}, QStringView(text.data(), length), settled);
+    };
     QByteArray span;
     for (size_t i = 0; i < found.size();) {
         const Found& f = found[i];
         const QByteArrayView name = index.groups[static_cast<size_t>(f.group)].nameBytes();
         if (f.length <= name.size()) {
             // The whole line is its name.
-            if (!f.check || lineTaken(name.data(), f.length)) {
-                out.refs.push_back(LineRef{f.offset, f.length});
-                out.lines.append(QString::fromLatin1(name.data(), f.length));
-            }
+            if (!f.check || lineTaken(name.data(), f.length))
+                give(f.offset, name.data(), f.length, true);
             ++i;
             continue;
         }
@@ -571,13 +595,11 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
         }
         for (; i <= last; ++i) {
             const Found& e = found[i];
-            const char* text = span.constData() + (e.offset - f.offset);
-            if (e.check && !lineTaken(text, e.length)) continue;
-            out.refs.push_back(LineRef{e.offset, e.length});
-            out.lines.append(QString::fromLatin1(text, e.length));
+            const char* bytes = span.constData() + (e.offset - f.offset);
+            if (e.check && !lineTaken(bytes, e.length)) continue;
+            give(e.offset, bytes, e.length, true);
         }
     }
-    out.settled = out.lines.size();
 
     // The unfinished last line is read as it stands now, and looked at again next time.
     if (index.size > index.pending) {
@@ -588,12 +610,10 @@ std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
             return std::nullopt;
         }
         if (rest.endsWith('\r')) --length;
-        if (lineTaken(rest.constData(), length)) {
-            out.refs.push_back(LineRef{index.pending, length});
-            out.lines.append(QString::fromLatin1(rest.constData(), length));
-        }
+        if (lineTaken(rest.constData(), length))
+            give(index.pending, rest.constData(), length, false);
     }
-    return out;
+    return SelectionEnd{index.pending, index.generation};
 }
 
 std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName, quint64 generation,

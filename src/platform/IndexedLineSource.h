@@ -24,6 +24,9 @@ public:
 
     std::optional<LineSelection> select(const QString& fileName, const LineQuery& query,
                                         quint64 generation = 0, qint64 from = 0) override;
+    std::optional<SelectionEnd> readSelected(const QString& fileName, const LineQuery& query,
+                                             quint64 generation, qint64 from,
+                                             LineSink& sink) override;
     std::optional<QStringList> lineTexts(const QString& fileName, quint64 generation,
                                          const std::vector<LineRef>& refs) override;
 

@@ -40,9 +40,15 @@ bool PaintBatcher::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void PaintBatcher::setSuspended(bool on)
+{
+    suspended = on;
+    if (suspended && !target->updatesEnabled()) release();
+}
+
 void PaintBatcher::changed()
 {
-    if (!target->updatesEnabled()) return;
+    if (suspended || !target->updatesEnabled()) return;
     const double sinceMs = (clock.elapsed() - lastPaint) * 1000.0;
     if (sinceMs >= gapMs) return;
     target->setUpdatesEnabled(false);

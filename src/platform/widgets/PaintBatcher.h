@@ -23,6 +23,10 @@ public:
     // On the computer's clock.
     PaintBatcher(QWidget* target, QAbstractItemModel* model, int gapMs = 50);
 
+    // While the whole window's repaints are held (see PaintHold) the batcher stands aside, and
+    // what it held back is painted with the rest.
+    void setSuspended(bool suspended);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -36,6 +40,7 @@ private:
     ClockTimer* timer;
     int gapMs;
     double lastPaint;
+    bool suspended = false;
 };
 
 } // namespace platform

@@ -1,0 +1,230 @@
+#include <TeletextService.h>
+#include <TempFolder.h>
+#include <app/Kevro.h>
+#include <app/MainWindow.h>
+#include <platform/Events.h>
+
+#include <QAbstractScrollArea>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Counts the times some widgets are painted: while a capture cycle holds the window, and in
+// all. The window paints what changed in rounds, one for each repaint request it serves: a
+// widget painted in parts in one round (what a panel hidden over it uncovered, and the rest)
+// counts once.
+class PaintLog : public QObject {
+public:
+    PaintLog(const platform::ControlSet& c, QWidget* w) : controls(c), window(w)
+    {
+        window->installEventFilter(this);
+    }
+    void watch(const QString& name, QWidget* w)
+    {
+        names.insert({w, name});
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // Installed before the window's hold: it sees the requests the hold lets through.
+        if (watched == window) {
+            if (e->type() == QEvent::UpdateRequest) ++round;
+            return false;
+        }
+        if (e->type() != QEvent::Paint) return false;
+        const QString& name = names.at(watched);
+        if (lastRound[name] == round) return false;
+        lastRound[name] = round;
+        ++all[name];
+        if (controls.changing()) ++held[name];
+        return false;
+    }
+    void newCycle()
+    {
+        all.clear();
+        held.clear();
+    }
+    const platform::ControlSet& controls;
+    QWidget* window;
+    std::map<QObject*, QString> names;
+    std::map<QString, int> all;
+    std::map<QString, int> held;
+    std::map<QString, int> lastRound;
+    int round = 0;
+};
+
+// The program in its window with the decoder stand-in in-process, on a manual clock that
+// only moves between the steps of the test.
+struct PaintDay {
+    PaintDay() : clock(QDateTime(QDate(2024, 3, 13), QTime(10, 0)))
+    {
+        dialogs.setDefaultAnswer(platform::Dialogs::Yes);
+        teletext::TeletextOptions options;
+        options.date = clock.date();
+        options.clock = clock.time();
+        QString error;
+        service = teletext::TeletextService::create(options, clock, &error);
+        if (!service) {
+            failure = error;
+            return;
+        }
+        dde.registerServer(service->server());
+        kevro = std::make_unique<app::Kevro>(clock, dialogs, &dde, temp.dir.path());
+        kevro->messages.setShortestShow(1.0);
+        window = std::make_unique<app::MainWindow>(kevro->controls, kevro->store);
+        kevro->bindActions(actions);
+        // A label that stays enabled during a cycle; the click only says when it came.
+        actions.click.insert(QStringLiteral("Label2"), [this] {
+            ++clicks;
+            if (!kevro->state.captureIdle) ++clicksInCycle;
+            if (onClick) onClick();
+        });
+        window->setActions(actions);
+        kevro->program.LoadWindow();
+        window->show();
+    }
+
+    bool ready() const { return window != nullptr; }
+
+    void runFor(double seconds)
+    {
+        const double end = clock.elapsed() + seconds;
+        while (clock.elapsed() < end) {
+            clock.advance(0.25);
+            platform::yieldEvents();
+        }
+    }
+
+    // A press and release on a control, waiting for the next yield as the user's do.
+    void queueClick(const QString& name)
+    {
+        QWidget* w = window->widgetFor(name);
+        const QPointF at = w->rect().center();
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at,
+                                                       w->mapToGlobal(at), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                       w->mapToGlobal(at), Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+    }
+
+    TempFolder temp;
+    platform::ManualClock clock;
+    platform::ScriptedDialogs dialogs;
+    platform::InProcessDde dde;
+    std::unique_ptr<teletext::TeletextService> service;
+    std::unique_ptr<app::Kevro> kevro;
+    app::FormActions actions;
+    std::unique_ptr<app::MainWindow> window;
+    QString failure;
+    int clicks = 0;
+    int clicksInCycle = 0;
+    std::function<void()> onClick;
+};
+
+} // namespace
+
+// What the window paints while the link runs: a capture cycle changes the toolbar, the panel,
+// the grid and the charts many times over and lets events run after each change; the window
+// shows the end of the cycle, once.
+class TestWindowPaints : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aCyclePaintsTheWindowOnce_data()
+    {
+        QTest::addColumn<double>("walkSeconds"); // what the page walk takes on the clock
+        QTest::addColumn<int>("heldPaints");     // of each changed widget, before the end
+        QTest::newRow("quick cycle") << 0.0 << 0;
+        // A cycle that runs longer shows how far it got once the gap is over.
+        QTest::newRow("cycle longer than the gap") << 0.06 << 1;
+    }
+
+    void aCyclePaintsTheWindowOnce()
+    {
+        QFETCH(double, walkSeconds);
+        QFETCH(int, heldPaints);
+        PaintDay day;
+        QVERIFY2(day.ready(), qPrintable(day.failure));
+        app::Kevro& kevro = *day.kevro;
+        QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
+        QTRY_VERIFY(kevro.controls.Form1.caption().contains(QStringLiteral("Divezu")));
+        QTRY_VERIFY(!kevro.messages.isWaiting());
+        QTest::mouseClick(day.window->windowHandle(), Qt::LeftButton, {},
+                          day.window->widgetFor(QStringLiteral("Label3"))
+                              ->mapTo(day.window.get(), QPoint(5, 5)));
+        QVERIFY(kevro.state.linkActive);
+        day.runFor(1.0);
+
+        PaintLog log(kevro.controls, day.window.get());
+        // The window's hold on the test's clock; the log sees the repaints it lets through.
+        day.window->setClock(day.clock);
+        // A locked button, the panel, the help line, the main chart, the file length, the grid.
+        for (const char* name : {"Command4", "Text5", "Text4", "Picture2", "Label1"})
+            log.watch(QString::fromLatin1(name),
+                      day.window->widgetFor(QString::fromLatin1(name)));
+        log.watch(QStringLiteral("Grid1"),
+                  qobject_cast<QAbstractScrollArea*>(day.window->widgetFor(QStringLiteral("Grid1")))
+                      ->viewport());
+        // A cycle runs inside one step of the clock: what it painted is what the window
+        // painted from its start to the end of that step.
+        int cycles = 0;
+        bool inCycle = false;
+        std::vector<std::map<QString, int>> perCycle, heldPerCycle;
+        QObject::connect(&kevro.cycle, &ddelink::CaptureCycle::windowLocked, &log, [&] {
+            ++cycles;
+            inCycle = true;
+            log.newCycle();
+            day.queueClick(QStringLiteral("Label2"));
+        });
+        // The click is taken at the cycle's first yield; the walk's yields come after it.
+        day.onClick = [&] { day.clock.advance(walkSeconds); };
+        const double end = day.clock.elapsed() + 100.0;
+        while (day.clock.elapsed() < end) {
+            day.clock.advance(0.25);
+            platform::yieldEvents();
+            if (inCycle && kevro.state.captureIdle) {
+                inCycle = false;
+                perCycle.push_back(log.all);
+                heldPerCycle.push_back(log.held);
+            }
+        }
+        QVERIFY2(perCycle.size() >= 3, qPrintable(QString::number(perCycle.size())));
+
+        for (size_t c = 0; c < perCycle.size(); ++c) {
+            const auto& all = perCycle[c];
+            const auto& held = heldPerCycle[c];
+            const auto count = [](const std::map<QString, int>& m, const QString& name) {
+                const auto it = m.find(name);
+                return it == m.end() ? 0 : it->second;
+            };
+            for (const auto& [widget, name] : log.names) {
+                // Painted once when the cycle is over, and once more at most when it runs long.
+                QVERIFY2(count(all, name) <= 1 + heldPaints,
+                         qPrintable(QStringLiteral("%1: %2 paints").arg(name).arg(count(all, name))));
+                QVERIFY2(count(held, name) <= heldPaints,
+                         qPrintable(QStringLiteral("%1: %2 held").arg(name).arg(count(held, name))));
+            }
+            // The locked button went grey and back: it is painted at the end of the cycle, and
+            // in it when the cycle ran long.
+            QCOMPARE(count(all, QStringLiteral("Command4")), 1 + heldPaints);
+            QCOMPARE(count(held, QStringLiteral("Command4")), heldPaints);
+        }
+        // The click waiting at the cycle's first yield was taken then.
+        QCOMPARE(day.clicks, cycles);
+        QCOMPARE(day.clicksInCycle, cycles);
+        // What the screen shows is the window as it is.
+        QCOMPARE(day.window->screen()
+                     ->grabWindow(day.window->winId())
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32),
+                 day.window->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+};
+
+QTEST_MAIN(TestWindowPaints)
+#include "test_window_paints.moc"
