@@ -49,13 +49,12 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
 {
     if (values.empty()) return;
     const double step = f.spread / static_cast<double>(values.size());
-    double x = f.firstX;
-    c.CurrentX = x;
+    // The lines of a chart, and the charts of as many samples, go through the same places.
+    thread_local Canvas::Axis axis;
+    axis.build(f.firstX, step, values.size());
+    c.CurrentX = f.firstX;
     c.CurrentY = heightOf(f, values.front(), low, high);
-    c.LinesTo(values.size(), [&](size_t k) {
-        x += step;
-        return std::pair{x, heightOf(f, values[k], low, high)};
-    });
+    c.LinesAlong(axis, [&](size_t k) { return heightOf(f, values[k], low, high); });
 }
 
 QString trimmedPart(const QString& text, int first, int last)

@@ -83,6 +83,21 @@ QStringList Canvas::textLines() const
     return lines;
 }
 
+void Canvas::Axis::build(double from, double by, size_t count)
+{
+    if (from == start && by == step && count == x.size()) return;
+    start = from;
+    step = by;
+    x.resize(count);
+    ix.resize(count);
+    double at = from;
+    for (size_t k = 0; k < count; ++k) {
+        at += by;
+        x[k] = at;
+        ix[k] = roundedTwips(at);
+    }
+}
+
 size_t Canvas::startRun(int ix, int iy, size_t count)
 {
     // Drawn on from the end of the last run in its pen, with nothing drawn since: one run.

@@ -82,6 +82,44 @@ public:
         touch();
     }
 
+    // Places along the x axis, start + step, start + 2 steps and so on, each the one before
+    // plus the step, with their twips: for many lines through the same places.
+    class Axis {
+    public:
+        // Keeps what it holds when asked for the same places again.
+        void build(double start, double step, size_t count);
+        size_t size() const { return x.size(); }
+
+    private:
+        friend class Canvas;
+        double start = 0;
+        double step = 0;
+        std::vector<double> x;
+        std::vector<int> ix;
+    };
+    // Lines from the current position through (axis place k, y(k)) for every place in turn:
+    // the same as a LineTo to each point.
+    template <typename Y> void LinesAlong(const Axis& axis, Y y)
+    {
+        const size_t count = axis.size();
+        if (count == 0) return;
+        const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
+        const int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
+        const int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
+        const size_t start = startRun(ix, iy, count);
+        Vertex* out = vertexList.data() + start;
+        const int* xs = axis.ix.data();
+        double last = CurrentY;
+        for (size_t k = 0; k < count; ++k) {
+            last = y(k);
+            out[k] = Vertex{xs[k], roundedTwips(last)};
+        }
+        lastEnd = {axis.x.back(), last, out[count - 1].x, out[count - 1].y};
+        CurrentX = axis.x.back();
+        CurrentY = last;
+        touch();
+    }
+
     double CurrentX = 0;
     double CurrentY = 0;
     Rgb ForeColor = 0xff000000u;

@@ -614,6 +614,48 @@ private Q_SLOTS:
         QCOMPARE(allChanged.count(), oneChanged.count());
     }
 
+    // Lines through the places of an axis are the lines to each place, the place being the
+    // one before plus the step; an axis built again for other places holds those.
+    void linesAlongAnAxisAreLinesToItsPlaces_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("count");
+        QTest::newRow("thirds") << 200.0 << 2000.0 / 3 << 3;
+        QTest::newRow("halves") << 0.5 << 1.0 << 4;
+        QTest::newRow("negative, a quarter") << -10.5 << 0.25 << 9;
+        QTest::newRow("a long day") << 200.0 << 2000.0 / 1360 << 1360;
+    }
+    void linesAlongAnAxisAreLinesToItsPlaces()
+    {
+        QFETCH(double, start);
+        QFETCH(double, step);
+        QFETCH(int, count);
+        const auto y = [](size_t k) { return 880.5 - 0.5 * static_cast<double>(k); };
+        Canvas one, along;
+        one.CurrentX = along.CurrentX = start;
+        one.CurrentY = along.CurrentY = 7.5;
+        double x = start;
+        for (int k = 0; k < count; ++k) {
+            x += step;
+            one.LineTo(x, y(static_cast<size_t>(k)));
+        }
+        Canvas::Axis axis;
+        axis.build(start + 1, step, static_cast<size_t>(count));
+        axis.build(start, step, static_cast<size_t>(count));
+        along.LinesAlong(axis, y);
+        along.LineTo(3, 4);
+        one.LineTo(3, 4);
+        QCOMPARE(along.segments().size(), one.segments().size());
+        for (size_t i = 0; i < one.segments().size(); ++i) {
+            const Canvas::Segment& a = one.segments()[i];
+            const Canvas::Segment& b = along.segments()[i];
+            QCOMPARE((QList<qint64>{a.x1, a.y1, a.x2, a.y2, a.order}),
+                     (QList<qint64>{b.x1, b.y1, b.x2, b.y2, b.order}));
+        }
+        QCOMPARE(along.polylines().size(), size_t(1));
+    }
+
     // Lines drawn on from where the last one ended, in the same pen and with nothing drawn
     // between, are kept as one run; the segments read back are the lines one by one, in
     // order, also when more is drawn after they were read.

@@ -28,7 +28,11 @@ constexpr int probeFontSize = 1000;
 // they are drawn.
 class LinePen {
 public:
-    LinePen(QPainter& painter, double scale, double dpr) : p(painter), s(scale), ratio(dpr) {}
+    // `area`: the whole picture, logical pixels.
+    LinePen(QPainter& painter, double scale, double dpr, QRect area)
+        : p(painter), s(scale), ratio(dpr), whole(area)
+    {
+    }
     ~LinePen() { flush(); }
 
     // The joined segments from `from` through each of the `count` vertices after it.
@@ -51,7 +55,12 @@ public:
     {
         endRun();
         if (lines.empty()) return;
+        // Clipped to the picture's rectangle, which clips nothing, the painter sets the pixels
+        // of a line straight: the same pixels as through the spans it makes otherwise.
+        const bool ownClip = !p.hasClipping();
+        if (ownClip) p.setClipRect(whole);
         p.drawLines(lines.data(), static_cast<int>(lines.size()));
+        if (ownClip) p.setClipping(false);
         lines.clear();
     }
     // A text drawn between lines changes the painter's pen.
@@ -140,6 +149,7 @@ private:
     QPainter& p;
     double s;
     double ratio;
+    QRect whole;
     std::vector<Canvas::Vertex> points; // the run of joined segments, twips
     std::vector<QLineF> lines;          // what the pen draws
     Rgb color = 0;
@@ -352,7 +362,7 @@ void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment
     const std::vector<Canvas::Polyline>& lines = canvas.polylines();
     const Canvas::Vertex* vertices = canvas.vertices().data();
     p.setRenderHint(QPainter::Antialiasing, false);
-    LinePen linePen(p, scale, devicePixelRatioF());
+    LinePen linePen(p, scale, devicePixelRatioF(), rect());
     size_t t = firstText;
     size_t l = canvas.polylineOf(firstSegment);
     // Segments of the first polyline drawn before.
