@@ -1,9 +1,13 @@
 #include "IndexedLineSource.h"
 
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <latch>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -104,6 +108,63 @@ constexpr qint64 chunkSize = 256 * 1024;
 // Lines closer than this are read with one call, up to a span of this many bytes.
 constexpr qint64 readGap = 4096;
 constexpr qint64 spanLimit = 1024 * 1024;
+// The selected lines are read about this many bytes at a time.
+constexpr qint64 batchBytes = 1024 * 1024;
+// From this many calls on, the reads of a batch are shared among a few threads: a first
+// selection of a long day reads a line from every cycle, and each call costs the same little
+// whatever thread makes it.
+constexpr size_t sharedReads = 256;
+constexpr int readThreads = 4;
+
+// Bytes of the file to read with one call: lines `first` to `last` of a selection, put at `at`
+// of the batch's buffer; `at` -1: lines that are their names, nothing to read.
+struct Span {
+    size_t first;
+    size_t last;
+    qint64 start;
+    qint64 end;
+    qint64 at;
+};
+
+bool readSpans(int fd, const std::vector<Span>& spans, char* into, qint64& counted)
+{
+    std::vector<const Span*> reads;
+    reads.reserve(spans.size());
+    for (const Span& s : spans)
+        if (s.at >= 0) reads.push_back(&s);
+    const auto readPart = [&](size_t from, size_t to, qint64& bytes) {
+        for (size_t k = from; k < to; ++k) {
+            const Span& s = *reads[k];
+            if (!readAt(fd, s.start, s.end - s.start, into + s.at, bytes)) return false;
+        }
+        return true;
+    };
+    const int parts = reads.size() < sharedReads
+                          ? 1
+                          : std::clamp(QThread::idealThreadCount(), 1, readThreads);
+    if (parts == 1) return readPart(0, reads.size(), counted);
+    std::vector<qint64> bytes(static_cast<size_t>(parts), 0);
+    std::atomic<bool> failed = false;
+    std::latch done(parts - 1);
+    const auto part = [&](int p) {
+        const size_t from = reads.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
+        const size_t to = reads.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
+        if (!readPart(from, to, bytes[static_cast<size_t>(p)])) failed = true;
+    };
+    for (int p = 1; p < parts; ++p) {
+        const auto task = [&, p] {
+            part(p);
+            done.count_down();
+        };
+        // No thread free: the part is read here.
+        if (!QThreadPool::globalInstance()->tryStart(task)) task();
+    }
+    part(0);
+    done.wait();
+    for (const qint64 b : bytes)
+        counted += b;
+    return !failed;
+}
 
 struct NameKey {
     std::array<char, nameLength> bytes{};
@@ -544,6 +605,7 @@ std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileN
         bool check; // to be looked at: the key may lie past the name
     };
     std::vector<Found> found;
+    found.reserve(1024);
     int contributing = 0;
     for (size_t gi = 0; gi < index.groups.size(); ++gi) {
         const FileIndex::Group& g = index.groups[gi];
@@ -561,43 +623,52 @@ std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileN
 
     sink.begin(index.generation);
     // A line's text as the sink sees it, in one buffer for all of them.
-    std::u16string text;
+    std::u16string wide;
     const auto give = [&](qint64 offset, const char* bytes, qint64 length, bool settled) {
-        text.resize(static_cast<size_t>(length));
+        wide.resize(static_cast<size_t>(length));
         const auto* u = reinterpret_cast<const unsigned char*>(bytes);
         for (qint64 k = 0; k < length; ++k)
-            text[static_cast<size_t>(k)] = u[k];
-        sink.take(LineRef{offset, length}, QStringView(text.data(), length), settled);
+            wide[static_cast<size_t>(k)] = u[k];
+        sink.take(LineRef{offset, length}, QStringView(wide.data(), length), settled);
     };
-    QByteArray span;
+    // The lines are taken a batch at a time: first the batch's spans are read (lines close
+    // together make one span, read with one call), then its lines are handed over in order.
+    std::vector<Span> spans;
+    QByteArray batch;
     for (size_t i = 0; i < found.size();) {
-        const Found& f = found[i];
-        const QByteArrayView name = index.groups[static_cast<size_t>(f.group)].nameBytes();
-        if (f.length <= name.size()) {
-            // The whole line is its name.
-            if (!f.check || lineTaken(name.data(), f.length))
-                give(f.offset, name.data(), f.length, true);
-            ++i;
-            continue;
+        spans.clear();
+        qint64 bytes = 0;
+        for (; i < found.size() && bytes < batchBytes; ++i) {
+            const Found& f = found[i];
+            if (f.length <= index.groups[static_cast<size_t>(f.group)].name.length) {
+                // The whole line is its name: nothing to read.
+                spans.push_back(Span{i, i, f.offset, f.offset, -1});
+                continue;
+            }
+            size_t last = i;
+            qint64 end = f.offset + f.length;
+            while (last + 1 < found.size() && found[last + 1].offset - end < readGap &&
+                   found[last + 1].offset + found[last + 1].length - f.offset <= spanLimit) {
+                ++last;
+                end = std::max(end, found[last].offset + found[last].length);
+            }
+            spans.push_back(Span{i, last, f.offset, end, bytes});
+            bytes += end - f.offset;
+            i = last;
         }
-        // Lines close together are read with one call.
-        size_t last = i;
-        qint64 end = f.offset + f.length;
-        while (last + 1 < found.size() && found[last + 1].offset - end < readGap &&
-               found[last + 1].offset + found[last + 1].length - f.offset <= spanLimit) {
-            ++last;
-            end = std::max(end, found[last].offset + found[last].length);
-        }
-        span.resize(end - f.offset);
-        if (!readAt(fd, f.offset, end - f.offset, span.data(), index.bytesRead)) {
+        batch.resize(bytes);
+        if (!readSpans(fd, spans, batch.data(), index.bytesRead)) {
             index.reset();
             return std::nullopt;
         }
-        for (; i <= last; ++i) {
-            const Found& e = found[i];
-            const char* bytes = span.constData() + (e.offset - f.offset);
-            if (e.check && !lineTaken(bytes, e.length)) continue;
-            give(e.offset, bytes, e.length, true);
+        for (const Span& sp : spans) {
+            for (size_t k = sp.first; k <= sp.last; ++k) {
+                const Found& e = found[k];
+                const char* text = sp.at < 0 ? index.groups[static_cast<size_t>(e.group)].name.bytes.data()
+                                             : batch.constData() + sp.at + (e.offset - sp.start);
+                if (e.check && !lineTaken(text, e.length)) continue;
+                give(e.offset, text, e.length, true);
+            }
         }
     }
 

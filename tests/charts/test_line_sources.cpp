@@ -450,6 +450,58 @@ private Q_SLOTS:
 
     // A day of grid picks asks for more securities than are remembered; every answer stays
     // the rescan's, through appends, for the securities asked before and after.
+    // A name asked for the first time on a long day has a line in every cycle, each far from
+    // the next: many reads, made side by side and a batch at a time, give the rescan's lines
+    // in the rescan's order.
+    void farApartLinesGiveWhatTheRescanGives_data()
+    {
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<int>("securities");
+        QTest::addColumn<int>("lineLength");
+        QTest::addColumn<bool>("dates"); // a date line before each cycle, asked for by its mark
+        QTest::newRow("short lines, every cycle") << 700 << 120 << 40 << false;
+        QTest::newRow("long lines, more than a batch") << 700 << 3 << 2500 << false;
+        QTest::newRow("a date before every cycle") << 600 << 200 << 23 << true;
+        QTest::newRow("too few lines to share") << 40 << 120 << 40 << true;
+    }
+    void farApartLinesGiveWhatTheRescanGives()
+    {
+        QFETCH(int, cycles);
+        QFETCH(int, securities);
+        QFETCH(int, lineLength);
+        QFETCH(bool, dates);
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        platform::LiteralLineSource literal(t.folder);
+        const QString file = QStringLiteral("divezu.dax");
+        const auto name = [](int n) {
+            return QStringLiteral("TITOLO %1").arg(n, 3, 10, QLatin1Char('0'));
+        };
+        QString text;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            if (dates) text += QStringLiteral(">%1/03/2000\r\n").arg(cycle % 28 + 1, 2, 10, QChar(u'0'));
+            for (int n = 0; n < securities; ++n)
+                text += quotes::padRight(quotes::padRight(name(n), 16) +
+                                             QStringLiteral(" %1,%2").arg(cycle).arg(n),
+                                         lineLength) +
+                        quotes::lineBreak;
+        }
+        QVERIFY(t.folder.append(file, text));
+        for (const platform::LineQuery& q :
+             {platform::LineQuery{name(1), dates ? QChar(u'>') : QChar()},
+              platform::LineQuery{name(securities - 1).toLower(), {}},
+              platform::LineQuery{QStringLiteral(",1"), {}}}) {
+            const auto a = literal.select(file, q);
+            const auto b = indexed.select(file, q);
+            QVERIFY(a && b);
+            QCOMPARE(b->lines.size(), a->lines.size());
+            QCOMPARE(b->lines, a->lines);
+            QVERIFY(b->refs == a->refs);
+            QCOMPARE(b->settled, b->lines.size());
+        }
+        QCOMPARE(indexed.rebuildCount(file), 1);
+    }
+
     void manyQueriesGiveWhatTheRescanGives()
     {
         TempFolder t;
