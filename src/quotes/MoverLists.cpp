@@ -15,14 +15,21 @@ void MoverLists::clear()
 
 QString MoverLists::entryFor(const QString& l)
 {
-    QString entry;
-    entry.reserve(line::changePct.width() + 2 + line::name.width() + 2 + line::lastPrice.width() +
-                  line::quoteTime.width());
-    auto f = [&](Field fld) { appendPadded(entry, cutView(l, fld), fld.width()); };
+    constexpr int length = line::changePct.width() + 2 + line::name.width() + 2 +
+                           line::lastPrice.width() + line::quoteTime.width();
+    QString entry(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(entry.data());
+    auto f = [&](Field fld) {
+        const QStringView part = cutView(l, fld);
+        out = std::copy(part.utf16(), part.utf16() + part.size(), out);
+        out = std::fill_n(out, fld.width() - part.size(), u' ');
+    };
     f(line::changePct);
-    entry.append(QLatin1String("% "));
+    *out++ = u'%';
+    *out++ = u' ';
     f(line::name);
-    entry.append(QLatin1String("  "));
+    *out++ = u' ';
+    *out++ = u' ';
     f(line::lastPrice);
     f(line::quoteTime);
     return entry;

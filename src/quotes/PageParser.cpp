@@ -48,31 +48,53 @@ bool blankEntry(QStringView entry)
 constexpr int spareRows = 3;
 } // namespace
 
+namespace {
+// Writes a part of the page made printable; returns the end.
+char16_t* writePrintable(char16_t* out, QStringView part)
+{
+    for (QChar c : part)
+        *out++ = isControl(c) ? u' ' : c.unicode();
+    return out;
+}
+} // namespace
+
 QString BuildCandidate(QStringView e)
 {
     auto rowTwo = [&](Field f) {
         return cutView(e, entry::secondRow + f.first, entry::secondRow + f.last);
     };
-    // One buffer, made printable at the end; the first name part is trimmed as if it were
-    // printable already, so control characters at its ends count as blanks.
-    QString line;
-    line.reserve(line::length);
-    line.append(u' ');
+    // The first name part is trimmed as if it were printable already, so control characters
+    // at its ends count as blanks.
     QStringView part1 = cutView(e, entry::namePart1);
     while (!part1.isEmpty() && (part1.front() == u' ' || isControl(part1.front())))
         part1 = part1.mid(1);
     while (!part1.isEmpty() && (part1.back() == u' ' || isControl(part1.back())))
         part1.chop(1);
-    line.append(part1);
-    // A name split by a hyphen is joined without a blank.
-    if (line.endsWith(u'-'))
-        line.truncate(line.indexOf(u'-'));
-    else if (line.size() < entry::namePart1Width)
-        line.append(u' ');
-    appendPadded(line, rowTwo(entry::namePart2), line::name.last - static_cast<int>(line.size()));
-    line.append(cutView(e, entry::rowOneRest));
-    line.append(rowTwo(entry::rowTwoRest));
-    makePrintable(line);
+    const QStringView part2 = rowTwo(entry::namePart2);
+    const QStringView rest1 = cutView(e, entry::rowOneRest);
+    const QStringView rest2 = rowTwo(entry::rowTwoRest);
+
+    // One buffer of the longest the line can be, written once and cut to what it got.
+    QString line(1 + part1.size() + 1 + std::max<qsizetype>(part2.size(), line::name.last) +
+                     rest1.size() + rest2.size(),
+                 Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(line.data());
+    char16_t* out = start;
+    *out++ = u' ';
+    if (!part1.isEmpty() && part1.back() == u'-') {
+        // A name split by a hyphen is joined without a blank.
+        out = writePrintable(out, part1.first(part1.indexOf(u'-')));
+    } else {
+        out = writePrintable(out, part1);
+        if (out - start < entry::namePart1Width) *out++ = u' ';
+    }
+    const qsizetype width = line::name.last - (out - start);
+    out = writePrintable(out, part2);
+    for (qsizetype n = width - part2.size(); n > 0; --n)
+        *out++ = u' ';
+    out = writePrintable(out, rest1);
+    out = writePrintable(out, rest2);
+    line.truncate(out - start);
     return line;
 }
 

@@ -167,19 +167,36 @@ void appendField(QString& out, QStringView l, Field f)
 }
 } // namespace
 
+namespace {
+// Writes a cut made printable and padded to the field's width; returns the end.
+char16_t* writeField(char16_t* out, QStringView l, Field f)
+{
+    const QStringView part = cutView(l, f);
+    for (QChar c : part)
+        *out++ = isControl(c) ? u' ' : c.unicode();
+    for (qsizetype n = f.width() - part.size(); n > 0; --n)
+        *out++ = u' ';
+    return out;
+}
+} // namespace
+
+void WriteTickRecord(QStringView l, char16_t* out)
+{
+    out = writeField(out, l, line::name);
+    out = writeField(out, l, line::tickLastPrice);
+    out = writeField(out, l, line::changePct);
+    out = writeField(out, l, line::quoteTime);
+    for (int i = 0; i < tick::gap.width(); ++i)
+        *out++ = u' ';
+    out = writeField(out, l, line::lowPrice);
+    *out++ = u' ';
+    writeField(out, l, line::highPrice);
+}
+
 QString MakeTickRecord(QStringView l)
 {
-    QString record;
-    record.reserve(tick::length);
-    appendField(record, l, line::name);
-    appendField(record, l, line::tickLastPrice);
-    appendField(record, l, line::changePct);
-    appendField(record, l, line::quoteTime);
-    record.append(QLatin1String("   "));
-    appendField(record, l, line::lowPrice);
-    record.append(u' ');
-    appendField(record, l, line::highPrice);
-    makePrintable(record);
+    QString record(tick::length, Qt::Uninitialized);
+    WriteTickRecord(l, reinterpret_cast<char16_t*>(record.data()));
     return record;
 }
 

@@ -31,6 +31,8 @@ bool IsBlankLine(QStringView line);
 
 // Records (without their CR LF).
 QString MakeTickRecord(QStringView line);
+// The same written into `out`, which takes exactly tick::length characters.
+void WriteTickRecord(QStringView line, char16_t* out);
 QString MakePreOpeningRecord(QStringView line, const QTime& clock);
 // The gain as the price field of a portfolio-total record holds it: a plain number with a
 // decimal point, two decimals while they fit in six characters, then one, then none; a gain

@@ -1,5 +1,8 @@
 #include "RecordBuffer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quotes {
 
 namespace {
@@ -12,8 +15,82 @@ RecordBuffer::RecordBuffer(const QString& text) : buffer(text)
     while (start < text.size()) {
         qsizetype end = text.indexOf(recordEnd, start);
         if (end < 0) end = text.size();
-        records.insert(text.mid(start, end - start));
+        const QStringView record = QStringView(text).mid(start, end - start);
+        const std::uint64_t hash = hashOf(record);
+        if (!contains(record, hash)) insert(start, record.size(), hash);
         start = end + recordEnd.size();
+    }
+}
+
+std::uint64_t RecordBuffer::hashOf(QStringView record)
+{
+    // Eight bytes at a time, each word mixed in by a multiplication, then the whole mixed
+    // once more so that the upper and the lower half both depend on every character.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+    size_t left = static_cast<size_t>(record.size()) * sizeof(char16_t);
+    std::uint64_t h = 0x243F6A8885A308D3ull ^ left;
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    for (; left >= 8; left -= 8, bytes += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 32;
+    }
+    if (left > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes, left);
+        h = (h ^ w) * k;
+        h ^= h >> 32;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+bool RecordBuffer::contains(QStringView record, std::uint64_t hash) const
+{
+    if (table.empty()) return false;
+    const size_t mask = table.size() - 1;
+    const std::uint64_t upper = hash >> 32;
+    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = table[i];
+        if (slot == 0) return false;
+        if (slot >> 32 != upper) continue;
+        const Record& r = records[static_cast<size_t>((slot & 0xFFFFFFFFu) - 1)];
+        if (r.hash == hash && recordAt(r) == record) return true;
+    }
+}
+
+void RecordBuffer::insert(qsizetype at, qsizetype length, std::uint64_t hash)
+{
+    records.push_back({at, length, hash});
+    if (table.size() < 2 * records.size()) {
+        grow();
+        return;
+    }
+    const size_t mask = table.size() - 1;
+    size_t i = static_cast<size_t>(hash) & mask;
+    while (table[i] != 0)
+        i = (i + 1) & mask;
+    table[i] = (hash >> 32) << 32 | static_cast<std::uint64_t>(records.size());
+}
+
+void RecordBuffer::grow()
+{
+    size_t size = table.empty() ? 64 : table.size();
+    while (size < 2 * records.size())
+        size *= 2;
+    table.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t n = 0; n < records.size(); ++n) {
+        const std::uint64_t hash = records[n].hash;
+        size_t i = static_cast<size_t>(hash) & mask;
+        while (table[i] != 0)
+            i = (i + 1) & mask;
+        table[i] = (hash >> 32) << 32 | static_cast<std::uint64_t>(n + 1);
     }
 }
 
@@ -61,12 +138,13 @@ bool RecordBuffer::containsIgnoringCase(QStringView key) const
     return QByteArrayView(folded).contains(QByteArrayView(k, key.size()));
 }
 
-void RecordBuffer::append(const QString& record)
+void RecordBuffer::append(QStringView record, std::uint64_t hash)
 {
     foldedMade = false;
+    const qsizetype at = buffer.size();
     buffer += record;
     buffer += recordEnd;
-    records.insert(record);
+    if (!contains(record, hash)) insert(at, record.size(), hash);
 }
 
 void RecordBuffer::clear()
@@ -74,6 +152,8 @@ void RecordBuffer::clear()
     foldedMade = false;
     buffer.clear();
     records.clear();
+    // The table keeps its size: the next cycle holds as many records.
+    std::fill(table.begin(), table.end(), 0);
 }
 
 } // namespace quotes

@@ -144,13 +144,21 @@ void RowCapture::CaptureRow(const QString& l, const QTime& time, const QString& 
         return;
     }
     if (!IsPricedLine(l)) return;
-    const QString record = MakeTickRecord(l);
+    // The record is made in place and copied only into the buffer that takes it.
+    char16_t text[tick::length];
+    WriteTickRecord(l, text);
+    const QStringView record(text, tick::length);
     updateCharts(l, true);
     updatePortfolio(l);
     updateLinkedLines(l);
-    if (!state.previousTickBuffer.contains(record) && !state.tickBuffer.contains(record) &&
-        state.lastTickRecords.value(cut(record, tick::name)) != record)
-        state.tickBuffer.append(record);
+    const std::uint64_t hash = RecordBuffer::hashOf(record);
+    if (state.previousTickBuffer.contains(record, hash) || state.tickBuffer.contains(record, hash))
+        return;
+    // The name is looked up where it stands in the record, without a copy.
+    const auto last = state.lastTickRecords.constFind(
+        QString::fromRawData(reinterpret_cast<const QChar*>(text), tick::name.width()));
+    if (last == state.lastTickRecords.cend() || *last != record)
+        state.tickBuffer.append(record, hash);
 }
 
 } // namespace quotes

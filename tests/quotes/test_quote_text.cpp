@@ -259,6 +259,64 @@ private Q_SLOTS:
         grown.clear();
         QCOMPARE(grown.containsIgnoringCase(key), QString().contains(key, Qt::CaseInsensitive));
     }
+
+    // The records a buffer knows are exactly those in its text, however many, however
+    // alike, through growth, clearing and copying.
+    void recordBufferKnowsItsRecords_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("a cycle's worth") << 345;
+        QTest::newRow("many more") << 5000;
+    }
+    void recordBufferKnowsItsRecords()
+    {
+        QFETCH(int, count);
+        // Records that differ in one character only, and empty records among them.
+        auto record = [](int i) {
+            if (i % 97 == 5) return QString();
+            return QStringLiteral("TITOLO %1        2,345  +1,25 10:31      2,300  2,400")
+                .arg(i, 5, 10, QChar(u'0'));
+        };
+        RecordBuffer buffer;
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            buffer.append(record(i));
+            // The same record again: the text takes it twice, the records once.
+            if (i % 10 == 0) buffer.append(record(i));
+            text += record(i) + QStringLiteral("\r\n");
+            if (i % 10 == 0) text += record(i) + QStringLiteral("\r\n");
+        }
+        QCOMPARE(buffer.text(), text);
+        const RecordBuffer fromText(text);
+        const RecordBuffer copy = buffer;
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(buffer.contains(record(i)));
+            QVERIFY(fromText.contains(record(i)));
+            QVERIFY(copy.contains(record(i)));
+        }
+        for (const QString& other :
+             {record(count), record(count + 1), QStringLiteral("TITOLO"), record(0) + u' '}) {
+            QVERIFY(!buffer.contains(other));
+            QVERIFY(!fromText.contains(other));
+        }
+        QCOMPARE(buffer.contains(QString()), count > 5);
+        QVERIFY(!buffer.contains(record(0).left(10)));
+        buffer.clear();
+        QVERIFY(buffer.isEmpty());
+        QVERIFY(!buffer.contains(record(1)));
+        // The copy keeps what the buffer had.
+        QVERIFY(count < 2 || copy.contains(record(1)));
+        buffer.append(record(1));
+        QVERIFY(buffer.contains(record(1)));
+        QVERIFY(!buffer.contains(record(2)));
+        // A text whose last record has no line end.
+        const RecordBuffer unended(QStringLiteral("A\r\nB"));
+        QVERIFY(unended.contains(QStringLiteral("A")));
+        QVERIFY(unended.contains(QStringLiteral("B")));
+        QVERIFY(!unended.contains(QStringLiteral("B\r\n")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuoteText)
