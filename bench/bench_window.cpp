@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -583,6 +584,10 @@ void WindowCycle(benchmark::State& state)
     const QString shots = qEnvironmentVariable("KEVRO_BENCH_SHOTS");
     if (!shots.isEmpty() && state.range(0) == dayCycles) {
         QDir().mkpath(shots);
+        // What the screen shows right after the last cycle, as the window painted it.
+        run.window->screen()
+            ->grabWindow(run.window->winId())
+            .save(QDir(shots).filePath(QStringLiteral("screen.png")));
         // The grid's paints are held back while it changes: let the last one through.
         QTest::qWait(200);
         settle();

@@ -231,6 +231,7 @@ void MainWindow::setClock(platform::Clock& clock)
 
 void MainWindow::holdPaints(platform::PaintHold* hold)
 {
+    connect(hold, &platform::PaintHold::aboutToShow, this, [this] { applyPending(); });
     if (paintHold) {
         // What the old one held back is asked for again, and reaches the new one.
         while (paintHold->holding())
@@ -401,7 +402,7 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         part->installEventFilter(this);
         entriesByObject.insert(part, e);
     }
-    connect(&control, &platform::Control::changed, w, [this, e] { apply(*e); });
+    connect(&control, &platform::Control::changed, w, [this, e] { changed(*e); });
     connect(&control, &platform::Control::raiseRequested, w, [w] { w->raise(); });
     applyFonts(*e);
     apply(*e);
@@ -488,6 +489,42 @@ void MainWindow::apply(Entry& e)
         }
     }
     w->setVisible(c.isVisible());
+}
+
+void MainWindow::changed(Entry& e)
+{
+    // The text windows and the text box keep a caret and a selection that the user moves:
+    // their text follows at once.
+    const bool deferrable = e.kind != Kind::TextWindow && e.kind != Kind::List &&
+                            e.kind != Kind::LineEdit;
+    if (!deferrable || !paintHold || !paintHold->holding()) {
+        apply(e);
+        return;
+    }
+    // A disabled button takes no click, a hidden control none either. The message panel only
+    // shows: shown and hidden again within the hold, it costs no repaint of what it covers.
+    QWidget* w = e.widget;
+    w->setGeometry(placeOf(e));
+    w->setEnabled(e.control->isEnabled());
+    if (e.kind != Kind::Panel) w->setVisible(e.control->isVisible());
+    if (!e.lookPending) {
+        e.lookPending = true;
+        pendingLooks.push_back(&e);
+    }
+}
+
+void MainWindow::applyPending()
+{
+    const std::vector<Entry*> due = std::move(pendingLooks);
+    pendingLooks.clear();
+    for (Entry* e : due) {
+        e->lookPending = false;
+        const bool wasHidden = e->widget->isHidden();
+        apply(*e);
+        // A widget shown asks for its paint through the event queue, which comes after the
+        // paint that is about to run: it is painted with it.
+        if (wasHidden && e->widget->isVisible()) e->widget->update();
+    }
 }
 
 void MainWindow::applyFonts(Entry& e)

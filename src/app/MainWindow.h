@@ -72,10 +72,15 @@ private:
         bool afterDoubleClick = false; // the button is down for the second time
         bool swallowClick = false;     // the view's next click belongs to a double click
         bool shownElsewhere = false;   // its own place cannot be seen: shown inside the window
+        bool lookPending = false;      // changed while the repaints are held
     };
 
     QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);
     void apply(Entry& e);
+    // A control changed: applied at once, or while the repaints are held, what the mouse and
+    // the keys reach at once and the rest (texts, colours, the panel) before the next paint.
+    void changed(Entry& e);
+    void applyPending();
     // The entry's fonts at the window's font zoom.
     void applyFonts(Entry& e);
     void applyForm();
@@ -112,6 +117,7 @@ private:
     QTableView* portfolioView = nullptr;
     platform::PaintHold* paintHold = nullptr;
     platform::PaintBatcher* gridBatcher = nullptr;
+    std::vector<Entry*> pendingLooks;
     QHash<QString, Entry*> entriesByName;
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;

@@ -4,7 +4,8 @@
 #include <app/MainWindow.h>
 #include <platform/Events.h>
 
-#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 #include <functional>
@@ -167,9 +168,24 @@ private Q_SLOTS:
         for (const char* name : {"Command4", "Text5", "Text4", "Picture2", "Label1"})
             log.watch(QString::fromLatin1(name),
                       day.window->widgetFor(QString::fromLatin1(name)));
-        log.watch(QStringLiteral("Grid1"),
-                  qobject_cast<QAbstractScrollArea*>(day.window->widgetFor(QStringLiteral("Grid1")))
-                      ->viewport());
+        auto* grid = qobject_cast<QTableView*>(day.window->widgetFor(QStringLiteral("Grid1")));
+        log.watch(QStringLiteral("Grid1"), grid->viewport());
+        // What lies under the message panel, but for the grid's rows (which the cycle writes).
+        QWidget* panel = day.window->widgetFor(QStringLiteral("Text5"));
+        const QRect panelPlace(panel->mapTo(day.window.get(), QPoint()), panel->size());
+        QStringList covered;
+        for (QWidget* w : day.window->findChildren<QWidget*>()) {
+            if (w == panel || panel->isAncestorOf(w) || w == grid->viewport() || !w->isVisible())
+                continue;
+            if (!QRect(w->mapTo(day.window.get(), QPoint()), w->size()).intersects(panelPlace))
+                continue;
+            const QString name = QStringLiteral("under the panel: %1 %2 %3")
+                                     .arg(w->metaObject()->className(), w->objectName())
+                                     .arg(covered.size());
+            covered << name;
+            log.watch(name, w);
+        }
+        QVERIFY(!covered.isEmpty());
         // A cycle runs inside one step of the clock: what it painted is what the window
         // painted from its start to the end of that step.
         int cycles = 0;
@@ -213,6 +229,14 @@ private Q_SLOTS:
             // in it when the cycle ran long.
             QCOMPARE(count(all, QStringLiteral("Command4")), 1 + heldPaints);
             QCOMPARE(count(held, QStringLiteral("Command4")), heldPaints);
+            // The cycle's notice on the panel shows only when the cycle runs long; at its end
+            // the panel is hidden. Shown and hidden within a quick cycle, it leaves what it
+            // covers as it was: nothing there is painted again.
+            QCOMPARE(count(all, QStringLiteral("Text5")), heldPaints);
+            QCOMPARE(count(held, QStringLiteral("Text5")), heldPaints);
+            if (heldPaints == 0)
+                for (const QString& name : covered)
+                    QVERIFY2(count(all, name) == 0, qPrintable(name));
         }
         // The click waiting at the cycle's first yield was taken then.
         QCOMPARE(day.clicks, cycles);

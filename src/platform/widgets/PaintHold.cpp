@@ -41,6 +41,7 @@ void PaintHold::release()
 {
     if (depth == 0 || --depth > 0) return;
     timer->setInterval(0);
+    Q_EMIT aboutToShow();
     if (waiting) {
         waiting = false;
         requestPaint();
@@ -62,6 +63,8 @@ bool PaintHold::eventFilter(QObject* watched, QEvent* event)
         shownAt = clock.realElapsed();
         waiting = false;
         timer->setInterval(0);
+        // Changes made now are painted with the rest of this request.
+        Q_EMIT aboutToShow();
         return false;
     }
     if (!waiting) {

@@ -33,6 +33,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+Q_SIGNALS:
+    // The window is about to paint what a hold kept back (a repaint let through, or the
+    // release): what the window has put off until its next paint is due now.
+    void aboutToShow();
+
 private:
     void start();
     void gapOver();
