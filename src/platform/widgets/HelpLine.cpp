@@ -128,11 +128,14 @@ void HelpLine::fit()
     const int room = inside.width() - 2 * 2 - 1;
     QFont f = base;
     const double step = 0.25;
-    while (QFontMetrics(f).horizontalAdvance(text()) > room &&
-           f.pointSizeF() - step >= smallestPointSize)
+    // The text is measured once in each size tried.
+    int width = QFontMetrics(f).horizontalAdvance(text());
+    while (width > room && f.pointSizeF() - step >= smallestPointSize) {
         f.setPointSizeF(f.pointSizeF() - step);
+        width = QFontMetrics(f).horizontalAdvance(text());
+    }
     if (font() != f) setFont(f);
-    const bool fits = QFontMetrics(f).horizontalAdvance(text()) <= room;
+    const bool fits = width <= room;
     setAlignment(fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     setCursorPosition(0);
 }
