@@ -453,6 +453,9 @@ struct RunningProgram {
         kevro = std::make_unique<app::Kevro>(clock, dialogs, &dde, dir.path());
         window = std::make_unique<app::MainWindow>(kevro->controls, kevro->store,
                                                    kevro->portfolioView.Grid2);
+        // The window's paint gap on the program's clock: a cycle slowed down by a profiler
+        // paints as often as one at full speed, once.
+        window->setClock(clock);
         kevro->bindActions(actions);
         actions.firstActivation = {};
         window->setActions(actions);
