@@ -72,16 +72,33 @@ void MoverLists::offer(const QString& l)
         insertSorted(fallsList, entryFor(l));
 }
 
+namespace {
+// The report of one list: its title, the columns line and the entries from the last to the
+// first, each line ended by CR LF, made in one buffer.
+void buildReport(QString& out, QLatin1String title, const QStringList& entries)
+{
+    const QLatin1String columns("      %    Titolo       Quotaz  ore");
+    qsizetype length = title.size() + columns.size() + 2 * lineBreak.size();
+    for (const QString& e : entries)
+        length += e.size() + lineBreak.size();
+    out.clear();
+    out.reserve(length);
+    out += title;
+    out += lineBreak;
+    out += columns;
+    out += lineBreak;
+    for (auto e = entries.crbegin(); e != entries.crend(); ++e) {
+        out += *e;
+        out += lineBreak;
+    }
+}
+} // namespace
+
 void MoverLists::buildReports()
 {
-    const QString columns = QStringLiteral("      %    Titolo       Quotaz  ore");
     // The lists run from the smallest change up; the reports start with the largest.
-    risesText = QStringLiteral("            I maggiori Rialzi:") + lineBreak + columns + lineBreak;
-    for (auto e = risesList.crbegin(); e != risesList.crend(); ++e)
-        risesText += *e + lineBreak;
-    fallsText = QStringLiteral("            I maggiori Ribassi:") + lineBreak + columns + lineBreak;
-    for (auto e = fallsList.crbegin(); e != fallsList.crend(); ++e)
-        fallsText += *e + lineBreak;
+    buildReport(risesText, QLatin1String("            I maggiori Rialzi:"), risesList);
+    buildReport(fallsText, QLatin1String("            I maggiori Ribassi:"), fallsList);
 }
 
 } // namespace quotes

@@ -106,15 +106,24 @@ bool RecordBuffer::containsIgnoringCase(QStringView key) const
     if (!foldedMade) {
         const auto* c = reinterpret_cast<const char16_t*>(buffer.constData());
         const qsizetype n = buffer.size();
-        char16_t any = 0;
-        for (qsizetype i = 0; i < n; ++i)
+        // Four characters at a time: any bit above the seventh of any of them.
+        std::uint64_t any = 0;
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t w;
+            std::memcpy(&w, c + i, sizeof w);
+            any |= w;
+        }
+        for (; i < n; ++i)
             any |= c[i];
-        foldedAscii = any < 0x80;
+        foldedAscii = (any & 0xFF80FF80FF80FF80ull) == 0;
         if (foldedAscii) {
             folded.resize(n);
             char* out = folded.data();
-            for (qsizetype i = 0; i < n; ++i)
-                out[i] = lowerAscii(c[i]);
+            for (i = 0; i < n; ++i) {
+                const unsigned u = c[i];
+                out[i] = static_cast<char>(u | (u - u'A' < 26u) << 5);
+            }
         } else {
             folded.clear();
         }

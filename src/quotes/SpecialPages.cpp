@@ -30,23 +30,83 @@ QString linePart(const QString& line, int a, int b)
     return padRight(cut(line, a, b), b - a + 1);
 }
 
+// A line written piece by piece into one buffer: the same pieces as rowPart, linePart and
+// blanks give, without a text of its own for each.
+class LineWriter {
+public:
+    explicit LineWriter(QStringView entry) : e(entry) { out.reserve(line::length + 8); }
+    // rowPart(entry, row, a, b)
+    LineWriter& row(int row, int a, int b)
+    {
+        const int base = (row - 1) * entry::secondRow;
+        const QStringView part = cutView(e, base + a, base + b);
+        for (QChar c : part)
+            out.append(isControl(c) ? QChar(u' ') : c);
+        return blanks(b - a + 1 - static_cast<int>(part.size()));
+    }
+    // linePart(line, a, b)
+    LineWriter& of(QStringView line, int a, int b)
+    {
+        const QStringView part = cutView(line, a, b);
+        out.append(part);
+        return blanks(b - a + 1 - static_cast<int>(part.size()));
+    }
+    LineWriter& blanks(int n)
+    {
+        if (n > 0) out.resize(out.size() + n, u' ');
+        return *this;
+    }
+    LineWriter& text(QStringView t)
+    {
+        out.append(t);
+        return *this;
+    }
+    QString take() { return std::move(out); }
+
+private:
+    QStringView e;
+    QString out;
+};
+
 constexpr int foreignTimeColon = 38; // a foreign-page row with a time has ":" here
 constexpr int priceWidth = 6;        // the foreign price as the line carries it
 
 QString indexDayLine(QStringView e, const QString& clock)
 {
     const QString r = ComputedReference(rowPart(e, 1, 19, 25), rowPart(e, 1, 10, 15));
-    return rowPart(e, 1, 1, 9) + blanks(12) + rowPart(e, 1, 10, 15) + rowPart(e, 1, 19, 19) +
-           rowPart(e, 1, 20, 25) + blanks(1) + clock + missingValue + blanks(1) +
-           rowPart(e, 1, 26, 32) + rowPart(e, 1, 33, 39) + r + r;
+    return LineWriter(e)
+        .row(1, 1, 9)
+        .blanks(12)
+        .row(1, 10, 15)
+        .row(1, 19, 19)
+        .row(1, 20, 25)
+        .blanks(1)
+        .text(clock)
+        .text(missingValue)
+        .blanks(1)
+        .row(1, 26, 32)
+        .row(1, 33, 39)
+        .text(r)
+        .text(r)
+        .take();
 }
 
 QString indexClosingLine(QStringView e, const QString& d)
 {
     const QString r = ComputedReference(rowPart(e, 1, 19, 25), rowPart(e, 1, 10, 15));
-    return linePart(d, 1, 18) + rowPart(e, 1, 18, 25) + blanks(1) + rowPart(e, 1, 10, 15) +
-           QStringLiteral("      -  ") + rowPart(e, 1, 34, 39) + r + missingValue + r + blanks(1) +
-           rowPart(e, 1, 26, 32);
+    return LineWriter(e)
+        .of(d, 1, 18)
+        .row(1, 18, 25)
+        .blanks(1)
+        .row(1, 10, 15)
+        .text(u"      -  ")
+        .row(1, 34, 39)
+        .text(r)
+        .text(missingValue)
+        .text(r)
+        .blanks(1)
+        .row(1, 26, 32)
+        .take();
 }
 
 // The foreign price: trimmed, at most six characters, a trailing point dropped.
@@ -61,32 +121,80 @@ QString foreignPrice(QStringView e)
 QString foreignDayLine(QStringView e)
 {
     const QString r = ComputedReference(rowPart(e, 1, 18, 26), rowPart(e, 1, 27, 33));
-    return rowPart(e, 1, 1, 9) + rowPart(e, 1, 10, 17) + blanks(3) + rowPart(e, 1, 27, 27) +
-           rowPart(e, 1, 28, 33) + blanks(1) + foreignPrice(e) + blanks(2) + rowPart(e, 1, 36, 40) +
-           missingValue + blanks(1) + missingValue + missingValue + r + r;
+    return LineWriter(e)
+        .row(1, 1, 9)
+        .row(1, 10, 17)
+        .blanks(3)
+        .row(1, 27, 27)
+        .row(1, 28, 33)
+        .blanks(1)
+        .text(foreignPrice(e))
+        .blanks(2)
+        .row(1, 36, 40)
+        .text(missingValue)
+        .blanks(1)
+        .text(missingValue)
+        .text(missingValue)
+        .text(r)
+        .text(r)
+        .take();
 }
 
 QString foreignClosingLine(const QString& d)
 {
     const QString r = linePart(d, line::referencePrice.first, line::referencePrice.last);
-    return linePart(d, 1, 18) + blanks(1) + linePart(d, 28, 34) + linePart(d, 21, 27) +
-           QStringLiteral("      -       -") + r + missingValue + r + blanks(1) + missingValue;
+    return LineWriter(d)
+        .of(d, 1, 18)
+        .blanks(1)
+        .of(d, 28, 34)
+        .of(d, 21, 27)
+        .text(u"      -       -")
+        .text(r)
+        .text(missingValue)
+        .text(r)
+        .blanks(1)
+        .text(missingValue)
+        .take();
 }
 
 QString futuresDayLine(QStringView e)
 {
-    return rowPart(e, 1, 1, 9) + rowPart(e, 1, 10, 11) + blanks(9) + rowPart(e, 1, 20, 20) +
-           rowPart(e, 1, 21, 26) + rowPart(e, 1, 27, 27) + rowPart(e, 1, 12, 17) +
-           rowPart(e, 2, 20, 20) + rowPart(e, 2, 21, 26) + blanks(1) + rowPart(e, 2, 27, 32) +
-           rowPart(e, 2, 33, 33) + rowPart(e, 1, 34, 40) + rowPart(e, 2, 34, 40) +
-           rowPart(e, 1, 27, 33) + rowPart(e, 1, 27, 33);
+    return LineWriter(e)
+        .row(1, 1, 9)
+        .row(1, 10, 11)
+        .blanks(9)
+        .row(1, 20, 20)
+        .row(1, 21, 26)
+        .row(1, 27, 27)
+        .row(1, 12, 17)
+        .row(2, 20, 20)
+        .row(2, 21, 26)
+        .blanks(1)
+        .row(2, 27, 32)
+        .row(2, 33, 33)
+        .row(1, 34, 40)
+        .row(2, 34, 40)
+        .row(1, 27, 33)
+        .row(1, 27, 33)
+        .take();
 }
 
 QString futuresClosingLine(QStringView e)
 {
-    return rowPart(e, 1, 1, 11) + blanks(9) + rowPart(e, 1, 12, 17) + rowPart(e, 1, 20, 26) +
-           rowPart(e, 2, 27, 33) + blanks(1) + rowPart(e, 1, 34, 40) + rowPart(e, 1, 11, 17) +
-           rowPart(e, 1, 27, 33) + missingValue + blanks(1) + rowPart(e, 1, 34, 40);
+    return LineWriter(e)
+        .row(1, 1, 11)
+        .blanks(9)
+        .row(1, 12, 17)
+        .row(1, 20, 26)
+        .row(2, 27, 33)
+        .blanks(1)
+        .row(1, 34, 40)
+        .row(1, 11, 17)
+        .row(1, 27, 33)
+        .text(missingValue)
+        .blanks(1)
+        .row(1, 34, 40)
+        .take();
 }
 
 } // namespace
