@@ -345,6 +345,15 @@ struct IndexedLineSource::FileIndex {
         return ++last;
     }
 
+    // The groups a query takes, kept for the next query with the same key: a day's cycles
+    // ask for the same few keys again and again, while the groups stay the same.
+    struct QueryMemo {
+        size_t groupsSeen = 0;    // groups looked at so far
+        quint64 restChanges = 0;  // the count below when they were
+        std::vector<std::pair<int, Takes>> taking;
+    };
+    static constexpr size_t memoLimit = 32;
+
     FileStamp stamp;
     bool known = false;
     quint64 generation = 0;
@@ -355,6 +364,10 @@ struct IndexedLineSource::FileIndex {
     std::unordered_map<NameKey, int, NameHash> groupOf;
     int rebuilds = 0;
     qint64 bytesRead = 0;
+    // Counts the times a group saw a new class of bytes after its name, which may change what
+    // it takes.
+    quint64 restChanges = 0;
+    std::unordered_map<std::string, QueryMemo> memos;
 
     void reset()
     {
@@ -364,6 +377,28 @@ struct IndexedLineSource::FileIndex {
         tail.clear();
         groups.clear();
         groupOf.clear();
+        memos.clear();
+    }
+
+    // The memo of a query, brought up to date with the groups.
+    const QueryMemo& memoFor(const std::vector<unsigned char>& key, bool latin1, int mark)
+    {
+        std::string id(key.begin(), key.end());
+        id += latin1 ? '\1' : '\0';
+        id += std::to_string(mark);
+        auto it = memos.find(id);
+        if (it == memos.end()) {
+            if (memos.size() >= memoLimit) memos.clear();
+            it = memos.emplace(std::move(id), QueryMemo{}).first;
+        }
+        QueryMemo& m = it->second;
+        if (m.restChanges != restChanges) m = QueryMemo{0, restChanges, {}};
+        for (size_t gi = m.groupsSeen; gi < groups.size(); ++gi) {
+            const Takes t = latin1 ? takes(groups[gi], key, mark) : Takes::Some;
+            if (t != Takes::None) m.taking.emplace_back(static_cast<int>(gi), t);
+        }
+        m.groupsSeen = groups.size();
+        return m;
     }
 
     // Reads the file from the unfinished last line to `end` and files away the lines that
@@ -385,7 +420,10 @@ struct IndexedLineSource::FileIndex {
             if (gi < 0 || !(groups[static_cast<size_t>(gi)].name == name)) gi = groupIndex(name);
             if (previous >= 0) groups[static_cast<size_t>(previous)].next = gi;
             Group& g = groups[static_cast<size_t>(gi)];
-            g.restClasses |= seen;
+            if ((g.restClasses | seen) != g.restClasses) {
+                g.restClasses |= seen;
+                ++restChanges;
+            }
             // Lists already cut to size grow by an eighth, not by doubling: a day of appends
             // leaves little unused room.
             if (growSlowly && g.places.capacity() - g.places.size() < 3 * maxNumberBytes)
@@ -498,6 +536,9 @@ struct IndexedLineSource::FileIndex {
         for (const Group& g : groups)
             bytes += static_cast<qint64>(g.places.capacity());
         bytes += static_cast<qint64>(groupOf.size() * (sizeof(NameKey) + 2 * sizeof(void*)));
+        for (const auto& [id, m] : memos)
+            bytes += static_cast<qint64>(id.capacity() + sizeof(QueryMemo) +
+                                         m.taking.capacity() * sizeof(m.taking[0]));
         return bytes + tail.capacity();
     }
 };
@@ -607,15 +648,15 @@ std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileN
     std::vector<Found> found;
     found.reserve(1024);
     int contributing = 0;
-    for (size_t gi = 0; gi < index.groups.size(); ++gi) {
-        const FileIndex::Group& g = index.groups[gi];
+    for (const auto& taken : index.memoFor(folded, latin1, mark).taking) {
+        const int gi = taken.first;
+        const bool check = taken.second == Takes::Some;
+        const FileIndex::Group& g = index.groups[static_cast<size_t>(gi)];
         // A group whose last line lies before the point asked for has nothing to give.
         if (g.lastOffset < from) continue;
-        const Takes t = latin1 ? FileIndex::takes(g, folded, mark) : Takes::Some;
-        if (t == Takes::None) continue;
         const size_t before = found.size();
         g.forEachLine(from, [&](qint64 offset, qint64 length) {
-            found.push_back(Found{offset, length, static_cast<int>(gi), t == Takes::Some});
+            found.push_back(Found{offset, length, gi, check});
         });
         if (found.size() > before) ++contributing;
     }
