@@ -228,6 +228,12 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setClock(platform::Clock& clock)
 {
     holdPaints(new platform::PaintHold(this, clock));
+    if (grid && gridBatcher) {
+        delete gridBatcher;
+        gridBatcher = new platform::PaintBatcher(grid->viewport(), grid->model(), clock);
+        gridBatcher->setParent(grid);
+        if (paintHold->holding()) gridBatcher->setSuspended(true);
+    }
 }
 
 void MainWindow::holdPaints(platform::PaintHold* hold)

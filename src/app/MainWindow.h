@@ -44,8 +44,8 @@ public:
     QTableView* grid1() const { return grid; }
     QTableView* grid2() const { return portfolioView; }
 
-    // The clock the window measures its repaints on while the program changes it in a run
-    // (the computer's when not set).
+    // The clock the window measures its paint gaps on: the hold while the program changes it
+    // in a run, and the grid's batching (the computer's when not set).
     void setClock(platform::Clock& clock);
 
     // The font the fixed-pitch "Terminal" stands for on this machine.

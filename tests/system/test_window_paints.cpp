@@ -241,8 +241,7 @@ private Q_SLOTS:
         // The click waiting at the cycle's first yield was taken then.
         QCOMPARE(day.clicks, cycles);
         QCOMPARE(day.clicksInCycle, cycles);
-        // What the screen shows is the window as it is, once the grid's own batching (on the
-        // computer's clock) has let its last change through.
+        // What the screen shows is the window as it is.
         const auto shownAsItIs = [&] {
             return day.window->screen()
                        ->grabWindow(day.window->winId())
