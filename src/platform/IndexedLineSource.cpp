@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <latch>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -114,6 +114,7 @@ constexpr qint64 batchBytes = 1024 * 1024;
 // selection of a long day reads a line from every cycle, and each call costs the same little
 // whatever thread makes it.
 constexpr size_t sharedReads = 256;
+constexpr size_t sharedPiece = 64;
 constexpr int readThreads = 4;
 
 // Bytes of the file to read with one call: lines `first` to `last` of a selection, put at `at`
@@ -132,38 +133,51 @@ bool readSpans(int fd, const std::vector<Span>& spans, char* into, qint64& count
     reads.reserve(spans.size());
     for (const Span& s : spans)
         if (s.at >= 0) reads.push_back(&s);
-    const auto readPart = [&](size_t from, size_t to, qint64& bytes) {
+    const auto readPart = [&reads, fd, into](size_t from, size_t to, qint64& bytes) {
         for (size_t k = from; k < to; ++k) {
             const Span& s = *reads[k];
             if (!readAt(fd, s.start, s.end - s.start, into + s.at, bytes)) return false;
         }
         return true;
     };
-    const int parts = reads.size() < sharedReads
-                          ? 1
-                          : std::clamp(QThread::idealThreadCount(), 1, readThreads);
-    if (parts == 1) return readPart(0, reads.size(), counted);
-    std::vector<qint64> bytes(static_cast<size_t>(parts), 0);
-    std::atomic<bool> failed = false;
-    std::latch done(parts - 1);
-    const auto part = [&](int p) {
-        const size_t from = reads.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
-        const size_t to = reads.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
-        if (!readPart(from, to, bytes[static_cast<size_t>(p)])) failed = true;
+    const int helpers = reads.size() < sharedReads
+                            ? 0
+                            : std::clamp(QThread::idealThreadCount(), 1, readThreads) - 1;
+    if (helpers == 0) return readPart(0, reads.size(), counted);
+    // The reads are taken a piece at a time by this thread and by helpers from the pool,
+    // whichever comes first: on a busy machine a helper that starts late finds nothing left
+    // and is not waited for. Only the shared counts live on past this call.
+    struct Shared {
+        std::atomic<size_t> next = 0;
+        std::atomic<size_t> done = 0;
+        std::atomic<qint64> bytes = 0;
+        std::atomic<bool> failed = false;
     };
-    for (int p = 1; p < parts; ++p) {
-        const auto task = [&, p] {
-            part(p);
-            done.count_down();
-        };
-        // No thread free: the part is read here.
-        if (!QThreadPool::globalInstance()->tryStart(task)) task();
+    const auto shared = std::make_shared<Shared>();
+    const size_t pieces = (reads.size() + sharedPiece - 1) / sharedPiece;
+    const auto work = [&readPart, &reads, pieces](Shared& s) {
+        for (size_t p; (p = s.next.fetch_add(1)) < pieces;) {
+            qint64 bytes = 0;
+            if (!readPart(p * sharedPiece, std::min(reads.size(), (p + 1) * sharedPiece), bytes))
+                s.failed = true;
+            s.bytes += bytes;
+            s.done.fetch_add(1);
+            s.done.notify_all();
+        }
+    };
+    for (int h = 0; h < helpers; ++h) {
+        // The references are used only while a piece is still to be read, and this call
+        // waits for every piece taken.
+        const bool started = QThreadPool::globalInstance()->tryStart([shared, work, pieces] {
+            if (shared->next.load() < pieces) work(*shared);
+        });
+        if (!started) break;
     }
-    part(0);
-    done.wait();
-    for (const qint64 b : bytes)
-        counted += b;
-    return !failed;
+    work(*shared);
+    for (size_t d; (d = shared->done.load()) < pieces;)
+        shared->done.wait(d);
+    counted += shared->bytes;
+    return !shared->failed;
 }
 
 struct NameKey {
