@@ -6,6 +6,7 @@
 #include <platform/widgets/PaintBatcher.h>
 #include <platform/widgets/PaintHold.h>
 #include <platform/widgets/ScreenScale.h>
+#include <platform/widgets/TextCellDelegate.h>
 #include <platform/widgets/VisiblePlace.h>
 #include <views/PageWindow.h>
 #include <views/PortfolioGrid.h>
@@ -316,6 +317,9 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
         if (&control == &controls.Grid1) {
             auto* view = new QTableView(parent);
             view->setModel(&store);
+            // Every line of the grid changes at every cycle: its cells are drawn with the
+            // least text layout.
+            view->setItemDelegate(new platform::TextCellDelegate(view));
             view->verticalHeader()->hide();
             view->verticalHeader()->setMinimumSectionSize(1);
             view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -36,11 +36,31 @@ constexpr int messageFontSize = 20;
 constexpr int mainFontSize = 9;
 constexpr int labelCount = 18;
 
-// Height of a price on the scale; a scale without range puts every price half way.
+// Heights of prices on a scale; a scale without range puts every price half way.
+class Heights {
+public:
+    Heights(const Frame& f, double low, double high)
+        : yLow(f.yLow), span(f.yLow - f.yHigh), low(low), range(high - low), flat(!(high > low)),
+          middle((f.yLow + f.yHigh) / 2)
+    {
+    }
+    double operator()(double price) const
+    {
+        return flat ? middle : yLow - (price - low) * span / range;
+    }
+
+private:
+    double yLow;
+    double span;
+    double low;
+    double range;
+    bool flat;
+    double middle;
+};
+
 double heightOf(const Frame& f, double price, double low, double high)
 {
-    if (!(high > low)) return (f.yLow + f.yHigh) / 2;
-    return f.yLow - (price - low) * (f.yLow - f.yHigh) / (high - low);
+    return Heights(f, low, high)(price);
 }
 
 // The pen starts at the first value, then every value gets the same width: the first
@@ -52,9 +72,11 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
     // The lines of a chart, and the charts of as many samples, go through the same places.
     thread_local Canvas::Axis axis;
     axis.build(f.firstX, step, values.size());
+    const Heights height(f, low, high);
+    const double* value = values.data();
     c.CurrentX = f.firstX;
-    c.CurrentY = heightOf(f, values.front(), low, high);
-    c.LinesAlong(axis, [&](size_t k) { return heightOf(f, values[k], low, high); });
+    c.CurrentY = height(value[0]);
+    c.LinesAlong(axis, [height, value](size_t k) { return height(value[k]); });
 }
 
 QString trimmedPart(const QString& text, int first, int last)

@@ -198,13 +198,9 @@ private:
     {
         constexpr double limit = 1 << 30;
         if (!(v > -limit && v < limit)) return static_cast<int>(std::lround(v));
-        int whole = static_cast<int>(v);
+        const int whole = static_cast<int>(v);
         const double rest = v - whole;
-        if (rest >= 0.5)
-            ++whole;
-        else if (rest <= -0.5)
-            --whole;
-        return whole;
+        return whole + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
     }
 
     // Room for `count` more vertices of a run from (ix, iy) in the foreground pen, on the

@@ -395,13 +395,6 @@ private Q_SLOTS:
         });
         QVERIFY(p.widget.keptImageBytes() > 0);
         QCOMPARE(differingPixels(p.image(), fresh()), 0);
-
-        // Drawn at once again, twice: the next drawing is no longer kept whole.
-        const qsizetype biggerLayer = 220 * 170 * 4;
-        for (int round = 0; round < 2; ++round)
-            shown([&] { drawChart(p.canvas, QStringLiteral(" ENEL %1").arg(round), 403 + round); });
-        QCOMPARE(p.widget.keptImageBytes(), biggerLayer);
-        QCOMPARE(differingPixels(p.image(), fresh()), 0);
     }
 
     // Disabling the picture (the cycle does so with the main chart) changes nothing on it,

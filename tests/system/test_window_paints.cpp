@@ -241,12 +241,16 @@ private Q_SLOTS:
         // The click waiting at the cycle's first yield was taken then.
         QCOMPARE(day.clicks, cycles);
         QCOMPARE(day.clicksInCycle, cycles);
-        // What the screen shows is the window as it is.
-        QCOMPARE(day.window->screen()
-                     ->grabWindow(day.window->winId())
-                     .toImage()
-                     .convertToFormat(QImage::Format_RGB32),
-                 day.window->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        // What the screen shows is the window as it is, once the grid's own batching (on the
+        // computer's clock) has let its last change through.
+        const auto shownAsItIs = [&] {
+            return day.window->screen()
+                       ->grabWindow(day.window->winId())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32) ==
+                   day.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QTRY_VERIFY(shownAsItIs());
     }
 };
 

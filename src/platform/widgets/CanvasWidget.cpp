@@ -293,14 +293,6 @@ void CanvasWidget::render()
                             canvas.BackColor() == shownBack && texts.size() >= shownTexts &&
                             segments >= shownSegments;
     const bool more = texts.size() > shownTexts || segments > shownSegments;
-    if (canvas.clearCount() != shownClears) {
-        // A new drawing is kept whole when the one before was drawn on after a paint: a
-        // chart drawn in parts is drawn so again. One drawn at once is painted on the screen.
-        keepPicture = drawnOnAfterPaint;
-        drawnOnAfterPaint = false;
-    } else if (sameCanvas && more) {
-        drawnOnAfterPaint = true;
-    }
     if (!keepPicture) {
         const bool sameLayer = sameCanvas && layer.size() == pixels && layer.devicePixelRatio() == dpr;
         if (sameLayer && !more) return;
@@ -343,10 +335,6 @@ void CanvasWidget::render()
         renderLayer(below, sameScale);
         // Texts over lines are drawn on the kept picture, never straight on the screen.
         if (anyAbove) keepPicture = true;
-        if (!keepPicture) {
-            picture = QImage();
-            appended = Appended();
-        }
         if (keepPicture) {
             // Into the image kept from the paint before, when it fits: no new buffer each time.
             if (picture.size() == layer.size() && picture.format() == layer.format() &&

@@ -24,9 +24,9 @@ namespace platform {
 //    only the texts that changed since the one before (a chart's title and time line, not
 //    its level lines);
 //  * the lines are drawn over that layer, one call for each run of joined segments of one
-//    pen, reduced to what a pixel column can show: on the screen at each paint, or, while the
-//    canvas is drawn on after a paint (in this drawing or the one before) or has text over
-//    its lines, on a copy of the layer kept as the picture;
+//    pen, reduced to what a pixel column can show: on the screen at each paint, or, once the
+//    canvas is drawn on after a paint or has text over its lines, on a copy of the layer kept
+//    as the picture;
 //  * what was drawn after the last paint without clearing the picture is drawn over the kept
 //    image, the rest left as it was; a paint with nothing new only shows the image;
 //  * a hidden picture keeps no image.
@@ -117,12 +117,10 @@ private:
     QImage layer;
     std::vector<Canvas::Text> layerTexts;
     Rgb layerBack = 0;
-    // The whole picture as last painted, and how much of the canvas it shows. Kept while the
-    // canvas is drawn on after a paint (this drawing or the one before) or has text over
-    // its lines; otherwise a paint draws the lines over the layer.
+    // The whole picture as last painted, and how much of the canvas it shows. Kept once the
+    // canvas is drawn on after a paint or has text over its lines; until then a paint draws
+    // the lines over the layer.
     bool keepPicture = false;
-    bool drawnOnAfterPaint = false; // the drawing shown
-
     QImage picture;
     int shownClears = -1;
     size_t shownTexts = 0;
