@@ -269,18 +269,28 @@ void Charts::LoadHistorySeries()
     if (key.isEmpty()) {
         // Without a security nothing is selected: an empty key would take every line.
         read = folder.exists(state.modes.historyFile());
-        if (read) history = make().finish();
+        if (read) {
+            history = make().finish();
+            historyState = 0;
+        }
     } else {
         // A chosen start is a one-off: read from the top, keep nothing.
         const QString keptKey =
             historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + key : QString();
         read = readSelection(keptHistory, keptKey, historyLines, state.modes.historyFile(),
                              platform::LineQuery{key, quotes::historyRecord::dateMark}, make,
-                             [&](const HistoryReader& r, quint64) { history = r.finish(); });
+                             [&](const HistoryReader& r, quint64) {
+                                 // A cycle mostly brings the history nothing new: what was
+                                 // made of the same reading is kept.
+                                 if (historyState != 0 && r.state() == historyState) return;
+                                 history = r.finish();
+                                 historyState = r.state();
+                             });
     }
     if (!read) {
         messenger.showMessage(texts::historyFileMissing + state.modes.historyFile());
         history = HistorySeries();
+        historyState = 0;
         history.heading = historyListingHeading(key);
         historyReadable = false;
         historyStartDate.clear();

@@ -137,6 +137,7 @@ private:
     Places seriesPlaces;
     Places mainReadout;
     bool historyReadable = false;
+    quint64 historyState = 0; // of the reading `history` was made from; 0: none
     quint64 useCount = 0;
 
     QHash<QString, Kept<SampleReader>> keptSamples;

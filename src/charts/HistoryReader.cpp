@@ -27,6 +27,12 @@ const std::array<char16_t, 256>& latin1Folds()
     return table;
 }
 
+quint64 nextState()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 // A text copied into a string that keeps its room from one copy to the next.
 void copyInto(QString& to, QStringView from)
 {
@@ -38,7 +44,7 @@ void copyInto(QString& to, QStringView from)
 
 HistoryReader::HistoryReader(QString k, QString start)
     : key(std::move(k)), startDate(std::move(start)), keyMatcher(key, Qt::CaseInsensitive),
-      started(startDate.isEmpty())
+      started(startDate.isEmpty()), readState(nextState())
 {
     s.scaleLow = 999999;
     s.scaleHigh = 0;
@@ -55,6 +61,7 @@ HistoryReader::HistoryReader(QString k, QString start)
 void HistoryReader::read(const platform::LineRef&, QStringView line)
 {
     using namespace quotes::historyRecord;
+    readState = nextState();
     if (line.startsWith(dateMark)) {
         copyInto(lastDate, line.sliced(1));
         haveDate = true;

@@ -18,6 +18,9 @@ public:
 
     void read(const platform::LineRef& place, QStringView line);
     HistorySeries finish() const;
+    // Tells what was read: no other reader that read other lines has the same, and finish()
+    // gives the same for the same state. Never 0.
+    quint64 state() const { return readState; }
 
 private:
     bool holdsKey(QStringView line) const;
@@ -32,6 +35,7 @@ private:
     bool haveDate = false;
     QString fileFirstDate;
     bool started;
+    quint64 readState;
 };
 
 } // namespace charts

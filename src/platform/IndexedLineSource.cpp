@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <latch>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -114,6 +114,7 @@ constexpr qint64 batchBytes = 1024 * 1024;
 // selection of a long day reads a line from every cycle, and each call costs the same little
 // whatever thread makes it.
 constexpr size_t sharedReads = 256;
+constexpr size_t sharedPiece = 64;
 constexpr int readThreads = 4;
 
 // Bytes of the file to read with one call: lines `first` to `last` of a selection, put at `at`
@@ -132,38 +133,51 @@ bool readSpans(int fd, const std::vector<Span>& spans, char* into, qint64& count
     reads.reserve(spans.size());
     for (const Span& s : spans)
         if (s.at >= 0) reads.push_back(&s);
-    const auto readPart = [&](size_t from, size_t to, qint64& bytes) {
+    const auto readPart = [&reads, fd, into](size_t from, size_t to, qint64& bytes) {
         for (size_t k = from; k < to; ++k) {
             const Span& s = *reads[k];
             if (!readAt(fd, s.start, s.end - s.start, into + s.at, bytes)) return false;
         }
         return true;
     };
-    const int parts = reads.size() < sharedReads
-                          ? 1
-                          : std::clamp(QThread::idealThreadCount(), 1, readThreads);
-    if (parts == 1) return readPart(0, reads.size(), counted);
-    std::vector<qint64> bytes(static_cast<size_t>(parts), 0);
-    std::atomic<bool> failed = false;
-    std::latch done(parts - 1);
-    const auto part = [&](int p) {
-        const size_t from = reads.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
-        const size_t to = reads.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
-        if (!readPart(from, to, bytes[static_cast<size_t>(p)])) failed = true;
+    const int helpers = reads.size() < sharedReads
+                            ? 0
+                            : std::clamp(QThread::idealThreadCount(), 1, readThreads) - 1;
+    if (helpers == 0) return readPart(0, reads.size(), counted);
+    // The reads are taken a piece at a time by this thread and by helpers from the pool,
+    // whichever comes first: on a busy machine a helper that starts late finds nothing left
+    // and is not waited for. Only the shared counts live on past this call.
+    struct Shared {
+        std::atomic<size_t> next = 0;
+        std::atomic<size_t> done = 0;
+        std::atomic<qint64> bytes = 0;
+        std::atomic<bool> failed = false;
     };
-    for (int p = 1; p < parts; ++p) {
-        const auto task = [&, p] {
-            part(p);
-            done.count_down();
-        };
-        // No thread free: the part is read here.
-        if (!QThreadPool::globalInstance()->tryStart(task)) task();
+    const auto shared = std::make_shared<Shared>();
+    const size_t pieces = (reads.size() + sharedPiece - 1) / sharedPiece;
+    const auto work = [&readPart, &reads, pieces](Shared& s) {
+        for (size_t p; (p = s.next.fetch_add(1)) < pieces;) {
+            qint64 bytes = 0;
+            if (!readPart(p * sharedPiece, std::min(reads.size(), (p + 1) * sharedPiece), bytes))
+                s.failed = true;
+            s.bytes += bytes;
+            s.done.fetch_add(1);
+            s.done.notify_all();
+        }
+    };
+    for (int h = 0; h < helpers; ++h) {
+        // The references are used only while a piece is still to be read, and this call
+        // waits for every piece taken.
+        const bool started = QThreadPool::globalInstance()->tryStart([shared, work, pieces] {
+            if (shared->next.load() < pieces) work(*shared);
+        });
+        if (!started) break;
     }
-    part(0);
-    done.wait();
-    for (const qint64 b : bytes)
-        counted += b;
-    return !failed;
+    work(*shared);
+    for (size_t d; (d = shared->done.load()) < pieces;)
+        shared->done.wait(d);
+    counted += shared->bytes;
+    return !shared->failed;
 }
 
 struct NameKey {
@@ -345,6 +359,15 @@ struct IndexedLineSource::FileIndex {
         return ++last;
     }
 
+    // The groups a query takes, kept for the next query with the same key: a day's cycles
+    // ask for the same few keys again and again, while the groups stay the same.
+    struct QueryMemo {
+        size_t groupsSeen = 0;    // groups looked at so far
+        quint64 restChanges = 0;  // the count below when they were
+        std::vector<std::pair<int, Takes>> taking;
+    };
+    static constexpr size_t memoLimit = 32;
+
     FileStamp stamp;
     bool known = false;
     quint64 generation = 0;
@@ -355,6 +378,10 @@ struct IndexedLineSource::FileIndex {
     std::unordered_map<NameKey, int, NameHash> groupOf;
     int rebuilds = 0;
     qint64 bytesRead = 0;
+    // Counts the times a group saw a new class of bytes after its name, which may change what
+    // it takes.
+    quint64 restChanges = 0;
+    std::unordered_map<std::string, QueryMemo> memos;
 
     void reset()
     {
@@ -364,6 +391,28 @@ struct IndexedLineSource::FileIndex {
         tail.clear();
         groups.clear();
         groupOf.clear();
+        memos.clear();
+    }
+
+    // The memo of a query, brought up to date with the groups.
+    const QueryMemo& memoFor(const std::vector<unsigned char>& key, bool latin1, int mark)
+    {
+        std::string id(key.begin(), key.end());
+        id += latin1 ? '\1' : '\0';
+        id += std::to_string(mark);
+        auto it = memos.find(id);
+        if (it == memos.end()) {
+            if (memos.size() >= memoLimit) memos.clear();
+            it = memos.emplace(std::move(id), QueryMemo{}).first;
+        }
+        QueryMemo& m = it->second;
+        if (m.restChanges != restChanges) m = QueryMemo{0, restChanges, {}};
+        for (size_t gi = m.groupsSeen; gi < groups.size(); ++gi) {
+            const Takes t = latin1 ? takes(groups[gi], key, mark) : Takes::Some;
+            if (t != Takes::None) m.taking.emplace_back(static_cast<int>(gi), t);
+        }
+        m.groupsSeen = groups.size();
+        return m;
     }
 
     // Reads the file from the unfinished last line to `end` and files away the lines that
@@ -385,7 +434,10 @@ struct IndexedLineSource::FileIndex {
             if (gi < 0 || !(groups[static_cast<size_t>(gi)].name == name)) gi = groupIndex(name);
             if (previous >= 0) groups[static_cast<size_t>(previous)].next = gi;
             Group& g = groups[static_cast<size_t>(gi)];
-            g.restClasses |= seen;
+            if ((g.restClasses | seen) != g.restClasses) {
+                g.restClasses |= seen;
+                ++restChanges;
+            }
             // Lists already cut to size grow by an eighth, not by doubling: a day of appends
             // leaves little unused room.
             if (growSlowly && g.places.capacity() - g.places.size() < 3 * maxNumberBytes)
@@ -498,6 +550,9 @@ struct IndexedLineSource::FileIndex {
         for (const Group& g : groups)
             bytes += static_cast<qint64>(g.places.capacity());
         bytes += static_cast<qint64>(groupOf.size() * (sizeof(NameKey) + 2 * sizeof(void*)));
+        for (const auto& [id, m] : memos)
+            bytes += static_cast<qint64>(id.capacity() + sizeof(QueryMemo) +
+                                         m.taking.capacity() * sizeof(m.taking[0]));
         return bytes + tail.capacity();
     }
 };
@@ -607,15 +662,15 @@ std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileN
     std::vector<Found> found;
     found.reserve(1024);
     int contributing = 0;
-    for (size_t gi = 0; gi < index.groups.size(); ++gi) {
-        const FileIndex::Group& g = index.groups[gi];
+    for (const auto& taken : index.memoFor(folded, latin1, mark).taking) {
+        const int gi = taken.first;
+        const bool check = taken.second == Takes::Some;
+        const FileIndex::Group& g = index.groups[static_cast<size_t>(gi)];
         // A group whose last line lies before the point asked for has nothing to give.
         if (g.lastOffset < from) continue;
-        const Takes t = latin1 ? FileIndex::takes(g, folded, mark) : Takes::Some;
-        if (t == Takes::None) continue;
         const size_t before = found.size();
         g.forEachLine(from, [&](qint64 offset, qint64 length) {
-            found.push_back(Found{offset, length, static_cast<int>(gi), t == Takes::Some});
+            found.push_back(Found{offset, length, gi, check});
         });
         if (found.size() > before) ++contributing;
     }

@@ -432,6 +432,8 @@ private Q_SLOTS:
         // The first append makes room for those after it.
         QVERIFY(t.folder.append(file, cycles(100, 200)));
         QCOMPARE(indexed.select(file, {name(7), {}})->lines.size(), 200);
+        // What is kept for each key asked for is measured with the index.
+        QCOMPARE(indexed.select(file, {name(49), {}})->lines.size(), 200);
         const qint64 small = indexed.memoryUse(file);
         for (int cycle = 200; cycle < 1000; cycle += 100) {
             QVERIFY(t.folder.append(file, cycles(cycle, cycle + 100)));
@@ -499,6 +501,26 @@ private Q_SLOTS:
             QVERIFY(b->refs == a->refs);
             QCOMPARE(b->settled, b->lines.size());
         }
+        QCOMPARE(indexed.rebuildCount(file), 1);
+    }
+
+    // A key that runs from a name into what follows it: lines that bring the bytes it needs
+    // only later are found once they come, however often the key was asked for before.
+    void aKeyPastTheNameIsFoundOnceItsBytesCome()
+    {
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        platform::LiteralLineSource literal(t.folder);
+        const QString file = QStringLiteral("Divezu.txt");
+        const QString name = quotes::padRight(QStringLiteral("ENI"), 16);
+        const platform::LineQuery q{QStringLiteral("NI             7"), {}};
+        for (const QString& price : {QStringLiteral("2,5"), QStringLiteral("3,5"),
+                                     QStringLiteral("7,5"), QStringLiteral("2,7")}) {
+            QVERIFY(t.folder.append(file, name + price + quotes::lineBreak));
+            QCOMPARE(indexed.select(file, q)->lines, literal.select(file, q)->lines);
+            QCOMPARE(indexed.select(file, q, 1, 0)->lines, literal.select(file, q)->lines);
+        }
+        QCOMPARE(literal.select(file, q)->lines, QStringList{name + QStringLiteral("7,5")});
         QCOMPARE(indexed.rebuildCount(file), 1);
     }
 
