@@ -1,6 +1,7 @@
 #include "RecordBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quotes {
@@ -120,7 +121,21 @@ bool RecordBuffer::containsIgnoringCase(QStringView key) const
         if (foldedAscii) {
             folded.resize(n);
             char* out = folded.data();
-            for (i = 0; i < n; ++i) {
+            // Four at a time again: in each 16-bit lane (below 0x80 here) bit 7 of x + 0x3F
+            // tells x >= 'A' and bit 7 of x + 0x25 tells x > 'Z'; the letters between get
+            // 0x20 added, and the four low bytes are packed into four bytes.
+            i = 0;
+            for (; std::endian::native == std::endian::little && i + 4 <= n; i += 4) {
+                std::uint64_t w;
+                std::memcpy(&w, c + i, sizeof w);
+                const std::uint64_t fromA = w + 0x003F003F003F003Full;
+                const std::uint64_t pastZ = w + 0x0025002500250025ull;
+                w |= (fromA & ~pastZ & 0x0080008000800080ull) >> 2;
+                w = (w | w >> 8) & 0x0000FFFF0000FFFFull;
+                const auto packed = static_cast<std::uint32_t>(w | w >> 16);
+                std::memcpy(out + i, &packed, sizeof packed);
+            }
+            for (; i < n; ++i) {
                 const unsigned u = c[i];
                 out[i] = static_cast<char>(u | (u - u'A' < 26u) << 5);
             }

@@ -226,6 +226,7 @@ private Q_SLOTS:
         QTest::newRow("a text over an earlier line") << 4;
         QTest::newRow("more texts than before") << 5;
         QTest::newRow("line width changed") << 6;
+        QTest::newRow("a line drawn on after a paint") << 7;
     }
     void keptPictureMatchesAFreshOne()
     {
@@ -274,6 +275,15 @@ private Q_SLOTS:
         case 6:
             p.canvas.DrawWidth = 2;
             drawChart(p.canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 400);
+            break;
+        case 7:
+            // The price line goes on from its end, twice, in the same pen.
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < 40; ++i)
+                    p.canvas.LineTo(p.canvas.CurrentX + 7, 700 + 400 * std::sin(i * 0.4 + round));
+                paint();
+            }
+            QCOMPARE(p.canvas.polylines().size(), size_t(1));
             break;
         }
         const QImage kept = p.image();

@@ -238,6 +238,10 @@ private Q_SLOTS:
         QTest::newRow("at and before the brackets") << QStringLiteral("@[`{\r\n")
                                                     << QStringLiteral("@[`{");
         QTest::newRow("bracket is no letter") << QStringLiteral("[\r\n") << QStringLiteral("{");
+        QTest::newRow("first and last letters, either case")
+            << QStringLiteral("xAZaz@[`{AZ\r\n") << QStringLiteral("azaz@[`{az");
+        QTest::newRow("bracket is no letter, far in") << QStringLiteral("ABCDEFGH[\r\n")
+                                                      << QStringLiteral("abcdefgh{");
     }
     void recordSearchIgnoresCase()
     {
