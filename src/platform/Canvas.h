@@ -62,12 +62,7 @@ public:
     template <typename Point> void LinesTo(size_t count, Point point)
     {
         if (count == 0) return;
-        // A line drawn on from where the last one ended starts at that end, already rounded.
-        const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
-        const int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
-        const int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
-        const size_t start = startRun(ix, iy, count);
-        Vertex* out = vertexList.data() + start;
+        Vertex* out = beginLines(count);
         double x = CurrentX;
         double y = CurrentY;
         for (size_t k = 0; k < count; ++k) {
@@ -76,10 +71,7 @@ public:
             y = ny;
             out[k] = Vertex{roundedTwips(x), roundedTwips(y)};
         }
-        lastEnd = {x, y, out[count - 1].x, out[count - 1].y};
-        CurrentX = x;
-        CurrentY = y;
-        touch();
+        endLines(x, y, out[count - 1]);
     }
 
     // Places along the x axis, start + step, start + 2 steps and so on, each the one before
@@ -103,21 +95,14 @@ public:
     {
         const size_t count = axis.size();
         if (count == 0) return;
-        const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
-        const int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
-        const int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
-        const size_t start = startRun(ix, iy, count);
-        Vertex* out = vertexList.data() + start;
+        Vertex* out = beginLines(count);
         const int* xs = axis.ix.data();
         double last = CurrentY;
         for (size_t k = 0; k < count; ++k) {
             last = y(k);
             out[k] = Vertex{xs[k], roundedTwips(last)};
         }
-        lastEnd = {axis.x.back(), last, out[count - 1].x, out[count - 1].y};
-        CurrentX = axis.x.back();
-        CurrentY = last;
-        touch();
+        endLines(axis.x.back(), last, out[count - 1]);
     }
 
     double CurrentX = 0;
@@ -206,6 +191,25 @@ private:
     // Room for `count` more vertices of a run from (ix, iy) in the foreground pen, on the
     // last polyline when it ends there; the place of the first of them.
     size_t startRun(int ix, int iy, size_t count);
+    // Room for `count` lines from the current position: a line drawn on from where the last
+    // one ended starts at that end, already rounded.
+    Vertex* beginLines(size_t count)
+    {
+        const bool fromLastEnd = CurrentX == lastEnd.x && CurrentY == lastEnd.y;
+        const int ix = fromLastEnd ? lastEnd.ix : roundedTwips(CurrentX);
+        const int iy = fromLastEnd ? lastEnd.iy : roundedTwips(CurrentY);
+        // The room first: it may move the vertices.
+        const size_t start = startRun(ix, iy, count);
+        return vertexList.data() + start;
+    }
+    // The lines end at (x, y), rounded to `end`.
+    void endLines(double x, double y, Vertex end)
+    {
+        lastEnd = {x, y, end.x, end.y};
+        CurrentX = x;
+        CurrentY = y;
+        touch();
+    }
 
     std::vector<Text> textItems;
     std::vector<Polyline> lines;

@@ -69,21 +69,26 @@ bool PaintHold::eventFilter(QObject* watched, QEvent* event)
     }
     if (!waiting) {
         waiting = true;
-        // The timer runs on the clock, which may run faster than the person watching.
-        const double clockMs = (gapMs - since) * clock.speed();
-        timer->setInterval(std::max(1, static_cast<int>(std::ceil(clockMs))));
+        waitRestOfGap(since);
     }
     return true;
+}
+
+void PaintHold::waitRestOfGap(double sinceMs)
+{
+    // The timer runs on the clock, which may run faster than the person watching.
+    const double clockMs = (gapMs - sinceMs) * clock.speed();
+    timer->setInterval(std::max(1, static_cast<int>(std::ceil(clockMs))));
 }
 
 void PaintHold::gapOver()
 {
     timer->setInterval(0);
     if (!waiting || depth == 0) return;
-    if (sinceShownMs() < gapMs) {
+    const double since = sinceShownMs();
+    if (since < gapMs) {
         // Not quite yet on this clock: wait the rest.
-        const double clockMs = (gapMs - sinceShownMs()) * clock.speed();
-        timer->setInterval(std::max(1, static_cast<int>(std::ceil(clockMs))));
+        waitRestOfGap(since);
         return;
     }
     waiting = false;

@@ -44,6 +44,8 @@ private:
     // Asks the window to paint what is waiting.
     void requestPaint();
     double sinceShownMs() const;
+    // Sets the timer for what is left of the gap after `sinceMs` of it.
+    void waitRestOfGap(double sinceMs);
 
     std::unique_ptr<RealClock> ownClock;
     QWidget* window;
