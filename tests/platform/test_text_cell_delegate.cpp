@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QRawFont>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QtMath>
 
 using namespace platform;
 
@@ -100,6 +102,12 @@ private Q_SLOTS:
         t.addRow(QStringLiteral("two\nlines"));
         t.addRow(QStringLiteral("àèìòù €  ·  ñ"), Qt::AlignLeft | Qt::AlignVCenter);
         t.addRow(QStringLiteral("gjpqy_ descenders and CAPS"));
+        t.addRow(QStringLiteral("   spaces before and after   "));
+        t.addRow(QStringLiteral(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNO"));
+        t.addRow(QStringLiteral("PQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"));
+        t.addRow(QStringLiteral("fi fl ffi -> <= != === www ... --"));
+        t.addRow(QStringLiteral("x"));
+        t.addRow(QStringLiteral("tab\there"));
         t.addRow(line, {}, {}, {}, QColor(255, 255, 192));
         t.addRow(QStringLiteral("hatched"), Qt::AlignRight | Qt::AlignVCenter, {}, {},
                  QBrush(Qt::blue, Qt::Dense5Pattern));
@@ -114,6 +122,98 @@ private Q_SLOTS:
         const auto [expected, drawn] = t.pictures(columnWidth);
         QCOMPARE(drawn.size(), expected.size());
         QVERIFY(drawn == expected);
+    }
+
+    // A line as wide as its cell, or a pixel wider or narrower: it is drawn whole or cut
+    // short as the style does it.
+    void theEdgeOfTheCell_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<Qt::Alignment>("alignment");
+        const QFont fixed = terminalFont(9.0);
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        QTest::newRow("fixed pitch") << fixed << left;
+        QTest::newRow("bold") << terminalFont(9.0, true) << left;
+        QTest::newRow("larger") << terminalFont(13.0) << left;
+        QTest::newRow("right aligned") << fixed << (Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("proportional") << QApplication::font() << left;
+    }
+
+    void theEdgeOfTheCell()
+    {
+        QFETCH(QFont, font);
+        QFETCH(Qt::Alignment, alignment);
+        const QString line =
+            QStringLiteral("  12 TITOLO N012 SPA      +1,25  12,345 15:42  12,100  11,950  12,400");
+        // The cell's margins and grid line come on top of the text.
+        const int width = qCeil(QFontMetricsF(font).horizontalAdvance(line));
+        for (int columnWidth = width - 24; columnWidth <= width + 24; ++columnWidth) {
+            Table t(font, columnWidth);
+            t.addRow(QStringLiteral("Num.")); // the current cell, which the style draws
+            t.addRow(line, alignment);
+            t.addRow(line + QStringLiteral("   "), alignment);
+            t.view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+            const auto [expected, drawn] = t.pictures(columnWidth);
+            QVERIFY2(drawn == expected, qPrintable(QString::number(columnWidth)));
+        }
+    }
+
+    // The grid's fonts are drawn glyph by glyph without a layout; fonts whose glyphs do not
+    // stand one advance apart, or that draw lines of their own, are laid out.
+    void fontsDrawnGlyphByGlyph_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<bool>("glyphByGlyph");
+        QFont underlined = terminalFont(9.0);
+        underlined.setUnderline(true);
+        QFont spaced = terminalFont(9.0);
+        spaced.setWordSpacing(3);
+        QTest::newRow("fixed pitch") << terminalFont(9.0) << true;
+        QTest::newRow("bold") << terminalFont(9.0, true) << true;
+        QTest::newRow("larger") << terminalFont(13.0) << true;
+        QTest::newRow("proportional") << QApplication::font() << false;
+        QTest::newRow("underlined") << underlined << false;
+        QTest::newRow("wider spaces") << spaced << false;
+    }
+
+    void fontsDrawnGlyphByGlyph()
+    {
+        QFETCH(QFont, font);
+        QFETCH(bool, glyphByGlyph);
+        TextCellDelegate delegate;
+        QCOMPARE(delegate.face(font).has_value(), glyphByGlyph);
+        if (!glyphByGlyph) return;
+        // And such a font's cells look as the style draws them, spaces between words widened.
+        Table t(font, 520);
+        t.addRow(QStringLiteral("  12 TITOLO N012 SPA      +1,25  12,345 15:42"));
+        QFont spaced = font;
+        spaced.setWordSpacing(3);
+        t.addRow(QStringLiteral("  12 TITOLO N012 SPA      +1,25  12,345 15:42"), {}, {}, spaced);
+        t.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.view));
+        const auto [expected, drawn] = t.pictures(520, &delegate);
+        QVERIFY(drawn == expected);
+    }
+
+    // What the fonts' own tables say about rules by context.
+    void fontRulesByContext_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<bool>("byContext");
+        QTest::newRow("the grid's font") << terminalFont(9.0) << false;
+        QTest::newRow("the grid's bold font") << terminalFont(9.0, true) << false;
+        QTest::newRow("a font with kerning and ligatures") << QFont(QStringLiteral("DejaVu Sans"))
+                                                           << true;
+    }
+
+    void fontRulesByContext()
+    {
+        QFETCH(QFont, font);
+        QFETCH(bool, byContext);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QVERIFY(raw.isValid());
+        QCOMPARE(TextCellDelegate::shapesByContext(raw), byContext);
     }
 
     // A delegate keeps the texts it laid out for the next paints: what a cell shows follows
