@@ -8,8 +8,13 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace charts {
 
@@ -48,6 +53,32 @@ public:
     {
         return flat ? middle : yLow - (price - low) * span / range;
     }
+    // The heights of many prices, each worked out as the call above does, two at a time
+    // where the processor can: a chart of a long day has thousands of them.
+    void fill(const std::vector<double>& prices, std::vector<double>& out) const
+    {
+        const size_t n = prices.size();
+        out.resize(n);
+        const double* p = prices.data();
+        double* h = out.data();
+        if (flat) {
+            std::fill(h, h + n, middle);
+            return;
+        }
+        size_t k = 0;
+#ifdef __SSE2__
+        const __m128d l = _mm_set1_pd(low);
+        const __m128d s = _mm_set1_pd(span);
+        const __m128d r = _mm_set1_pd(range);
+        const __m128d y = _mm_set1_pd(yLow);
+        for (; k + 2 <= n; k += 2) {
+            const __m128d d = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(p + k), l), s), r);
+            _mm_storeu_pd(h + k, _mm_sub_pd(y, d));
+        }
+#endif
+        for (; k < n; ++k)
+            h[k] = yLow - (p[k] - low) * span / range;
+    }
 
 private:
     double yLow;
@@ -72,11 +103,12 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
     // The lines of a chart, and the charts of as many samples, go through the same places.
     thread_local Canvas::Axis axis;
     axis.build(f.firstX, step, values.size());
-    const Heights height(f, low, high);
-    const double* value = values.data();
+    thread_local std::vector<double> heights;
+    Heights(f, low, high).fill(values, heights);
+    const double* height = heights.data();
     c.CurrentX = f.firstX;
-    c.CurrentY = height(value[0]);
-    c.LinesAlong(axis, [height, value](size_t k) { return height(value[k]); });
+    c.CurrentY = height[0];
+    c.LinesAlong(axis, [height](size_t k) { return height[k]; });
 }
 
 QString trimmedPart(const QString& text, int first, int last)
