@@ -9,8 +9,11 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -116,24 +119,65 @@ QString trimmedPart(const QString& text, int first, int last)
     return quotes::trimBlanks(quotes::cut(text, first, last));
 }
 
+// Texts made from a few numbers, kept for the numbers seen last and found again by their
+// exact bits: a chart's scale mostly stays from one cycle to the next, and its level texts
+// with it. Each kind of text (each `Make`) keeps its own.
+template <size_t N, typename Make>
+const std::vector<QString>& keptTexts(const std::array<double, N>& numbers, Make make)
+{
+    struct Entry {
+        std::array<quint64, N> bits;
+        std::vector<QString> texts;
+    };
+    constexpr size_t limit = 16;
+    thread_local std::vector<Entry> kept; // the newest last
+    std::array<quint64, N> bits{};
+    for (size_t i = 0; i < N; ++i)
+        bits[i] = std::bit_cast<quint64>(numbers[i]);
+    for (const Entry& e : kept)
+        if (e.bits == bits) return e.texts;
+    if (kept.size() >= limit) kept.erase(kept.begin());
+    kept.push_back(Entry{bits, make()});
+    return kept.back().texts;
+}
+
 // Price levels of the main and historical charts, with their percentage labels.
 void percentLevels(Canvas& c, const Frame& f, double low, double high, double percentBase,
                    int option)
 {
+    const bool grid = optionHasGrid(option);
+    // Per level: with the grid its percentage, dashes and level; else one line of them.
+    const std::vector<QString>& texts = keptTexts(
+        std::array<double, 6>{low, high, percentBase, double(f.levels), double(f.dashes),
+                              double(grid)},
+        [&] {
+            std::vector<QString> out;
+            for (int k = 0; k < f.levels; ++k) {
+                const double level = high - k * (high - low) / (f.levels - 1);
+                const QString pct =
+                    percentBase > 0 ? percentText(level / percentBase - 1) : QString(7, u' ');
+                if (grid) {
+                    out.push_back(QStringLiteral("  ") + pct);
+                    out.push_back(QString(f.dashes, u'-'));
+                    out.push_back(QStringLiteral(" ") + levelText(level));
+                } else {
+                    out.push_back(QStringLiteral("  ") + pct + QString(f.dashes, u' ') +
+                                  QStringLiteral(" ") + levelText(level));
+                }
+            }
+            return out;
+        });
     for (int k = 0; k < f.levels; ++k) {
-        const double level = high - k * (high - low) / (f.levels - 1);
-        const QString pct =
-            percentBase > 0 ? percentText(level / percentBase - 1) : QString(7, u' ');
-        if (optionHasGrid(option)) {
+        if (grid) {
+            const auto at = static_cast<size_t>(3 * k);
             c.ForeColor = colors::yellow;
-            c.Print(QStringLiteral("  ") + pct, false);
+            c.Print(texts[at], false);
             c.ForeColor = grey;
-            c.Print(QString(f.dashes, u'-'), false);
+            c.Print(texts[at + 1], false);
             c.ForeColor = colors::yellow;
-            c.Print(QStringLiteral(" ") + levelText(level));
+            c.Print(texts[at + 2]);
         } else {
-            c.Print(QStringLiteral("  ") + pct + QString(f.dashes, u' ') + QStringLiteral(" ") +
-                    levelText(level));
+            c.Print(texts[static_cast<size_t>(k)]);
         }
     }
 }
@@ -165,8 +209,32 @@ QString percentText(double ratio)
     return t.size() >= 7 ? t : QString(7 - t.size(), u' ') + t;
 }
 
+namespace {
+// The labels of the last drawing of a chart kind: its first and last time or date mostly
+// come again cycle after cycle.
+struct LabelMemo {
+    QString first;
+    QString last;
+    int count = -1;
+    QStringList labels;
+    int days = 0;
+    bool holds(const QString& f, const QString& l, int n) const
+    {
+        return count == n && first == f && last == l;
+    }
+    void keep(const QString& f, const QString& l, int n)
+    {
+        first = f;
+        last = l;
+        count = n;
+    }
+};
+} // namespace
+
 QStringList timeLabels(const QString& first, const QString& last, int count)
 {
+    thread_local LabelMemo memo;
+    if (memo.holds(first, last, count)) return memo.labels;
     const int a = minutesOf(first);
     const int b = minutesOf(last);
     QStringList out;
@@ -177,26 +245,37 @@ QStringList timeLabels(const QString& first, const QString& last, int count)
                        .arg(m / 60, 2, 10, QLatin1Char('0'))
                        .arg(m % 60, 2, 10, QLatin1Char('0')));
     }
+    memo.keep(first, last, count);
+    memo.labels = out;
     return out;
 }
 
 int dayCount(const QString& first, const QString& last)
 {
+    thread_local LabelMemo memo;
+    if (memo.holds(first, last, 0)) return memo.days;
     const QDate a = dateOf(first);
     const QDate b = dateOf(last);
-    return a.isValid() && b.isValid() ? static_cast<int>(a.daysTo(b)) : 0;
+    memo.keep(first, last, 0);
+    memo.days = a.isValid() && b.isValid() ? static_cast<int>(a.daysTo(b)) : 0;
+    return memo.days;
 }
 
 QStringList dateLabels(const QString& first, const QString& last, int count)
 {
+    thread_local LabelMemo memo;
+    if (memo.holds(first, last, count)) return memo.labels;
     const QDate a = dateOf(first);
     const QDate b = dateOf(last);
     QStringList out;
-    if (!a.isValid() || !b.isValid()) return out;
-    const double days = static_cast<double>(a.daysTo(b));
-    for (int j = 0; j < count; ++j)
-        out.append(
-            a.addDays(std::lround(j * days / (count - 1))).toString(QStringLiteral(" dd/MM")));
+    if (a.isValid() && b.isValid()) {
+        const double days = static_cast<double>(a.daysTo(b));
+        for (int j = 0; j < count; ++j)
+            out.append(a.addDays(std::lround(j * days / (count - 1)))
+                           .toString(QStringLiteral(" dd/MM")));
+    }
+    memo.keep(first, last, count);
+    memo.labels = out;
     return out;
 }
 
@@ -213,13 +292,26 @@ bool DrawWindowChart(Canvas& c, const quotes::ChartSlot& slot, const SampleSerie
     c.Print(title);
 
     const Frame& f = windowFrame;
-    const QString rule = optionHasGrid(option) ? QString(f.dashes, u'-') : QString(f.dashes, u' ');
+    const bool grid = optionHasGrid(option);
+    // Per level: its rule, then its level.
+    const std::vector<QString>& levels = keptTexts(
+        std::array<double, 3>{slot.scaleLow, slot.scaleHigh, double(grid)}, [&] {
+            const QString rule = QStringLiteral("  ") +
+                                 (grid ? QString(f.dashes, u'-') : QString(f.dashes, u' '));
+            std::vector<QString> out;
+            for (int k = 0; k < f.levels; ++k) {
+                const double level =
+                    slot.scaleHigh - k * (slot.scaleHigh - slot.scaleLow) / (f.levels - 1);
+                out.push_back(rule);
+                out.push_back(QStringLiteral(" ") + levelText(level));
+            }
+            return out;
+        });
     for (int k = 0; k < f.levels; ++k) {
-        const double level = slot.scaleHigh - k * (slot.scaleHigh - slot.scaleLow) / (f.levels - 1);
         c.ForeColor = grey;
-        c.Print(QStringLiteral("  ") + rule, false);
+        c.Print(levels[static_cast<size_t>(2 * k)], false);
         c.ForeColor = colors::yellow;
-        c.Print(QStringLiteral(" ") + levelText(level));
+        c.Print(levels[static_cast<size_t>(2 * k + 1)]);
     }
     c.Print(QStringLiteral(" ") + s.firstSampleTime + texts::timeBars + s.lastSampleTime +
             QStringLiteral(" ") + QString::number(s.sampleCount));
