@@ -71,8 +71,10 @@ void QuoteGridModel::setCell(int gridRow, int column, const QString& text)
     if (target == text) return;
     target = text;
     if (gridRow - 1 >= announced) return;
-    const QModelIndex at = index(gridRow - 1, column);
-    Q_EMIT dataChanged(at, at, {Qt::DisplayRole});
+    // A cell of a shown row: its index needs no check, and the roles list is made once.
+    static const QList<int> displayRole{Qt::DisplayRole};
+    const QModelIndex at = createIndex(gridRow - 1, column);
+    Q_EMIT dataChanged(at, at, displayRole);
 }
 
 void QuoteGridModel::reset()
