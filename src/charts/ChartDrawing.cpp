@@ -8,8 +8,16 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace charts {
 
@@ -48,6 +56,32 @@ public:
     {
         return flat ? middle : yLow - (price - low) * span / range;
     }
+    // The heights of many prices, each worked out as the call above does, two at a time
+    // where the processor can: a chart of a long day has thousands of them.
+    void fill(const std::vector<double>& prices, std::vector<double>& out) const
+    {
+        const size_t n = prices.size();
+        out.resize(n);
+        const double* p = prices.data();
+        double* h = out.data();
+        if (flat) {
+            std::fill(h, h + n, middle);
+            return;
+        }
+        size_t k = 0;
+#ifdef __SSE2__
+        const __m128d l = _mm_set1_pd(low);
+        const __m128d s = _mm_set1_pd(span);
+        const __m128d r = _mm_set1_pd(range);
+        const __m128d y = _mm_set1_pd(yLow);
+        for (; k + 2 <= n; k += 2) {
+            const __m128d d = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(p + k), l), s), r);
+            _mm_storeu_pd(h + k, _mm_sub_pd(y, d));
+        }
+#endif
+        for (; k < n; ++k)
+            h[k] = yLow - (p[k] - low) * span / range;
+    }
 
 private:
     double yLow;
@@ -72,11 +106,12 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
     // The lines of a chart, and the charts of as many samples, go through the same places.
     thread_local Canvas::Axis axis;
     axis.build(f.firstX, step, values.size());
-    const Heights height(f, low, high);
-    const double* value = values.data();
+    thread_local std::vector<double> heights;
+    Heights(f, low, high).fill(values, heights);
+    const double* height = heights.data();
     c.CurrentX = f.firstX;
-    c.CurrentY = height(value[0]);
-    c.LinesAlong(axis, [height, value](size_t k) { return height(value[k]); });
+    c.CurrentY = height[0];
+    c.LinesAlong(axis, [height](size_t k) { return height[k]; });
 }
 
 QString trimmedPart(const QString& text, int first, int last)
@@ -84,24 +119,65 @@ QString trimmedPart(const QString& text, int first, int last)
     return quotes::trimBlanks(quotes::cut(text, first, last));
 }
 
+// Texts made from a few numbers, kept for the numbers seen last and found again by their
+// exact bits: a chart's scale mostly stays from one cycle to the next, and its level texts
+// with it. Each kind of text (each `Make`) keeps its own.
+template <size_t N, typename Make>
+const std::vector<QString>& keptTexts(const std::array<double, N>& numbers, Make make)
+{
+    struct Entry {
+        std::array<quint64, N> bits;
+        std::vector<QString> texts;
+    };
+    constexpr size_t limit = 16;
+    thread_local std::vector<Entry> kept; // the newest last
+    std::array<quint64, N> bits{};
+    for (size_t i = 0; i < N; ++i)
+        bits[i] = std::bit_cast<quint64>(numbers[i]);
+    for (const Entry& e : kept)
+        if (e.bits == bits) return e.texts;
+    if (kept.size() >= limit) kept.erase(kept.begin());
+    kept.push_back(Entry{bits, make()});
+    return kept.back().texts;
+}
+
 // Price levels of the main and historical charts, with their percentage labels.
 void percentLevels(Canvas& c, const Frame& f, double low, double high, double percentBase,
                    int option)
 {
+    const bool grid = optionHasGrid(option);
+    // Per level: with the grid its percentage, dashes and level; else one line of them.
+    const std::vector<QString>& texts = keptTexts(
+        std::array<double, 6>{low, high, percentBase, double(f.levels), double(f.dashes),
+                              double(grid)},
+        [&] {
+            std::vector<QString> out;
+            for (int k = 0; k < f.levels; ++k) {
+                const double level = high - k * (high - low) / (f.levels - 1);
+                const QString pct =
+                    percentBase > 0 ? percentText(level / percentBase - 1) : QString(7, u' ');
+                if (grid) {
+                    out.push_back(QStringLiteral("  ") + pct);
+                    out.push_back(QString(f.dashes, u'-'));
+                    out.push_back(QStringLiteral(" ") + levelText(level));
+                } else {
+                    out.push_back(QStringLiteral("  ") + pct + QString(f.dashes, u' ') +
+                                  QStringLiteral(" ") + levelText(level));
+                }
+            }
+            return out;
+        });
     for (int k = 0; k < f.levels; ++k) {
-        const double level = high - k * (high - low) / (f.levels - 1);
-        const QString pct =
-            percentBase > 0 ? percentText(level / percentBase - 1) : QString(7, u' ');
-        if (optionHasGrid(option)) {
+        if (grid) {
+            const auto at = static_cast<size_t>(3 * k);
             c.ForeColor = colors::yellow;
-            c.Print(QStringLiteral("  ") + pct, false);
+            c.Print(texts[at], false);
             c.ForeColor = grey;
-            c.Print(QString(f.dashes, u'-'), false);
+            c.Print(texts[at + 1], false);
             c.ForeColor = colors::yellow;
-            c.Print(QStringLiteral(" ") + levelText(level));
+            c.Print(texts[at + 2]);
         } else {
-            c.Print(QStringLiteral("  ") + pct + QString(f.dashes, u' ') + QStringLiteral(" ") +
-                    levelText(level));
+            c.Print(texts[static_cast<size_t>(k)]);
         }
     }
 }
@@ -133,8 +209,32 @@ QString percentText(double ratio)
     return t.size() >= 7 ? t : QString(7 - t.size(), u' ') + t;
 }
 
+namespace {
+// The labels of the last drawing of a chart kind: its first and last time or date mostly
+// come again cycle after cycle.
+struct LabelMemo {
+    QString first;
+    QString last;
+    int count = -1;
+    QStringList labels;
+    int days = 0;
+    bool holds(const QString& f, const QString& l, int n) const
+    {
+        return count == n && first == f && last == l;
+    }
+    void keep(const QString& f, const QString& l, int n)
+    {
+        first = f;
+        last = l;
+        count = n;
+    }
+};
+} // namespace
+
 QStringList timeLabels(const QString& first, const QString& last, int count)
 {
+    thread_local LabelMemo memo;
+    if (memo.holds(first, last, count)) return memo.labels;
     const int a = minutesOf(first);
     const int b = minutesOf(last);
     QStringList out;
@@ -145,26 +245,37 @@ QStringList timeLabels(const QString& first, const QString& last, int count)
                        .arg(m / 60, 2, 10, QLatin1Char('0'))
                        .arg(m % 60, 2, 10, QLatin1Char('0')));
     }
+    memo.keep(first, last, count);
+    memo.labels = out;
     return out;
 }
 
 int dayCount(const QString& first, const QString& last)
 {
+    thread_local LabelMemo memo;
+    if (memo.holds(first, last, 0)) return memo.days;
     const QDate a = dateOf(first);
     const QDate b = dateOf(last);
-    return a.isValid() && b.isValid() ? static_cast<int>(a.daysTo(b)) : 0;
+    memo.keep(first, last, 0);
+    memo.days = a.isValid() && b.isValid() ? static_cast<int>(a.daysTo(b)) : 0;
+    return memo.days;
 }
 
 QStringList dateLabels(const QString& first, const QString& last, int count)
 {
+    thread_local LabelMemo memo;
+    if (memo.holds(first, last, count)) return memo.labels;
     const QDate a = dateOf(first);
     const QDate b = dateOf(last);
     QStringList out;
-    if (!a.isValid() || !b.isValid()) return out;
-    const double days = static_cast<double>(a.daysTo(b));
-    for (int j = 0; j < count; ++j)
-        out.append(
-            a.addDays(std::lround(j * days / (count - 1))).toString(QStringLiteral(" dd/MM")));
+    if (a.isValid() && b.isValid()) {
+        const double days = static_cast<double>(a.daysTo(b));
+        for (int j = 0; j < count; ++j)
+            out.append(a.addDays(std::lround(j * days / (count - 1)))
+                           .toString(QStringLiteral(" dd/MM")));
+    }
+    memo.keep(first, last, count);
+    memo.labels = out;
     return out;
 }
 
@@ -181,13 +292,26 @@ bool DrawWindowChart(Canvas& c, const quotes::ChartSlot& slot, const SampleSerie
     c.Print(title);
 
     const Frame& f = windowFrame;
-    const QString rule = optionHasGrid(option) ? QString(f.dashes, u'-') : QString(f.dashes, u' ');
+    const bool grid = optionHasGrid(option);
+    // Per level: its rule, then its level.
+    const std::vector<QString>& levels = keptTexts(
+        std::array<double, 3>{slot.scaleLow, slot.scaleHigh, double(grid)}, [&] {
+            const QString rule = QStringLiteral("  ") +
+                                 (grid ? QString(f.dashes, u'-') : QString(f.dashes, u' '));
+            std::vector<QString> out;
+            for (int k = 0; k < f.levels; ++k) {
+                const double level =
+                    slot.scaleHigh - k * (slot.scaleHigh - slot.scaleLow) / (f.levels - 1);
+                out.push_back(rule);
+                out.push_back(QStringLiteral(" ") + levelText(level));
+            }
+            return out;
+        });
     for (int k = 0; k < f.levels; ++k) {
-        const double level = slot.scaleHigh - k * (slot.scaleHigh - slot.scaleLow) / (f.levels - 1);
         c.ForeColor = grey;
-        c.Print(QStringLiteral("  ") + rule, false);
+        c.Print(levels[static_cast<size_t>(2 * k)], false);
         c.ForeColor = colors::yellow;
-        c.Print(QStringLiteral(" ") + levelText(level));
+        c.Print(levels[static_cast<size_t>(2 * k + 1)]);
     }
     c.Print(QStringLiteral(" ") + s.firstSampleTime + texts::timeBars + s.lastSampleTime +
             QStringLiteral(" ") + QString::number(s.sampleCount));

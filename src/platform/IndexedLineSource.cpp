@@ -1,5 +1,6 @@
 #include "IndexedLineSource.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -368,6 +369,8 @@ struct IndexedLineSource::FileIndex {
     };
     static constexpr size_t memoLimit = 32;
 
+    // The path of the file by its name as given, made once.
+    QByteArray namedPath;
     FileStamp stamp;
     bool known = false;
     quint64 generation = 0;
@@ -561,6 +564,19 @@ IndexedLineSource::IndexedLineSource(const WorkFolder& f) : folder(f)
 {
 }
 
+int IndexedLineSource::openFile(const QString& fileName, FileIndex& index) const
+{
+    // The folder stands a name for a file of another letter case only when no file has the
+    // name itself: a file that opens by its own name is the one the folder names. Every
+    // other case is the folder's to find.
+    if (index.namedPath.isEmpty())
+        index.namedPath = QFile::encodeName(QDir(folder.directory()).filePath(fileName));
+    const int fd = ::open(index.namedPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const QByteArray path = QFile::encodeName(folder.path(fileName));
+    return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 IndexedLineSource::~IndexedLineSource() = default;
 
 std::optional<LineSelection> IndexedLineSource::select(const QString& fileName,
@@ -592,8 +608,7 @@ std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileN
     if (!slot) slot = std::make_shared<FileIndex>();
     FileIndex& index = *slot;
 
-    const QByteArray path = QFile::encodeName(folder.path(fileName));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFile(fileName, index);
     if (fd < 0) {
         index.reset();
         return std::nullopt;
@@ -749,8 +764,7 @@ std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName,
     if (it == files.constEnd() || !(*it)->known || (*it)->generation != generation)
         return std::nullopt;
     FileIndex& index = **it;
-    const QByteArray path = QFile::encodeName(folder.path(fileName));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFile(fileName, index);
     if (fd < 0) return std::nullopt;
     struct Closer {
         int fd;

@@ -39,6 +39,8 @@ public:
 
 private:
     struct FileIndex;
+    // The file of a name, open for reading; -1 when it cannot be opened.
+    int openFile(const QString& fileName, FileIndex& index) const;
     const WorkFolder& folder;
     QHash<QString, std::shared_ptr<FileIndex>> files;
 };

@@ -7,18 +7,13 @@
 
 namespace quotes {
 
-void MoverLists::clear()
-{
-    risesList.clear();
-    fallsList.clear();
-}
+namespace {
+constexpr int entryLength = line::changePct.width() + 2 + line::name.width() + 2 +
+                            line::lastPrice.width() + line::quoteTime.width();
 
-QString MoverLists::entryFor(const QString& l)
+// The entry of a line: its change, name, last price and time in columns.
+void writeEntry(const QString& l, char16_t* out)
 {
-    constexpr int length = line::changePct.width() + 2 + line::name.width() + 2 +
-                           line::lastPrice.width() + line::quoteTime.width();
-    QString entry(length, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(entry.data());
     auto f = [&](Field fld) {
         const QStringView part = cutView(l, fld);
         out = std::copy(part.utf16(), part.utf16() + part.size(), out);
@@ -32,20 +27,18 @@ QString MoverLists::entryFor(const QString& l)
     *out++ = u' ';
     f(line::lastPrice);
     f(line::quoteTime);
-    return entry;
 }
 
-namespace {
 // Case-insensitive order as QString::compare gives it. Entries are mostly ASCII, which is
 // folded here; from the first other character on, the full comparison decides.
-bool lessIgnoringCase(const QString& a, const QString& b)
+bool lessIgnoringCase(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
-    const QChar* pa = a.constData();
-    const QChar* pb = b.constData();
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        char16_t ca = pa[i].unicode();
-        char16_t cb = pb[i].unicode();
+        char16_t ca = pa[i];
+        char16_t cb = pb[i];
         if (ca == cb) continue;
         if (ca >= 0x80 || cb >= 0x80) return a.compare(b, Qt::CaseInsensitive) < 0;
         if (ca >= u'A' && ca <= u'Z') ca += u'a' - u'A';
@@ -56,10 +49,57 @@ bool lessIgnoringCase(const QString& a, const QString& b)
 }
 } // namespace
 
-void MoverLists::insertSorted(QStringList& list, const QString& entry)
+QString MoverLists::entryFor(const QString& l)
 {
-    // A sorted list box: case-insensitive order, a new equal entry after the old ones.
-    list.insert(std::upper_bound(list.begin(), list.end(), entry, lessIgnoringCase), entry);
+    QString entry(entryLength, Qt::Uninitialized);
+    writeEntry(l, reinterpret_cast<char16_t*>(entry.data()));
+    return entry;
+}
+
+void MoverLists::clear()
+{
+    risesList.clear();
+    fallsList.clear();
+}
+
+QStringView MoverLists::SortedEntries::at(size_t i) const
+{
+    return QStringView(chars.data() + static_cast<size_t>(order[i]) * entryLength, entryLength);
+}
+
+void MoverLists::SortedEntries::insert(const QString& l)
+{
+    const auto number = static_cast<unsigned>(order.size());
+    chars.resize(chars.size() + entryLength);
+    char16_t* entry = chars.data() + static_cast<size_t>(number) * entryLength;
+    writeEntry(l, entry);
+    const QStringView e(entry, entryLength);
+    const auto place = std::upper_bound(order.begin(), order.end(), e,
+                                        [this](QStringView a, unsigned b) {
+                                            return lessIgnoringCase(
+                                                a, QStringView(chars.data() +
+                                                                   static_cast<size_t>(b) *
+                                                                       entryLength,
+                                                               entryLength));
+                                        });
+    order.insert(place, number);
+}
+
+QStringList MoverLists::SortedEntries::entries() const
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        out.append(at(i).toString());
+    return out;
+}
+
+void MoverLists::SortedEntries::appendReversed(QString& out, const QString& end) const
+{
+    for (size_t i = order.size(); i-- > 0;) {
+        out += at(i);
+        out += end;
+    }
 }
 
 void MoverLists::offer(const QString& l)
@@ -67,30 +107,28 @@ void MoverLists::offer(const QString& l)
     if (!IsNamedLine(l) || charAt(l, line::timeColon) != u':') return;
     const double change = NumericValue(cutView(l, line::changePct));
     if (change >= 1.0)
-        insertSorted(risesList, entryFor(l));
+        risesList.insert(l);
     else if (change <= -1.0)
-        insertSorted(fallsList, entryFor(l));
+        fallsList.insert(l);
 }
 
 namespace {
 // The report of one list: its title, the columns line and the entries from the last to the
 // first, each line ended by CR LF, made in one buffer.
-void buildReport(QString& out, QLatin1String title, const QStringList& entries)
+template <typename Entries>
+void buildReport(QString& out, QLatin1String title, const Entries& entries)
 {
     const QLatin1String columns("      %    Titolo       Quotaz  ore");
-    qsizetype length = title.size() + columns.size() + 2 * lineBreak.size();
-    for (const QString& e : entries)
-        length += e.size() + lineBreak.size();
+    const qsizetype length = title.size() + columns.size() + 2 * lineBreak.size() +
+                             static_cast<qsizetype>(entries.size()) *
+                                 (entryLength + lineBreak.size());
     out.clear();
     out.reserve(length);
     out += title;
     out += lineBreak;
     out += columns;
     out += lineBreak;
-    for (auto e = entries.crbegin(); e != entries.crend(); ++e) {
-        out += *e;
-        out += lineBreak;
-    }
+    entries.appendReversed(out, lineBreak);
 }
 } // namespace
 

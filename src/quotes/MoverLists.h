@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 namespace quotes {
 
@@ -11,8 +14,8 @@ public:
     void clear();
     // Adds a priced, named line to the rises (change of 1 or more) or the falls (-1 or less).
     void offer(const QString& line);
-    const QStringList& rises() const { return risesList; }
-    const QStringList& falls() const { return fallsList; }
+    QStringList rises() const { return risesList.entries(); }
+    QStringList falls() const { return fallsList.entries(); }
 
     // Rebuilds risesText and fallsText from the lists, the last item first.
     void buildReports();
@@ -22,9 +25,30 @@ public:
     static QString entryFor(const QString& line);
 
 private:
-    static void insertSorted(QStringList& list, const QString& entry);
-    QStringList risesList;
-    QStringList fallsList;
+    // A sorted list box of entries of one length: their characters one after the other, in
+    // the order they came, and their numbers in the list's order. An entry costs no string
+    // of its own, and a clear keeps the room for the next cycle's.
+    class SortedEntries {
+    public:
+        void clear()
+        {
+            chars.clear();
+            order.clear();
+        }
+        // Case-insensitive order, a new equal entry after the old ones.
+        void insert(const QString& line);
+        QStringView at(size_t i) const;
+        size_t size() const { return order.size(); }
+        QStringList entries() const;
+        // The entries from the last to the first, each followed by `end`, after `out`.
+        void appendReversed(QString& out, const QString& end) const;
+
+    private:
+        std::vector<char16_t> chars;
+        std::vector<unsigned> order;
+    };
+    SortedEntries risesList;
+    SortedEntries fallsList;
 };
 
 } // namespace quotes

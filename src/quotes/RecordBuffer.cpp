@@ -10,16 +10,23 @@ namespace {
 const QString recordEnd = QStringLiteral("\r\n");
 }
 
+qsizetype RecordBuffer::endOfRecord(QStringView text, qsizetype from)
+{
+    // A search for the CR alone runs many characters at a time.
+    for (qsizetype i = from; (i = text.indexOf(u'\r', i)) >= 0; ++i)
+        if (i + 1 < text.size() && text[i + 1] == u'\n') return i;
+    return text.size();
+}
+
 RecordBuffer::RecordBuffer(const QString& text) : buffer(text)
 {
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(recordEnd, start);
-        if (end < 0) end = text.size();
+        const qsizetype end = endOfRecord(text, start);
         const QStringView record = QStringView(text).mid(start, end - start);
         const std::uint64_t hash = hashOf(record);
         if (!contains(record, hash)) insert(start, record.size(), hash);
-        start = end + recordEnd.size();
+        start = end + 2;
     }
 }
 

@@ -40,8 +40,7 @@ public:
     template <typename F> void forEachRecord(F&& f) const
     {
         for (qsizetype at = 0; at < buffer.size();) {
-            qsizetype end = buffer.indexOf(QStringLiteral("\r\n"), at);
-            if (end < 0) end = buffer.size();
+            const qsizetype end = endOfRecord(buffer, at);
             f(QStringView(buffer).mid(at, end - at));
             at = end + 2;
         }
@@ -53,6 +52,9 @@ public:
     }
 
 private:
+    // Where the CR LF that ends the record at `from` of a text begins; the text's end when
+    // none follows.
+    static qsizetype endOfRecord(QStringView text, qsizetype from);
     // Each different record once: where it stands in the text.
     struct Record {
         qsizetype at;

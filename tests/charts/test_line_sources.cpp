@@ -7,6 +7,7 @@
 #include <platform/RecordStream.h>
 #include <quotes/QuoteText.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -304,6 +305,38 @@ private Q_SLOTS:
         QCOMPARE(replaced->lines, QStringList{"ENEL 9"});
         QVERIFY(replaced->generation != finished->generation);
         QCOMPARE(indexed.rebuildCount(file), 2);
+    }
+
+    // The file read is the one the folder names: another letter case while no file has the
+    // name itself, the name's own file once there is one, and the other again once it is
+    // gone. Line texts come from the same file as the selection.
+    void theFileReadIsTheOneTheFolderNames()
+    {
+        TempFolder t;
+        platform::IndexedLineSource indexed(t.folder);
+        const QString file = QStringLiteral("Divezu.txt");
+        const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(QDir(t.dir.path()).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        };
+        const platform::LineQuery enel{QStringLiteral("enel"), {}};
+        writeFile(QStringLiteral("DIVEZU.TXT"), "ENEL 1\r\nENI 2\r\n");
+        const auto upper = indexed.select(file, enel);
+        QVERIFY(upper);
+        QCOMPARE(upper->lines, QStringList{"ENEL 1"});
+        writeFile(file, "ENEL 7\r\nENEL 8\r\n");
+        const auto own = indexed.select(file, enel);
+        QVERIFY(own);
+        QCOMPARE(own->lines, (QStringList{"ENEL 7", "ENEL 8"}));
+        QCOMPARE(indexed.lineTexts(file, own->generation, own->refs), own->lines);
+        QVERIFY(QFile::remove(QDir(t.dir.path()).filePath(file)));
+        const auto again = indexed.select(file, enel);
+        QVERIFY(again);
+        QCOMPARE(again->lines, QStringList{"ENEL 1"});
+        QCOMPARE(indexed.lineTexts(file, again->generation, again->refs), again->lines);
+        QVERIFY(QFile::remove(QDir(t.dir.path()).filePath(QStringLiteral("DIVEZU.TXT"))));
+        QVERIFY(!indexed.select(file, enel));
     }
 
     // A security asked for the first time is found from the index: only its own lines are
