@@ -1,5 +1,6 @@
 #include "CanvasWidget.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +20,8 @@ namespace {
 // Texts kept laid out: a long day's titles and time lines are new at every cycle, so the
 // store is emptied now and then.
 constexpr qsizetype staticTextLimit = 4096;
+// How long a wait for a render stays awake before it sleeps, nanoseconds.
+constexpr qint64 awakeWaitNs = 2'000'000;
 // Room around a text for what its glyphs paint beyond their cells, pixels.
 constexpr double textMargin = 2;
 // A size large enough that the canvas's rounding of its character width shows its shape.
@@ -304,7 +307,16 @@ void CanvasWidget::startRender()
 void CanvasWidget::finishReading()
 {
     if (!rendering) return;
-    rendered.acquire();
+    // A paint mostly comes when the image is done or nearly so: waiting awake for a while
+    // saves the time a sleeping thread takes to be woken again.
+    QElapsedTimer awake;
+    awake.start();
+    while (!rendered.tryAcquire()) {
+        if (awake.nsecsElapsed() > awakeWaitNs) {
+            rendered.acquire();
+            break;
+        }
+    }
     rendering = false;
     canvas.stopReading(this);
 }
