@@ -184,6 +184,7 @@ private Q_SLOTS:
         TextCellDelegate delegate;
         QCOMPARE(delegate.face(font).has_value(), glyphByGlyph);
         if (!glyphByGlyph) return;
+        QVERIFY(delegate.face(font)->blankSpace); // spaces are left out
         // And such a font's cells look as the style draws them, spaces between words widened.
         Table t(font, 520);
         t.addRow(QStringLiteral("  12 TITOLO N012 SPA      +1,25  12,345 15:42"));

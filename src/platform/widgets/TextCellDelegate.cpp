@@ -1,6 +1,7 @@
 #include "TextCellDelegate.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -131,6 +132,14 @@ std::optional<TextCellDelegate::Face> findFace(const QFont& font)
     }
     // Rules for longer runs of characters than pairs are not tried above.
     if (TextCellDelegate::shapesByContext(face.font)) return std::nullopt;
+    // The space's coverage: none at all, whatever the image's format, is all bits zero.
+    const QImage space = face.font.alphaMapForGlyph(face.glyphs[0]);
+    const qsizetype used = (static_cast<qsizetype>(space.width()) * space.depth() + 7) / 8;
+    face.blankSpace = true;
+    for (int y = 0; y < space.height() && face.blankSpace; ++y) {
+        const uchar* bits = space.constScanLine(y);
+        face.blankSpace = std::all_of(bits, bits + used, [](uchar b) { return b == 0; });
+    }
     return face;
 }
 
@@ -243,15 +252,18 @@ void TextCellDelegate::layOut(const ShapeKey& key, Shape& laid) const
     if (!(across & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify))) {
         if (const std::optional<Face>& f = face(key.font);
             f && key.text.size() * f->advance <= key.width) {
-            QList<quint32> glyphs(key.text.size());
-            QList<QPointF> positions(key.text.size());
+            // A blank space draws nothing: it is left out.
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            glyphs.reserve(key.text.size());
+            positions.reserve(key.text.size());
             bool plain = true;
             for (qsizetype i = 0; i < key.text.size() && plain; ++i) {
                 const char16_t c = key.text[i].unicode();
                 plain = c >= firstPlain && c < firstPlain + plainCount;
-                if (plain) {
-                    glyphs[i] = f->glyphs[c - firstPlain];
-                    positions[i] = QPointF(static_cast<qreal>(i) * f->advance, f->baseline);
+                if (plain && !(c == firstPlain && f->blankSpace)) {
+                    glyphs.append(f->glyphs[c - firstPlain]);
+                    positions.append(QPointF(static_cast<qreal>(i) * f->advance, f->baseline));
                 }
             }
             if (plain) {

@@ -57,7 +57,8 @@ public:
         std::array<quint32, 95> glyphs{}; // from ' ' on
         qreal advance = 0;
         qreal baseline = 0;
-        int height = 0; // of a line
+        int height = 0;          // of a line
+        bool blankSpace = false; // the space's glyph leaves every pixel as it was
     };
 
     // The font's face when it is one of those fonts; the result is kept.
