@@ -11,6 +11,30 @@ Canvas::Canvas(QObject* parent) : QObject(parent)
 {
 }
 
+Canvas::~Canvas()
+{
+    beforeChange();
+}
+
+void Canvas::startReading(Reader* reader)
+{
+    readers.push_back(reader);
+}
+
+void Canvas::stopReading(Reader* reader)
+{
+    readers.erase(std::remove(readers.begin(), readers.end(), reader), readers.end());
+}
+
+void Canvas::finishReaders()
+{
+    // Each one stops reading when it is done; one that does not is not waited for twice.
+    const std::vector<Reader*> reading = std::move(readers);
+    readers.clear();
+    for (Reader* reader : reading)
+        reader->finishReading();
+}
+
 void Canvas::announce()
 {
     unpainted = true;
@@ -24,6 +48,7 @@ void Canvas::painted()
 
 void Canvas::Cls()
 {
+    beforeChange();
     textItems.clear();
     lines.clear();
     vertexList.clear();
@@ -40,6 +65,7 @@ void Canvas::Cls()
 
 void Canvas::SetBackColor(Rgb value)
 {
+    beforeChange();
     background = value;
     touch();
 }
@@ -51,11 +77,13 @@ int Canvas::charWidth(int fontSize) const
 
 void Canvas::setCharWidthPerPoint(double twipsPerPoint)
 {
+    beforeChange();
     if (twipsPerPoint > 0) charPerPoint = twipsPerPoint;
 }
 
 void Canvas::Print(const QString& text, bool endLine)
 {
+    if (!text.isEmpty()) beforeChange();
     const int x = roundedTwips(CurrentX);
     const int y = roundedTwips(CurrentY);
     if (!text.isEmpty()) textItems.push_back(Text{x, y, text, ForeColor, FontSize, drawn++});
@@ -100,6 +128,7 @@ void Canvas::Axis::build(double from, double by, size_t count)
 
 size_t Canvas::startRun(int ix, int iy, size_t count)
 {
+    beforeChange();
     // Drawn on from the end of the last run in its pen, with nothing drawn since: one run.
     const bool joined = !lines.empty() && lines.back().color == ForeColor &&
                         lines.back().width == DrawWidth &&

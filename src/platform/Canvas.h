@@ -35,6 +35,21 @@ public:
     };
 
     explicit Canvas(QObject* parent = nullptr);
+    ~Canvas() override;
+
+    // Whoever reads the drawing on another thread while the program goes on: every change,
+    // and the end of the canvas, first waits until it is done, so that it reads one drawing
+    // from start to end.
+    class Reader {
+    public:
+        // Waits until the reading is done; then the reader stops reading (stopReading).
+        virtual void finishReading() = 0;
+
+    protected:
+        virtual ~Reader() = default;
+    };
+    void startReading(Reader* reader);
+    void stopReading(Reader* reader);
 
     // Character cell height in twips of a font size in points (a point is 20 twips).
     static int cellHeight(int fontSize) { return fontSize * 20; }
@@ -176,6 +191,12 @@ private:
         if (!unpainted) announce();
     }
     void announce();
+    // Before every change of what a reader reads.
+    void beforeChange()
+    {
+        if (!readers.empty()) finishReaders();
+    }
+    void finishReaders();
     // std::lround for the twips of a drawing, without the call: the integer part of a double
     // and the rest after it are exact, so the rest decides the halves as lround does (away
     // from zero). Values far outside any picture go to lround itself.
@@ -211,6 +232,7 @@ private:
         touch();
     }
 
+    std::vector<Reader*> readers;
     std::vector<Text> textItems;
     std::vector<Polyline> lines;
     std::vector<Vertex> vertexList;

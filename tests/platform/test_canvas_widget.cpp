@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -163,6 +165,59 @@ CanvasWidget* scaledWidget(Canvas& canvas, double scale)
     return new CanvasWidget(canvas, [](int size) { return terminalFont(size); },
                             [scale] { return scale; });
 }
+
+// What a widget of that size and scale painting the canvas afresh shows.
+QImage freshImage(Canvas& canvas, QSize size, double scale)
+{
+    std::unique_ptr<CanvasWidget> fresh(scaledWidget(canvas, scale));
+    fresh->resize(size);
+    return fresh->grab().toImage();
+}
+
+// Keeps a window's requests to paint from reaching it while `on`, as a hold on its paints
+// does: made before the window's pictures, it sees the requests after them.
+struct PaintStop : QObject {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return on && e->type() == QEvent::UpdateRequest;
+    }
+    bool on = false;
+};
+
+// A window with a picture of a long day's chart, shown, whose request to paint starts the
+// picture's render and is then held back: what the canvas and the widget do next happens while
+// that render may still run.
+struct RenderingWindow {
+    RenderingWindow()
+    {
+        window.installEventFilter(&stop);
+        window.resize(240, 200);
+        canvas = std::make_unique<Canvas>();
+        canvas->SetBackColor(colors::navy);
+        widget = new CanvasWidget(*canvas, [](int size) { return terminalFont(size); },
+                                  [this] { return scale; }, &window);
+        widget->setGeometry(10, 10, 200, 160);
+    }
+    bool show()
+    {
+        drawChart(*canvas, QStringLiteral(" ENEL 1.550 +0.50% 1.540"), 20000);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    // The window is about to paint, and does not.
+    void renderAhead()
+    {
+        stop.on = true;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        stop.on = false;
+    }
+    PaintStop stop;
+    QWidget window;
+    std::unique_ptr<Canvas> canvas;
+    CanvasWidget* widget;
+    double scale = 15.0;
+};
 
 } // namespace
 
@@ -359,9 +414,9 @@ private Q_SLOTS:
                  0);
     }
 
-    // A chart drawn afresh each time keeps only its background and text; one drawn on after a
-    // paint keeps its whole picture as well; a hidden one keeps no image. Whichever it keeps,
-    // it shows what a widget painting the picture afresh shows.
+    // A chart keeps its background and text and its whole picture; one drawn on after a paint
+    // keeps what it drew last as well; a hidden one keeps no image. Whatever it keeps, it
+    // shows what a widget painting the picture afresh shows.
     void keepsWhatItNeeds()
     {
         Picture p;
@@ -385,13 +440,13 @@ private Q_SLOTS:
             p.widget.show();
             QVERIFY(QTest::qWaitForWindowExposed(&p.widget));
         });
-        QCOMPARE(p.widget.keptImageBytes(), layer);
+        QCOMPARE(p.widget.keptImageBytes(), 2 * layer);
         shown([&] { drawChart(p.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 401); });
-        QCOMPARE(p.widget.keptImageBytes(), layer);
+        QCOMPARE(p.widget.keptImageBytes(), 2 * layer);
         QCOMPARE(differingPixels(p.image(), fresh()), 0);
 
         shown([&] { drawAppendix(p.canvas); });
-        QVERIFY(p.widget.keptImageBytes() >= 2 * layer);
+        QVERIFY(p.widget.keptImageBytes() > 2 * layer);
         QCOMPARE(differingPixels(p.image(), fresh()), 0);
         shown([&] { p.widget.resize(220, 170); });
         QCOMPARE(differingPixels(p.image(), fresh()), 0);
@@ -405,6 +460,132 @@ private Q_SLOTS:
         });
         QVERIFY(p.widget.keptImageBytes() > 0);
         QCOMPARE(differingPixels(p.image(), fresh()), 0);
+    }
+
+    // The picture is made on a thread of its own when the window is about to paint. Whatever
+    // changes meanwhile, the canvas or the widget, waits for it, and the next paint shows what
+    // a widget painting the picture afresh shows.
+    void changesWhileRenderingAhead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << QStringLiteral("nothing");
+        QTest::newRow("lines drawn on") << QStringLiteral("lines");
+        QTest::newRow("a text printed") << QStringLiteral("text");
+        QTest::newRow("drawn afresh") << QStringLiteral("cls");
+        QTest::newRow("background") << QStringLiteral("back");
+        QTest::newRow("character width") << QStringLiteral("charWidth");
+        QTest::newRow("widget resized") << QStringLiteral("resize");
+        QTest::newRow("scale changed") << QStringLiteral("scale");
+        QTest::newRow("hidden and shown") << QStringLiteral("hide");
+        QTest::newRow("rendered ahead twice") << QStringLiteral("twice");
+    }
+    void changesWhileRenderingAhead()
+    {
+        QFETCH(QString, change);
+        RenderingWindow w;
+        QVERIFY(w.show());
+        QCoreApplication::processEvents();
+        drawChart(*w.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 20001, 3);
+        w.renderAhead();
+        Canvas& c = *w.canvas;
+        if (change == QStringLiteral("lines")) {
+            c.ForeColor = colors::red;
+            for (int i = 0; i < 50; ++i)
+                c.LineTo(c.CurrentX - 30, 300 + 20 * (i % 7));
+        } else if (change == QStringLiteral("text")) {
+            c.CurrentX = 600;
+            c.CurrentY = 600;
+            c.Print(QStringLiteral("SOPRA"));
+        } else if (change == QStringLiteral("cls")) {
+            drawChart(c, QStringLiteral(" ENI 14.020 -0.10% 14.000"), 900, 7);
+        } else if (change == QStringLiteral("back")) {
+            c.SetBackColor(rgb(0, 0, 192));
+        } else if (change == QStringLiteral("charWidth")) {
+            c.setCharWidthPerPoint(11.0);
+        } else if (change == QStringLiteral("resize")) {
+            w.widget->resize(180, 150);
+        } else if (change == QStringLiteral("scale")) {
+            w.scale = 12.0;
+        } else if (change == QStringLiteral("hide")) {
+            w.widget->hide();
+            QCOMPARE(w.widget->keptImageBytes(), 0);
+            w.widget->show();
+        } else if (change == QStringLiteral("twice")) {
+            c.ForeColor = colors::green;
+            c.LineTo(c.CurrentX + 100, 100);
+            w.renderAhead();
+        }
+        const QImage shown = w.widget->grab().toImage();
+        QCOMPARE(differingPixels(shown, freshImage(c, w.widget->size(), w.scale)), 0);
+    }
+
+    // A picture that goes, or whose canvas goes, while its render runs takes it along.
+    void endsWhileRenderingAhead_data()
+    {
+        QTest::addColumn<bool>("canvasFirst");
+        QTest::newRow("the widget") << false;
+        QTest::newRow("the canvas") << true;
+    }
+    void endsWhileRenderingAhead()
+    {
+        QFETCH(bool, canvasFirst);
+        RenderingWindow w;
+        QVERIFY(w.show());
+        QCoreApplication::processEvents();
+        drawChart(*w.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 20001, 3);
+        w.renderAhead();
+        if (canvasFirst) w.canvas.reset();
+        delete w.widget;
+        if (w.canvas) {
+            // Nothing waits for the widget that went.
+            drawChart(*w.canvas, QStringLiteral(" ENI"), 100);
+            QCOMPARE(w.canvas->texts().front().text, QStringLiteral(" ENI"));
+        }
+    }
+
+    // The pictures of a window, painted when it paints, one of them partly under another
+    // widget, show on the screen what widgets painting them afresh show.
+    void windowShowsItsPictures()
+    {
+        QWidget window;
+        window.resize(460, 200);
+        Canvas canvases[3];
+        std::vector<CanvasWidget*> widgets;
+        for (int k = 0; k < 3; ++k) {
+            canvases[k].SetBackColor(colors::navy);
+            widgets.push_back(new CanvasWidget(canvases[k],
+                                               [](int size) { return terminalFont(size); },
+                                               [] { return 15.0; }, &window));
+            widgets.back()->setGeometry(10 + 150 * k, 10, 140, 120);
+        }
+        // Over the middle of the first: that one is painted around it.
+        auto* over = new QLabel(QStringLiteral("sopra"), widgets[0]);
+        over->setAutoFillBackground(true);
+        over->setGeometry(40, 40, 50, 30);
+        int paints = 0;
+        PaintCount counter(*widgets[1], paints);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int round = 0; round < 2; ++round) {
+            const int before = paints;
+            for (int k = 0; k < 3; ++k)
+                drawChart(canvases[k], QStringLiteral(" TITOLO %1 %2").arg(k).arg(round),
+                          3000 + 100 * k + round, k + round);
+            QTRY_VERIFY(paints > before);
+            const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+            for (int k = 0; k < 3; ++k) {
+                QImage place = screen.copy(QRect(widgets[k]->pos(), widgets[k]->size()));
+                QImage fresh = freshImage(canvases[k], widgets[k]->size(), 15.0);
+                if (k == 0) {
+                    // What lies under the label is the label's.
+                    QPainter cover(&place);
+                    cover.fillRect(over->geometry(), Qt::black);
+                    QPainter coverFresh(&fresh);
+                    coverFresh.fillRect(over->geometry(), Qt::black);
+                }
+                QCOMPARE(differingPixels(place, fresh), 0);
+            }
+        }
     }
 
     // Disabling the picture (the cycle does so with the main chart) changes nothing on it,

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -573,6 +574,75 @@ private Q_SLOTS:
                  (QList<int>{11, expected, static_cast<int>(std::lround(-v)), 3}));
         QCOMPARE(c.texts().at(0).x, expected);
         QCOMPARE(c.texts().at(0).y, static_cast<int>(std::lround(-v)));
+    }
+
+    // Whoever reads the drawing on another thread is waited for before any change of what it
+    // reads, once, and the drawing it read is the one it started on; a change after it is
+    // done waits for nothing.
+    void changesWaitForAReader_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("line") << QStringLiteral("line");
+        QTest::newRow("lines at once") << QStringLiteral("linesTo");
+        QTest::newRow("lines along an axis") << QStringLiteral("along");
+        QTest::newRow("text") << QStringLiteral("print");
+        QTest::newRow("clear") << QStringLiteral("cls");
+        QTest::newRow("background") << QStringLiteral("back");
+        QTest::newRow("character width") << QStringLiteral("charWidth");
+        QTest::newRow("the canvas ends") << QStringLiteral("end");
+    }
+    void changesWaitForAReader()
+    {
+        QFETCH(QString, change);
+        struct Reader : Canvas::Reader {
+            void start(Canvas& c)
+            {
+                canvas = &c;
+                started = now();
+                c.startReading(this);
+            }
+            void finishReading() override
+            {
+                ++waits;
+                sameDrawing = now() == started;
+                canvas->stopReading(this);
+            }
+            QList<qint64> now() const
+            {
+                return {canvas->clearCount(), static_cast<qint64>(canvas->texts().size()),
+                        static_cast<qint64>(canvas->segmentCount()),
+                        static_cast<qint64>(canvas->vertices().size()), canvas->BackColor(),
+                        canvas->charWidth(9)};
+            }
+            Canvas* canvas = nullptr;
+            QList<qint64> started;
+            int waits = 0;
+            bool sameDrawing = false;
+        } reader;
+        auto c = std::make_unique<Canvas>();
+        c->Print(QStringLiteral("title"));
+        c->Line(0, 0, 100, 100);
+        reader.start(*c);
+        Canvas::Axis axis;
+        axis.build(0, 10, 5);
+        const auto changeOnce = [&] {
+            if (change == QStringLiteral("line")) c->LineTo(200, 50);
+            if (change == QStringLiteral("linesTo"))
+                c->LinesTo(3, [](size_t k) { return std::pair{10.0 * k, 5.0}; });
+            if (change == QStringLiteral("along")) c->LinesAlong(axis, [](size_t) { return 7.0; });
+            if (change == QStringLiteral("print")) c->Print(QStringLiteral("x"));
+            if (change == QStringLiteral("cls")) c->Cls();
+            if (change == QStringLiteral("back")) c->SetBackColor(0xff000080u);
+            if (change == QStringLiteral("charWidth")) c->setCharWidthPerPoint(12.5);
+            if (change == QStringLiteral("end")) c.reset();
+        };
+        changeOnce();
+        QCOMPARE(reader.waits, 1);
+        QVERIFY(reader.sameDrawing);
+        if (c) {
+            changeOnce();
+            QCOMPARE(reader.waits, 1);
+        }
     }
 
     // A run of lines drawn at once is the lines drawn one by one: the same segments in the

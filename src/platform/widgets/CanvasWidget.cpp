@@ -4,8 +4,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -157,6 +159,26 @@ private:
     bool penSet = false;
 };
 
+// The threads the widgets render on, each widget on one of them all its life; they end with
+// the last widget that uses them.
+// Two make the window's pictures in less time than its other parts take to paint; each holds
+// fonts and memory of its own.
+constexpr size_t renderThreads = 2;
+std::shared_ptr<QThreadPool> renderThread()
+{
+    static std::array<std::weak_ptr<QThreadPool>, renderThreads> threads;
+    static size_t next = 0;
+    std::weak_ptr<QThreadPool>& slot = threads[next++ % renderThreads];
+    std::shared_ptr<QThreadPool> thread = slot.lock();
+    if (!thread) {
+        thread = std::make_shared<QThreadPool>();
+        thread->setMaxThreadCount(1);
+        thread->setExpiryTimeout(-1);
+        slot = thread;
+    }
+    return thread;
+}
+
 } // namespace
 
 void CanvasWidget::Bounds::add(const Canvas::Vertex* from, size_t count, int penWidth)
@@ -195,6 +217,96 @@ CanvasWidget::CanvasWidget(Canvas& c, FontForSize font, TwipsPerPixel scale, QWi
     // Every pixel is the picture's: no background to fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&canvas, &Canvas::changed, this, qOverload<>(&QWidget::update));
+    watchWindow();
+}
+
+CanvasWidget::~CanvasWidget()
+{
+    finishReading();
+    if (!renderer) return;
+    // The fonts and layouts go on the thread that used them, the copies here first.
+    fonts.clear();
+    renderer->start([this] {
+        looks.clear();
+        staticTexts.clear();
+        rendered.release();
+    });
+    rendered.acquire();
+}
+
+void CanvasWidget::watchWindow()
+{
+    // Watched before the window's own filters made after its widgets (a hold on its paints):
+    // it sees the requests to paint that they let through.
+    QWidget* w = window();
+    if (w == watched) return;
+    if (watched) watched->removeEventFilter(this);
+    watched = w;
+    w->installEventFilter(this);
+}
+
+bool CanvasWidget::eventFilter(QObject* object, QEvent* event)
+{
+    // The window paints all its changed parts when it gets this: this one's image is made
+    // meanwhile.
+    if (event->type() == QEvent::UpdateRequest && object == watched && !rendering &&
+        isVisible() && updatesEnabled() && !(current() == asked))
+        startRender();
+    return QFrame::eventFilter(object, event);
+}
+
+CanvasWidget::Version CanvasWidget::current() const
+{
+    Version v;
+    v.frame.scale = twipsPerPixel();
+    v.frame.dpr = devicePixelRatioF();
+    v.frame.size = size();
+    v.clears = canvas.clearCount();
+    v.texts = canvas.texts().size();
+    v.segments = canvas.segmentCount();
+    v.back = canvas.BackColor();
+    v.charWidth = canvas.charWidth(probeFontSize);
+    return v;
+}
+
+void CanvasWidget::prepareFonts()
+{
+    if (asked.frame.scale != fontScale || asked.charWidth != fontCharWidth) {
+        fonts.clear();
+        fontScale = asked.frame.scale;
+        fontCharWidth = asked.charWidth;
+    }
+    for (const Canvas::Text& t : canvas.texts()) {
+        if (fonts.contains(t.fontSize)) continue;
+        // The font fills the character cell, whatever the screen's scale. Its own copy: the
+        // rendering thread is the only one that uses it.
+        QFont f = fontFor(t.fontSize);
+        f.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(t.fontSize) / fontScale)));
+        fonts.insert(t.fontSize, f);
+    }
+}
+
+void CanvasWidget::startRender()
+{
+    finishReading();
+    asked = current();
+    frame = asked.frame;
+    prepareFonts();
+    if (!renderer) renderer = renderThread();
+    rendering = true;
+    canvas.startReading(this);
+    renderer->start([this] {
+        render();
+        rendered.release();
+    });
+}
+
+void CanvasWidget::finishReading()
+{
+    if (!rendering) return;
+    rendered.acquire();
+    rendering = false;
+    canvas.stopReading(this);
 }
 
 const CanvasWidget::Look& CanvasWidget::look(int fontSize)
@@ -202,9 +314,7 @@ const CanvasWidget::Look& CanvasWidget::look(int fontSize)
     auto it = looks.find(fontSize);
     if (it != looks.end()) return *it;
     Look l;
-    // The font fills the character cell, whatever the screen's scale.
-    l.font = fontFor(fontSize);
-    l.font.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(fontSize) / scale)));
+    l.font = fonts.value(fontSize);
     const QFontMetricsF m(l.font);
     // The picture's character cell is narrower than most fixed fonts: the text is squeezed
     // to it, so pieces printed on one line meet where the canvas put them.
@@ -242,8 +352,8 @@ void CanvasWidget::paintText(QPainter& p, const Canvas::Text& t)
 
 void CanvasWidget::renderLayer(const std::vector<const Canvas::Text*>& texts, bool sameScale)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const qreal dpr = frame.dpr;
+    const QSize pixels = (QSizeF(frame.size) * dpr).toSize();
     const Rgb back = canvas.BackColor();
     bool whole = !sameScale || layer.size() != pixels || layer.devicePixelRatio() != dpr ||
                  layerBack != back || texts.size() != layerTexts.size();
@@ -263,7 +373,7 @@ void CanvasWidget::renderLayer(const std::vector<const Canvas::Text*>& texts, bo
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (!whole) p.setClipRegion(dirty);
-    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), QColor::fromRgb(back));
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(frame.size)), QColor::fromRgb(back));
     for (const Canvas::Text* t : texts)
         if (whole || dirty.intersects(textRect(*t).toAlignedRect())) paintText(p, *t);
     layerTexts.clear();
@@ -275,7 +385,7 @@ void CanvasWidget::renderLayer(const std::vector<const Canvas::Text*>& texts, bo
 
 void CanvasWidget::render()
 {
-    const double nowScale = twipsPerPixel();
+    const double nowScale = frame.scale;
     const int probe = canvas.charWidth(probeFontSize);
     const bool sameScale = nowScale == scale && probe == charWidthProbe;
     if (!sameScale) {
@@ -284,8 +394,8 @@ void CanvasWidget::render()
         looks.clear();
         staticTexts.clear();
     }
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const qreal dpr = frame.dpr;
+    const QSize pixels = (QSizeF(frame.size) * dpr).toSize();
     const std::vector<Canvas::Text>& texts = canvas.texts();
     const std::vector<Canvas::Polyline>& lines = canvas.polylines();
     const size_t segments = canvas.segmentCount();
@@ -293,15 +403,7 @@ void CanvasWidget::render()
                             canvas.BackColor() == shownBack && texts.size() >= shownTexts &&
                             segments >= shownSegments;
     const bool more = texts.size() > shownTexts || segments > shownSegments;
-    if (!keepPicture) {
-        const bool sameLayer = sameCanvas && layer.size() == pixels && layer.devicePixelRatio() == dpr;
-        if (sameLayer && !more) return;
-        // Drawn on after a paint: from now on the picture is kept, so that only the new part
-        // is drawn at the next paints.
-        if (sameLayer) keepPicture = true;
-    }
-    const bool kept = keepPicture && sameCanvas && picture.size() == pixels &&
-                      picture.devicePixelRatio() == dpr;
+    const bool kept = sameCanvas && picture.size() == pixels && picture.devicePixelRatio() == dpr;
     if (kept) {
         if (more) renderAppended();
     } else {
@@ -309,7 +411,6 @@ void CanvasWidget::render()
         // text kept above the lines, lies under it. The others are drawn in their turn.
         std::vector<const Canvas::Text*> below;
         std::vector<bool> above(texts.size(), false);
-        bool anyAbove = false;
         Bounds linesSoFar;
         QRectF aboveSoFar;
         size_t t = 0;
@@ -320,7 +421,6 @@ void CanvasWidget::render()
                 const QRectF r = textRect(texts[t]);
                 if (r.intersects(linesSoFar.pixels(scale)) || r.intersects(aboveSoFar)) {
                     above[t] = true;
-                    anyAbove = true;
                     aboveSoFar = aboveSoFar.united(r);
                 } else {
                     below.push_back(&texts[t]);
@@ -333,21 +433,16 @@ void CanvasWidget::render()
             }
         }
         renderLayer(below, sameScale);
-        // Texts over lines are drawn on the kept picture, never straight on the screen.
-        if (anyAbove) keepPicture = true;
-        if (keepPicture) {
-            // Into the image kept from the paint before, when it fits: no new buffer each time.
-            if (picture.size() == layer.size() && picture.format() == layer.format() &&
-                picture.bytesPerLine() == layer.bytesPerLine()) {
-                std::memcpy(picture.bits(), layer.constBits(),
-                            static_cast<size_t>(layer.sizeInBytes()));
-            } else {
-                picture = layer.copy();
-            }
-            picture.setDevicePixelRatio(layer.devicePixelRatio());
-            QPainter p(&picture);
-            paintItems(p, 0, 0, &above);
+        // Into the image kept from the paint before, when it fits: no new buffer each time.
+        if (picture.size() == layer.size() && picture.format() == layer.format() &&
+            picture.bytesPerLine() == layer.bytesPerLine()) {
+            std::memcpy(picture.bits(), layer.constBits(), static_cast<size_t>(layer.sizeInBytes()));
+        } else {
+            picture = layer.copy();
         }
+        picture.setDevicePixelRatio(layer.devicePixelRatio());
+        QPainter p(&picture);
+        paintItems(p, 0, 0, &above);
     }
     shownClears = canvas.clearCount();
     shownTexts = texts.size();
@@ -356,20 +451,20 @@ void CanvasWidget::render()
 }
 
 void CanvasWidget::paintItems(QPainter& p, size_t firstText, size_t firstSegment,
-                              const std::vector<bool>* textsAbove, bool withTexts)
+                              const std::vector<bool>* textsAbove)
 {
     const std::vector<Canvas::Text>& texts = canvas.texts();
     const std::vector<Canvas::Polyline>& lines = canvas.polylines();
     const Canvas::Vertex* vertices = canvas.vertices().data();
     p.setRenderHint(QPainter::Antialiasing, false);
-    LinePen linePen(p, scale, devicePixelRatioF(), rect());
+    LinePen linePen(p, scale, frame.dpr, QRect(QPoint(0, 0), frame.size));
     size_t t = firstText;
     size_t l = canvas.polylineOf(firstSegment);
     // Segments of the first polyline drawn before.
     size_t skip = l < lines.size() ? firstSegment - lines[l].firstSegment : 0;
     while (t < texts.size() || l < lines.size()) {
         if (l == lines.size() || (t < texts.size() && texts[t].order < lines[l].order)) {
-            if (withTexts && (!textsAbove || (*textsAbove)[t])) {
+            if (!textsAbove || (*textsAbove)[t]) {
                 linePen.forgetPen();
                 paintText(p, texts[t]);
                 p.resetTransform();
@@ -487,12 +582,22 @@ void CanvasWidget::changeEvent(QEvent* event)
     // The picture looks the same enabled or not: the cycle disables the main chart while it
     // runs, and a repaint for it would show the same image twice a cycle.
     if (event->type() == QEvent::EnabledChange) return;
+    finishReading();
+    if (event->type() == QEvent::ParentChange) watchWindow();
     QFrame::changeEvent(event);
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+    finishReading();
+    QFrame::resizeEvent(event);
 }
 
 void CanvasWidget::hideEvent(QHideEvent* event)
 {
     // Nothing on show needs the kept images; the next paint makes them again.
+    finishReading();
+    asked = Version();
     layer = QImage();
     picture = QImage();
     layerTexts.clear();
@@ -504,21 +609,30 @@ void CanvasWidget::hideEvent(QHideEvent* event)
 
 qsizetype CanvasWidget::keptImageBytes() const
 {
+    const_cast<CanvasWidget*>(this)->finishReading();
     return layer.sizeInBytes() + picture.sizeInBytes() + appended.after.sizeInBytes();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event);
-    render();
+    // The picture covers the whole widget, frame and all.
+    finishReading();
+    if (!(current() == asked)) {
+        startRender();
+        finishReading();
+    }
     QPainter p(this);
-    if (keepPicture) {
-        p.drawImage(QPointF(0, 0), picture);
+    const QRegion& region = event->region();
+    if (region.rectCount() > 1) {
+        // Where other widgets lie over it, one rectangle at a time: the painter copies an
+        // image straight into one rectangle, and hands a region to threads of its own, which
+        // costs more than the copy.
+        for (const QRect& r : region) {
+            p.setClipRect(r);
+            p.drawImage(QPointF(0, 0), picture);
+        }
     } else {
-        // Lines only over the layer: drawn at every paint, which costs less than an image of
-        // them.
-        p.drawImage(QPointF(0, 0), layer);
-        paintItems(p, 0, 0, nullptr, false);
+        p.drawImage(QPointF(0, 0), picture);
     }
     canvas.painted();
 }

@@ -6,13 +6,18 @@
 #include <QFrame>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
+#include <QSemaphore>
 #include <QStaticText>
 
 class QPainter;
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QThreadPool;
 
 namespace platform {
 
@@ -23,30 +28,65 @@ namespace platform {
 //  * the background and the text lie in a layer of their own, and a new drawing repaints
 //    only the texts that changed since the one before (a chart's title and time line, not
 //    its level lines);
-//  * the lines are drawn over that layer, one call for each run of joined segments of one
-//    pen, reduced to what a pixel column can show: on the screen at each paint, or, once the
-//    canvas is drawn on after a paint or has text over its lines, on a copy of the layer kept
-//    as the picture;
+//  * the lines are drawn over a copy of that layer, the picture, one call for each run of
+//    joined segments of one pen, reduced to what a pixel column can show;
 //  * what was drawn after the last paint without clearing the picture is drawn over the kept
 //    image, the rest left as it was; a paint with nothing new only shows the image;
 //  * a hidden picture keeps no image.
-class CanvasWidget : public QFrame {
+// The images are made on a thread of the widget's own, always the same one (the text's fonts
+// and layouts belong to the thread that uses them). When its window is about to paint, every
+// shown canvas that changed starts on its own thread, so that they are made side by side while
+// the window paints its other parts; a paint waits for its own image and shows it. The canvas
+// waits for that thread before any change, and so does the widget before any change of its
+// own; what the thread made of a canvas that changed after is made up to date at the paint.
+class CanvasWidget : public QFrame, private Canvas::Reader {
     Q_OBJECT
 public:
     using FontForSize = std::function<QFont(int pointSize)>;
     using TwipsPerPixel = std::function<double()>;
 
     CanvasWidget(Canvas& canvas, FontForSize font, TwipsPerPixel scale, QWidget* parent = nullptr);
+    ~CanvasWidget() override;
 
     // Memory of the images kept between paints, bytes; none while hidden.
     qsizetype keptImageBytes() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What a picture is made for: read on the widget's thread before it starts.
+    struct Frame {
+        double scale = 0; // twips per pixel
+        qreal dpr = 1;
+        QSize size;
+        bool operator==(const Frame&) const = default;
+    };
+    // A canvas as drawn so far, and the frame it is shown in: after a clear a canvas only
+    // grows until the next one.
+    struct Version {
+        Frame frame;
+        int clears = -1;
+        size_t texts = 0;
+        size_t segments = 0;
+        Rgb back = 0;
+        int charWidth = 0;
+        bool operator==(const Version&) const = default;
+    };
+    Version current() const;
+    // Brings the images up to the canvas on the widget's thread; finishReading waits for it.
+    void startRender();
+    void finishReading() override;
+    // The fonts of the canvas's texts, made on the widget's thread for the one that renders.
+    void prepareFonts();
+    // Renders ahead when the window is about to paint.
+    void watchWindow();
+
     struct Look {
         QFont font;
         double squeeze = 1; // horizontal scale that fits the font to the picture's cell
@@ -92,13 +132,12 @@ private:
         QImage after;
     };
 
-    // Brings the kept image up to the canvas.
+    // Brings the kept images up to the canvas, on the rendering thread.
     void render();
     void renderAppended();
-    // Texts (all, or those marked; none without withTexts) and segments from the given ones
-    // on, in drawing order.
+    // Texts (all, or those marked) and segments from the given ones on, in drawing order.
     void paintItems(QPainter& p, size_t firstText, size_t firstSegment,
-                    const std::vector<bool>* textsAbove, bool withTexts = true);
+                    const std::vector<bool>* textsAbove);
     void renderLayer(const std::vector<const Canvas::Text*>& texts, bool sameScale);
     const Look& look(int fontSize);
     void paintText(QPainter& p, const Canvas::Text& t);
@@ -108,6 +147,18 @@ private:
     FontForSize fontFor;
     TwipsPerPixel twipsPerPixel;
 
+    // Set and read on the widget's thread, never while a render runs.
+    std::shared_ptr<QThreadPool> renderer; // one thread, which never ends before the widget
+    QSemaphore rendered;                   // a render is done
+    bool rendering = false;                // and not waited for yet
+    Version asked;                         // what the last render was started for
+    QHash<int, QFont> fonts;               // for each font size, at fontScale
+    double fontScale = 0;
+    int fontCharWidth = 0;
+    QPointer<QWidget> watched;
+
+    // The rendering thread's own.
+    Frame frame;
     double scale = 0;
     int charWidthProbe = 0; // the canvas's character width at a large size: its cell shape
     QHash<int, Look> looks;
@@ -117,10 +168,7 @@ private:
     QImage layer;
     std::vector<Canvas::Text> layerTexts;
     Rgb layerBack = 0;
-    // The whole picture as last painted, and how much of the canvas it shows. Kept once the
-    // canvas is drawn on after a paint or has text over its lines; until then a paint draws
-    // the lines over the layer.
-    bool keepPicture = false;
+    // The whole picture as last painted, and how much of the canvas it shows.
     QImage picture;
     int shownClears = -1;
     size_t shownTexts = 0;
