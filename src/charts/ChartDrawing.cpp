@@ -111,7 +111,7 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
     const double* height = heights.data();
     c.CurrentX = f.firstX;
     c.CurrentY = height[0];
-    c.LinesAlong(axis, [height](size_t k) { return height[k]; });
+    c.LinesAlongValues(axis, height);
 }
 
 QString trimmedPart(const QString& text, int first, int last)

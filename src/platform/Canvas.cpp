@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 Canvas::Canvas(QObject* parent) : QObject(parent)
@@ -124,6 +128,46 @@ void Canvas::Axis::build(double from, double by, size_t count)
         x[k] = at;
         ix[k] = roundedTwips(at);
     }
+}
+
+void Canvas::LinesAlongValues(const Axis& axis, const double* ys)
+{
+    const size_t count = axis.size();
+    if (count == 0) return;
+    Vertex* out = beginLines(count);
+    const int* xs = axis.ix.data();
+    size_t k = 0;
+#ifdef __SSE2__
+    // Two values at a time, rounded as roundedTwips does: the whole part by truncation, then
+    // one up or down from the rest; values outside its exact range go to it one by one.
+    const __m128d limit = _mm_set1_pd(1 << 30);
+    const __m128d negativeLimit = _mm_set1_pd(-(1 << 30));
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d negativeHalf = _mm_set1_pd(-0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; k + 2 <= count; k += 2) {
+        const __m128d v = _mm_loadu_pd(ys + k);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(v, limit), _mm_cmpgt_pd(v, negativeLimit));
+        if (_mm_movemask_pd(inside) != 3) {
+            out[k] = Vertex{xs[k], roundedTwips(ys[k])};
+            out[k + 1] = Vertex{xs[k + 1], roundedTwips(ys[k + 1])};
+            continue;
+        }
+        const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+        const __m128d rest = _mm_sub_pd(v, whole);
+        const __m128d rounded =
+            _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(rest, half), one)),
+                       _mm_and_pd(_mm_cmple_pd(rest, negativeHalf), one));
+        const __m128i y = _mm_cvttpd_epi32(rounded);
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xs + k));
+        // Vertices are (x, y) pairs of ints: two of them at once.
+        static_assert(sizeof(Vertex) == 2 * sizeof(int));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(x, y));
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = Vertex{xs[k], roundedTwips(ys[k])};
+    endLines(axis.x.back(), ys[count - 1], out[count - 1]);
 }
 
 size_t Canvas::startRun(int ix, int iy, size_t count)

@@ -119,6 +119,9 @@ public:
         }
         endLines(axis.x.back(), last, out[count - 1]);
     }
+    // The same with y(k) = ys[k], ys holding a value for every place: the twips of several
+    // values are worked out at a time.
+    void LinesAlongValues(const Axis& axis, const double* ys);
 
     double CurrentX = 0;
     double CurrentY = 0;

@@ -77,15 +77,27 @@ struct FileStamp {
     qint64 mtimeNs = 0;
 };
 
-bool readStamp(int fd, FileStamp& stamp)
+bool stampOf(const struct stat& st, FileStamp& stamp)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) return false;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+bool readStamp(int fd, FileStamp& stamp)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && stampOf(st, stamp);
+}
+
+// The stamp of an open file, from its status when that was read on the way; false when it is
+// no regular file or cannot be looked at.
+bool readStamp(int fd, const std::optional<struct stat>& status, FileStamp& stamp)
+{
+    return status ? stampOf(*status, stamp) : readStamp(fd, stamp);
 }
 
 bool readAt(int fd, qint64 offset, qint64 length, char* into, qint64& counted)
@@ -371,6 +383,19 @@ struct IndexedLineSource::FileIndex {
 
     // The path of the file by its name as given, made once.
     QByteArray namedPath;
+    // The file of that path, kept open while the path leads to it and its status stays as
+    // it was when it was opened: -1 when none is.
+    int keptFd = -1;
+    struct stat keptStatus {};
+    FileIndex() = default;
+    FileIndex(const FileIndex&) = delete;
+    FileIndex& operator=(const FileIndex&) = delete;
+    ~FileIndex() { closeKept(); }
+    void closeKept()
+    {
+        if (keptFd >= 0) ::close(keptFd);
+        keptFd = -1;
+    }
     FileStamp stamp;
     bool known = false;
     quint64 generation = 0;
@@ -564,17 +589,51 @@ IndexedLineSource::IndexedLineSource(const WorkFolder& f) : folder(f)
 {
 }
 
-int IndexedLineSource::openFile(const QString& fileName, FileIndex& index) const
+IndexedLineSource::OpenFile::~OpenFile()
+{
+    if (fd >= 0 && owned) ::close(fd);
+}
+
+IndexedLineSource::OpenFile IndexedLineSource::openFile(const QString& fileName,
+                                                        FileIndex& index) const
 {
     // The folder stands a name for a file of another letter case only when no file has the
     // name itself: a file that opens by its own name is the one the folder names. Every
     // other case is the folder's to find.
     if (index.namedPath.isEmpty())
         index.namedPath = QFile::encodeName(QDir(folder.directory()).filePath(fileName));
-    const int fd = ::open(index.namedPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) return fd;
+    OpenFile file;
+    struct stat st {};
+    if (::stat(index.namedPath.constData(), &st) == 0) {
+        // The name leads to the inode kept open, so an open now would give the same bytes
+        // to read; and its rights are as they were (a change of them, as of its contents,
+        // also sets its change time), so it would open as it did.
+        const struct stat& kept = index.keptStatus;
+        if (index.keptFd >= 0 && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino &&
+            st.st_mode == kept.st_mode && st.st_uid == kept.st_uid && st.st_gid == kept.st_gid &&
+            st.st_ctim.tv_sec == kept.st_ctim.tv_sec &&
+            st.st_ctim.tv_nsec == kept.st_ctim.tv_nsec) {
+            file.fd = index.keptFd;
+            file.owned = false;
+            file.status = st;
+            return file;
+        }
+    }
+    index.closeKept();
+    file.fd = ::open(index.namedPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (file.fd >= 0) {
+        struct stat now {};
+        if (::fstat(file.fd, &now) == 0 && S_ISREG(now.st_mode)) {
+            index.keptFd = file.fd;
+            index.keptStatus = now;
+            file.owned = false;
+            file.status = now;
+        }
+        return file;
+    }
     const QByteArray path = QFile::encodeName(folder.path(fileName));
-    return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    file.fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return file;
 }
 
 IndexedLineSource::~IndexedLineSource() = default;
@@ -608,18 +667,15 @@ std::optional<SelectionEnd> IndexedLineSource::readSelected(const QString& fileN
     if (!slot) slot = std::make_shared<FileIndex>();
     FileIndex& index = *slot;
 
-    const int fd = openFile(fileName, index);
+    const OpenFile file = openFile(fileName, index);
+    const int fd = file.fd;
     if (fd < 0) {
         index.reset();
         return std::nullopt;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
 
     FileStamp now;
-    if (!readStamp(fd, now)) {
+    if (!readStamp(fd, file.status, now)) {
         index.reset();
         return std::nullopt;
     }
@@ -764,15 +820,13 @@ std::optional<QStringList> IndexedLineSource::lineTexts(const QString& fileName,
     if (it == files.constEnd() || !(*it)->known || (*it)->generation != generation)
         return std::nullopt;
     FileIndex& index = **it;
-    const int fd = openFile(fileName, index);
+    const OpenFile file = openFile(fileName, index);
+    const int fd = file.fd;
     if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     FileStamp now;
     // Replaced since: the places name other bytes.
-    if (!readStamp(fd, now) || now.device != index.stamp.device || now.inode != index.stamp.inode)
+    if (!readStamp(fd, file.status, now) || now.device != index.stamp.device ||
+        now.inode != index.stamp.inode)
         return std::nullopt;
     QStringList out;
     out.reserve(static_cast<qsizetype>(refs.size()));

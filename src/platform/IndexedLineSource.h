@@ -6,6 +6,9 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -39,8 +42,22 @@ public:
 
 private:
     struct FileIndex;
-    // The file of a name, open for reading; -1 when it cannot be opened.
-    int openFile(const QString& fileName, FileIndex& index) const;
+    // A file open for reading (fd -1 when it could not be opened), closed at the end unless
+    // its index keeps it, with its status when that was read on the way.
+    struct OpenFile {
+        int fd = -1;
+        bool owned = true;
+        std::optional<struct ::stat> status;
+        OpenFile() = default;
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
+        OpenFile(OpenFile&& o) noexcept : fd(o.fd), owned(o.owned), status(o.status)
+        {
+            o.fd = -1;
+        }
+        ~OpenFile();
+    };
+    OpenFile openFile(const QString& fileName, FileIndex& index) const;
     const WorkFolder& folder;
     QHash<QString, std::shared_ptr<FileIndex>> files;
 };

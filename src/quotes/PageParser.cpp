@@ -52,9 +52,7 @@ namespace {
 // Writes a part of the page made printable; returns the end.
 char16_t* writePrintable(char16_t* out, QStringView part)
 {
-    for (QChar c : part)
-        *out++ = isControl(c) ? u' ' : c.unicode();
-    return out;
+    return copyPrintable(out, part);
 }
 } // namespace
 

@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quotes {
 
 double NumericValue(QStringView text)
@@ -112,6 +116,31 @@ QString printable(QString text)
     return text;
 }
 
+char16_t* copyPrintable(char16_t* out, QStringView part)
+{
+    const char16_t* in = part.utf16();
+    const qsizetype n = part.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time: c is below 0x20 exactly when c - 0x1f, held at 0 from
+    // below, is 0.
+    const __m128i lastControl = _mm_set1_epi16(0x1f);
+    const __m128i del = _mm_set1_epi16(0x7f);
+    const __m128i blank = _mm_set1_epi16(0x20);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i control = _mm_or_si128(
+            _mm_cmpeq_epi16(_mm_subs_epu16(c, lastControl), zero), _mm_cmpeq_epi16(c, del));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_and_si128(control, blank), _mm_andnot_si128(control, c)));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = isControl(QChar(in[i])) ? u' ' : in[i];
+    return out + n;
+}
+
 void makePrintable(QString& text)
 {
     // Read first: most texts have nothing to change and keep sharing their data.
@@ -172,8 +201,7 @@ namespace {
 char16_t* writeField(char16_t* out, QStringView l, Field f)
 {
     const QStringView part = cutView(l, f);
-    for (QChar c : part)
-        *out++ = isControl(c) ? u' ' : c.unicode();
+    out = copyPrintable(out, part);
     for (qsizetype n = f.width() - part.size(); n > 0; --n)
         *out++ = u' ';
     return out;

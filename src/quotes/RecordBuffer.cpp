@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quotes {
 
 namespace {
@@ -107,6 +111,36 @@ char lowerAscii(char16_t c)
 {
     return static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
 }
+
+// Whether `key` occurs in `text`, as QByteArrayView::contains tells. The places where both
+// the key's first and last byte stand at the right distance are found sixteen at a time,
+// and only those are compared whole: a day's records share most of their bytes, and few
+// places pass both.
+bool containsBytes(const char* text, qsizetype n, const char* key, qsizetype m)
+{
+    if (m == 0) return true;
+    if (m > n) return false;
+    if (m == 1) return std::memchr(text, key[0], static_cast<size_t>(n)) != nullptr;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(key[0]);
+    const __m128i last = _mm_set1_epi8(key[m - 1]);
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        auto both = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; both != 0; both &= both - 1) {
+            const qsizetype at = i + std::countr_zero(both);
+            if (std::memcmp(text + at + 1, key + 1, static_cast<size_t>(m - 2)) == 0) return true;
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (text[i] == key[0] && std::memcmp(text + i + 1, key + 1, static_cast<size_t>(m - 1)) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 bool RecordBuffer::containsIgnoringCase(QStringView key) const
@@ -166,7 +200,7 @@ bool RecordBuffer::containsIgnoringCase(QStringView key) const
         if (c >= 0x80) return buffer.contains(key, Qt::CaseInsensitive);
         k[i] = lowerAscii(c);
     }
-    return QByteArrayView(folded).contains(QByteArrayView(k, key.size()));
+    return containsBytes(folded.constData(), folded.size(), k, key.size());
 }
 
 void RecordBuffer::append(QStringView record, std::uint64_t hash)

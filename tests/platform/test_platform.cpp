@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -585,6 +586,7 @@ private Q_SLOTS:
         QTest::newRow("line") << QStringLiteral("line");
         QTest::newRow("lines at once") << QStringLiteral("linesTo");
         QTest::newRow("lines along an axis") << QStringLiteral("along");
+        QTest::newRow("lines along an axis through values") << QStringLiteral("alongValues");
         QTest::newRow("text") << QStringLiteral("print");
         QTest::newRow("clear") << QStringLiteral("cls");
         QTest::newRow("background") << QStringLiteral("back");
@@ -630,6 +632,10 @@ private Q_SLOTS:
             if (change == QStringLiteral("linesTo"))
                 c->LinesTo(3, [](size_t k) { return std::pair{10.0 * k, 5.0}; });
             if (change == QStringLiteral("along")) c->LinesAlong(axis, [](size_t) { return 7.0; });
+            if (change == QStringLiteral("alongValues")) {
+                const double ys[] = {7.0, 7.5, 8.0, 8.5, 9.0};
+                c->LinesAlongValues(axis, ys);
+            }
             if (change == QStringLiteral("print")) c->Print(QStringLiteral("x"));
             if (change == QStringLiteral("cls")) c->Cls();
             if (change == QStringLiteral("back")) c->SetBackColor(0xff000080u);
@@ -724,6 +730,52 @@ private Q_SLOTS:
                      (QList<qint64>{b.x1, b.y1, b.x2, b.y2, b.order}));
         }
         QCOMPARE(along.polylines().size(), size_t(1));
+    }
+
+    // Lines along an axis through values held in an array are the lines along it through the
+    // same values: rounded the same way near every half and far outside the picture, in
+    // runs of any length, ending at the last value.
+    void linesAlongValuesAreLinesAlongThem_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("one") << QList<double>{880.5};
+        QTest::newRow("halves") << QList<double>{2.5, -2.5, 0.5, -0.5, 1599.5, -1599.5, 3.5};
+        QTest::newRow("next to halves")
+            << QList<double>{0.49999999999999994, -0.49999999999999994, 1200.5000000000002,
+                             -1200.5000000000002, 1200.4999999999998, 866.6666666666666};
+        QTest::newRow("far out") << QList<double>{5e9, 1.0, -5e9, 1073741823.5, -1073741823.5,
+                                                  1073741824.0, 12.25, 1e300};
+        QList<double> day;
+        QRandomGenerator r(7);
+        for (int k = 0; k < 1361; ++k) {
+            const double v = 160 + r.generateDouble() * 1440;
+            day.append(k % 7 == 0 ? std::floor(v) + 0.5 : v);
+        }
+        QTest::newRow("a long day") << day;
+    }
+    void linesAlongValuesAreLinesAlongThem()
+    {
+        QFETCH(QList<double>, values);
+        Canvas::Axis axis;
+        axis.build(200, 2000.0 / static_cast<double>(values.size()),
+                   static_cast<size_t>(values.size()));
+        Canvas along, throughValues;
+        for (Canvas* c : {&along, &throughValues}) {
+            c->Print(QStringLiteral("title"));
+            c->CurrentX = 200;
+            c->CurrentY = values.front();
+        }
+        along.LinesAlong(axis, [&](size_t k) { return values[static_cast<qsizetype>(k)]; });
+        throughValues.LinesAlongValues(axis, values.constData());
+        QCOMPARE(throughValues.vertices(), along.vertices());
+        QCOMPARE(throughValues.polylines().size(), along.polylines().size());
+        QCOMPARE(throughValues.segmentCount(), along.segmentCount());
+        QCOMPARE((QList<double>{throughValues.CurrentX, throughValues.CurrentY}),
+                 (QList<double>{along.CurrentX, along.CurrentY}));
+        // Drawn on from the end: the same start.
+        along.LineTo(10, 10);
+        throughValues.LineTo(10, 10);
+        QCOMPARE(throughValues.vertices(), along.vertices());
     }
 
     // Lines drawn on from where the last one ended, in the same pen and with nothing drawn
