@@ -301,7 +301,7 @@ void CanvasWidget::prepareFonts()
     for (const Canvas::Text& t : canvas.texts()) {
         if (fonts.contains(t.fontSize)) continue;
         // The font fills the character cell, whatever the screen's scale. Its own copy: the
-        // rendering thread is the only one that uses it.
+        // render thread is the only one that uses it.
         QFont f = fontFor(t.fontSize);
         f.setPixelSize(std::max(1, static_cast<int>(Canvas::cellHeight(t.fontSize) / fontScale)));
         fonts.insert(t.fontSize, f);

@@ -33,12 +33,13 @@ namespace platform {
 //  * what was drawn after the last paint without clearing the picture is drawn over the kept
 //    image, the rest left as it was; a paint with nothing new only shows the image;
 //  * a hidden picture keeps no image.
-// The images are made on a thread of the widget's own, always the same one (the text's fonts
-// and layouts belong to the thread that uses them). When its window is about to paint, every
-// shown canvas that changed starts on its own thread, so that they are made side by side while
-// the window paints its other parts; a paint waits for its own image and shows it. The canvas
-// waits for that thread before any change, and so does the widget before any change of its
-// own; what the thread made of a canvas that changed after is made up to date at the paint.
+// The images are made on one of two render threads, always the same one for a widget (the
+// text's fonts and layouts belong to the thread that uses them). When its window is about to
+// paint, every canvas that changed and shows starts on its thread, so that they are made side
+// by side while the window paints its other parts; a paint waits for its own image and shows
+// it. The canvas waits for the render before any change, and so does the widget before any
+// change of its own; what a render made of a canvas that changed after it is made up to date
+// at the paint.
 class CanvasWidget : public QFrame, private Canvas::Reader {
     Q_OBJECT
 public:
@@ -60,7 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // What a picture is made for: read on the widget's thread before it starts.
+    // What a picture is made for: read on the window's thread before the render starts.
     struct Frame {
         double scale = 0; // twips per pixel
         qreal dpr = 1;
@@ -79,10 +80,10 @@ private:
         bool operator==(const Version&) const = default;
     };
     Version current() const;
-    // Brings the images up to the canvas on the widget's thread; finishReading waits for it.
+    // Brings the images up to the canvas on the render thread; finishReading waits for it.
     void startRender();
     void finishReading() override;
-    // The fonts of the canvas's texts, made on the widget's thread for the one that renders.
+    // The fonts of the canvas's texts, made on the window's thread for the render thread.
     void prepareFonts();
     // Renders ahead when the window is about to paint.
     void watchWindow();
@@ -132,7 +133,7 @@ private:
         QImage after;
     };
 
-    // Brings the kept images up to the canvas, on the rendering thread.
+    // Brings the kept images up to the canvas, on the render thread.
     void render();
     void renderAppended();
     // Texts (all, or those marked) and segments from the given ones on, in drawing order.
@@ -147,11 +148,11 @@ private:
     FontForSize fontFor;
     TwipsPerPixel twipsPerPixel;
 
-    // Set and read on the widget's thread, never while a render runs.
+    // Set and read on the window's thread, never while a render runs.
     std::shared_ptr<QThreadPool> renderer; // one thread, which never ends before the widget
     size_t rendererSlot = 0;
     qint64 rendererPixels = 0; // what the widget counts for on it
-    QSemaphore rendered;                   // a render is done
+    QSemaphore rendered;                   // a render is done (released on the render thread)
     bool rendering = false;                // and not waited for yet
     Version asked;                         // what the last render was started for
     QHash<int, QFont> fonts;               // for each font size, at fontScale
@@ -159,7 +160,7 @@ private:
     int fontCharWidth = 0;
     QPointer<QWidget> watched;
 
-    // The rendering thread's own.
+    // The render thread's own, but for the frame, set before a render starts.
     Frame frame;
     double scale = 0;
     int charWidthProbe = 0; // the canvas's character width at a large size: its cell shape
