@@ -586,6 +586,7 @@ private Q_SLOTS:
         QTest::newRow("line") << QStringLiteral("line");
         QTest::newRow("lines at once") << QStringLiteral("linesTo");
         QTest::newRow("lines along an axis") << QStringLiteral("along");
+        QTest::newRow("lines along an axis through values") << QStringLiteral("values");
         QTest::newRow("lines along an axis through values") << QStringLiteral("alongValues");
         QTest::newRow("text") << QStringLiteral("print");
         QTest::newRow("clear") << QStringLiteral("cls");
@@ -627,11 +628,13 @@ private Q_SLOTS:
         reader.start(*c);
         Canvas::Axis axis;
         axis.build(0, 10, 5);
+        const double values[5] = {1.5, 2.5, 3.0, 4.25, 5.0};
         const auto changeOnce = [&] {
             if (change == QStringLiteral("line")) c->LineTo(200, 50);
             if (change == QStringLiteral("linesTo"))
                 c->LinesTo(3, [](size_t k) { return std::pair{10.0 * k, 5.0}; });
             if (change == QStringLiteral("along")) c->LinesAlong(axis, [](size_t) { return 7.0; });
+            if (change == QStringLiteral("values")) c->LinesAlongValues(axis, values);
             if (change == QStringLiteral("alongValues")) {
                 const double ys[] = {7.0, 7.5, 8.0, 8.5, 9.0};
                 c->LinesAlongValues(axis, ys);

@@ -222,22 +222,34 @@ private Q_SLOTS:
     void keptTextsFollowTheChanges_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("the same cells again") << QStringLiteral("none");
-        QTest::newRow("another font for the view") << QStringLiteral("font");
-        QTest::newRow("regular after bold") << QStringLiteral("regular");
-        QTest::newRow("a narrower column: now cut short") << QStringLiteral("narrower");
-        QTest::newRow("a wider column") << QStringLiteral("wider");
-        QTest::newRow("other alignments") << QStringLiteral("alignment");
-        QTest::newRow("a row selected") << QStringLiteral("selection");
-        QTest::newRow("after many other texts") << QStringLiteral("many");
+        QTest::addColumn<bool>("fixedPitch"); // glyphs side by side, or laid out and kept
+        const std::pair<const char*, const char*> changes[] = {
+            {"the same cells again", "none"},
+            {"another font for the view", "font"},
+            {"regular after bold", "regular"},
+            {"a narrower column: now cut short", "narrower"},
+            {"a wider column", "wider"},
+            {"other alignments", "alignment"},
+            {"a row selected", "selection"},
+            {"after many other texts", "many"},
+        };
+        for (const bool fixedPitch : {true, false})
+            for (const auto& [name, change] : changes)
+                QTest::addRow("%s, %s", fixedPitch ? "fixed pitch" : "proportional", name)
+                    << QString::fromLatin1(change) << fixedPitch;
     }
 
     void keptTextsFollowTheChanges()
     {
         QFETCH(QString, change);
-        const QFont fixed = terminalFont(9.0);
-        const QFont bold = terminalFont(9.0, true);
-        const QFont larger = terminalFont(11.0);
+        QFETCH(bool, fixedPitch);
+        QFont fixed = QApplication::font();
+        fixed.setPointSizeF(9.0);
+        if (fixedPitch) fixed = terminalFont(9.0);
+        QFont bold = fixed;
+        bold.setBold(true);
+        QFont larger = fixed;
+        larger.setPointSizeF(11.0);
         const QString line =
             QStringLiteral("  12 TITOLO N012 SPA      +1,25  12,345 15:42  12,100  11,950  12,400");
         int width = 520;

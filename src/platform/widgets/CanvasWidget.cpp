@@ -1,5 +1,6 @@
 #include "CanvasWidget.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +20,8 @@ namespace {
 // Texts kept laid out: a long day's titles and time lines are new at every cycle, so the
 // store is emptied now and then.
 constexpr qsizetype staticTextLimit = 4096;
+// How long a wait for a render stays awake before it sleeps, nanoseconds.
+constexpr qint64 awakeWaitNs = 2'000'000;
 // Room around a text for what its glyphs paint beyond their cells, pixels.
 constexpr double textMargin = 2;
 // A size large enough that the canvas's rounding of its character width shows its shape.
@@ -160,23 +163,40 @@ private:
 };
 
 // The threads the widgets render on, each widget on one of them all its life; they end with
-// the last widget that uses them.
-// Two make the window's pictures in less time than its other parts take to paint; each holds
-// fonts and memory of its own.
+// the last widget that uses them. Two make the window's pictures in less time than its other
+// parts take to paint; each holds fonts and memory of its own.
 constexpr size_t renderThreads = 2;
-std::shared_ptr<QThreadPool> renderThread()
+struct RenderThread {
+    std::weak_ptr<QThreadPool> pool;
+    qint64 pixels = 0; // of the widgets that render on it
+};
+std::array<RenderThread, renderThreads>& renderThreadList()
 {
-    static std::array<std::weak_ptr<QThreadPool>, renderThreads> threads;
-    static size_t next = 0;
-    std::weak_ptr<QThreadPool>& slot = threads[next++ % renderThreads];
-    std::shared_ptr<QThreadPool> thread = slot.lock();
+    static std::array<RenderThread, renderThreads> threads;
+    return threads;
+}
+
+// The one with the fewest pixels to render.
+std::shared_ptr<QThreadPool> takeRenderThread(qint64 pixels, size_t& slot)
+{
+    auto& threads = renderThreadList();
+    slot = 0;
+    for (size_t k = 1; k < threads.size(); ++k)
+        if (threads[k].pixels < threads[slot].pixels) slot = k;
+    threads[slot].pixels += pixels;
+    std::shared_ptr<QThreadPool> thread = threads[slot].pool.lock();
     if (!thread) {
         thread = std::make_shared<QThreadPool>();
         thread->setMaxThreadCount(1);
         thread->setExpiryTimeout(-1);
-        slot = thread;
+        threads[slot].pool = thread;
     }
     return thread;
+}
+
+void releaseRenderThread(size_t slot, qint64 pixels)
+{
+    renderThreadList()[slot].pixels -= pixels;
 }
 
 } // namespace
@@ -232,6 +252,7 @@ CanvasWidget::~CanvasWidget()
         rendered.release();
     });
     rendered.acquire();
+    releaseRenderThread(rendererSlot, rendererPixels);
 }
 
 void CanvasWidget::watchWindow()
@@ -249,8 +270,9 @@ bool CanvasWidget::eventFilter(QObject* object, QEvent* event)
 {
     // The window paints all its changed parts when it gets this: this one's image is made
     // meanwhile.
+    // Not when other widgets hide it all: the window does not paint it.
     if (event->type() == QEvent::UpdateRequest && object == watched && !rendering &&
-        isVisible() && updatesEnabled() && !(current() == asked))
+        isVisible() && updatesEnabled() && !(current() == asked) && !visibleRegion().isEmpty())
         startRender();
     return QFrame::eventFilter(object, event);
 }
@@ -292,7 +314,10 @@ void CanvasWidget::startRender()
     asked = current();
     frame = asked.frame;
     prepareFonts();
-    if (!renderer) renderer = renderThread();
+    if (!renderer) {
+        rendererPixels = static_cast<qint64>(frame.size.width()) * frame.size.height();
+        renderer = takeRenderThread(rendererPixels, rendererSlot);
+    }
     rendering = true;
     canvas.startReading(this);
     renderer->start([this] {
@@ -304,7 +329,16 @@ void CanvasWidget::startRender()
 void CanvasWidget::finishReading()
 {
     if (!rendering) return;
-    rendered.acquire();
+    // A paint mostly comes when the image is done or nearly so: waiting awake for a while
+    // saves the time a sleeping thread takes to be woken again.
+    QElapsedTimer awake;
+    awake.start();
+    while (!rendered.tryAcquire()) {
+        if (awake.nsecsElapsed() > awakeWaitNs) {
+            rendered.acquire();
+            break;
+        }
+    }
     rendering = false;
     canvas.stopReading(this);
 }

@@ -149,6 +149,8 @@ private:
 
     // Set and read on the widget's thread, never while a render runs.
     std::shared_ptr<QThreadPool> renderer; // one thread, which never ends before the widget
+    size_t rendererSlot = 0;
+    qint64 rendererPixels = 0; // what the widget counts for on it
     QSemaphore rendered;                   // a render is done
     bool rendering = false;                // and not waited for yet
     Version asked;                         // what the last render was started for

@@ -244,41 +244,38 @@ const TextCellDelegate::Shape& TextCellDelegate::shape(const ShapeKey& key) cons
     return laid;
 }
 
-void TextCellDelegate::layOut(const ShapeKey& key, Shape& laid) const
+bool TextCellDelegate::sideBySide(const ShapeKey& key, Shape& laid) const
 {
     // Printable ASCII on the left of the room, in a font of one glyph per character: the
     // glyphs side by side, as the layout would place them.
     const auto across = Qt::Alignment::fromInt(key.options & ~wrapBit);
-    if (!(across & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify))) {
-        if (const std::optional<Face>& f = face(key.font);
-            f && key.text.size() * f->advance <= key.width) {
-            // A blank space draws nothing: it is left out.
-            QList<quint32> glyphs;
-            QList<QPointF> positions;
-            glyphs.reserve(key.text.size());
-            positions.reserve(key.text.size());
-            bool plain = true;
-            for (qsizetype i = 0; i < key.text.size() && plain; ++i) {
-                const char16_t c = key.text[i].unicode();
-                plain = c >= firstPlain && c < firstPlain + plainCount;
-                if (plain && !(c == firstPlain && f->blankSpace)) {
-                    glyphs.append(f->glyphs[c - firstPlain]);
-                    positions.append(QPointF(static_cast<qreal>(i) * f->advance, f->baseline));
-                }
-            }
-            if (plain) {
-                QGlyphRun run;
-                run.setRawFont(f->font);
-                run.setGlyphIndexes(glyphs);
-                run.setPositions(positions);
-                laid.fits = true;
-                laid.size = QSize(key.width, f->height);
-                laid.glyphs = {run};
-                return;
-            }
-        }
+    if (across & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) return false;
+    const std::optional<Face>& f = face(key.font);
+    if (!f || key.text.size() * f->advance > key.width) return false;
+    // A blank space draws nothing: it is left out.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(key.text.size());
+    positions.reserve(key.text.size());
+    for (qsizetype i = 0; i < key.text.size(); ++i) {
+        const char16_t c = key.text[i].unicode();
+        if (c < firstPlain || c >= firstPlain + plainCount) return false;
+        if (c == firstPlain && f->blankSpace) continue;
+        glyphs.append(f->glyphs[c - firstPlain]);
+        positions.append(QPointF(static_cast<qreal>(i) * f->advance, f->baseline));
     }
+    QGlyphRun run;
+    run.setRawFont(f->font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    laid.fits = true;
+    laid.size = QSize(key.width, f->height);
+    laid.glyphs = {run};
+    return true;
+}
 
+void TextCellDelegate::layOut(const ShapeKey& key, Shape& laid) const
+{
     QTextLayout layout(key.text, key.font);
     setTextOption(layout, key.options);
     layout.beginLayout();
@@ -316,8 +313,11 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool wrap = opt.features & QStyleOptionViewItem::WrapText;
     const Qt::Alignment across =
         QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
-    const Shape& laid = shape({opt.text, opt.font, room.width(),
-                               static_cast<int>(across.toInt()) | (wrap ? wrapBit : 0)});
+    // Glyphs put side by side cost less than finding them among those kept.
+    const ShapeKey key{opt.text, opt.font, room.width(),
+                       static_cast<int>(across.toInt()) | (wrap ? wrapBit : 0)};
+    Shape direct;
+    const Shape& laid = sideBySide(key, direct) ? direct : shape(key);
     if (!laid.fits) {
         // Cut short with "...": the style's own way.
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

@@ -24,7 +24,8 @@ namespace platform {
 // In a font whose printable ASCII characters each have one glyph of one width, whatever
 // stands next to them, such a text needs no layout at all: its glyphs are those of its
 // characters side by side. Whether a font is one of those is seen once, from a layout of
-// every pair of those characters, in fonts without rules for longer runs of them.
+// every pair of those characters, in fonts without rules for longer runs of them; such texts
+// are not kept, as putting their glyphs together again costs less than finding them.
 class TextCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -69,6 +70,9 @@ public:
     static bool shapesByContext(const QRawFont& font);
 
 private:
+    // The text's glyphs side by side, when its font's face has them all.
+    bool sideBySide(const ShapeKey& key, Shape& laid) const;
+    // Laid out, or as kept from the last time.
     const Shape& shape(const ShapeKey& key) const;
     void layOut(const ShapeKey& key, Shape& laid) const;
 
