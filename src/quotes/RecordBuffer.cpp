@@ -215,7 +215,10 @@ void RecordBuffer::append(QStringView record, std::uint64_t hash)
 void RecordBuffer::clear()
 {
     foldedMade = false;
+    // The next cycle holds about as many records: their room is taken at once.
+    const qsizetype had = buffer.size();
     buffer.clear();
+    buffer.reserve(had);
     records.clear();
     // The table keeps its size: the next cycle holds as many records.
     std::fill(table.begin(), table.end(), 0);

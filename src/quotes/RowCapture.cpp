@@ -3,6 +3,12 @@
 #include "QuoteLine.h"
 #include "QuoteText.h"
 
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quotes {
 
 const QString RowCapture::preOpeningFrom = QStringLiteral("08:10:00");
@@ -21,31 +27,27 @@ RowCapture::RowCapture(CaptureState& s, ChartSlotTable& c, PortfolioTable& p,
 {
 }
 
-namespace {
-std::uint32_t pairAt(const char16_t* c)
-{
-    return static_cast<std::uint32_t>(c[0]) | static_cast<std::uint32_t>(c[1]) << 16;
-}
-unsigned pairHash(std::uint32_t pair)
-{
-    return (pair * 0x9E3779B1u) >> 24;
-}
-} // namespace
-
 void RowCapture::prepareKeys()
 {
     emptyKeys = 0;
-    firstPairs.fill(0);
+    singleKeys = 0;
+    pairGroupCount = 0;
     for (int i = 0; i <= lastCapturedChart; ++i) {
         const QString& key = charts[static_cast<size_t>(i)].securityKey;
         keys[static_cast<size_t>(i)] = key;
         if (key.isEmpty()) {
             emptyKeys |= 1u << i;
-        } else if (key.size() >= 2) {
-            const std::uint32_t pair = pairAt(reinterpret_cast<const char16_t*>(key.constData()));
-            firstPairOf[static_cast<size_t>(i)] = pair;
-            const unsigned h = pairHash(pair);
-            firstPairs[h >> 6] |= std::uint64_t(1) << (h & 63);
+        } else if (key.size() == 1) {
+            singleKeys |= 1u << i;
+        } else {
+            const char16_t a = key.at(0).unicode();
+            const char16_t b = key.at(1).unicode();
+            int g = 0;
+            while (g < pairGroupCount && !(pairGroups[static_cast<size_t>(g)].first == a &&
+                                           pairGroups[static_cast<size_t>(g)].second == b))
+                ++g;
+            if (g == pairGroupCount) pairGroups[static_cast<size_t>(pairGroupCount++)] = {a, b, 0};
+            pairGroups[static_cast<size_t>(g)].keys |= 1u << i;
         }
     }
     keysPrepared = true;
@@ -62,23 +64,43 @@ std::uint32_t RowCapture::slotsShowing(QStringView l)
     if (!same) prepareKeys();
 
     std::uint32_t found = emptyKeys;
+    for (std::uint32_t m = singleKeys; m != 0; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        if (l.contains(keys[static_cast<size_t>(k)])) found |= 1u << k;
+    }
     const auto* c = reinterpret_cast<const char16_t*>(l.data());
     const qsizetype n = l.size();
-    for (int k = 0; k <= lastCapturedChart; ++k) {
-        const QString& key = keys[static_cast<size_t>(k)];
-        if (key.size() == 1 && l.contains(key)) found |= 1u << k;
-    }
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        const std::uint32_t pair = pairAt(c + i);
-        const unsigned h = pairHash(pair);
-        if (!(firstPairs[h >> 6] >> (h & 63) & 1)) continue;
-        for (int k = 0; k <= lastCapturedChart; ++k) {
-            const QString& key = keys[static_cast<size_t>(k)];
-            if (found >> k & 1 || key.size() < 2 || firstPairOf[static_cast<size_t>(k)] != pair ||
-                key.size() > n - i)
-                continue;
-            if (QStringView(c + i, key.size()) == key) found |= 1u << k;
+    for (int g = 0; g < pairGroupCount; ++g) {
+        const PairGroup& group = pairGroups[static_cast<size_t>(g)];
+        // The keys of the group found at place i (the pair stands there).
+        const auto compareAt = [&](qsizetype i) {
+            for (std::uint32_t m = group.keys & ~found; m != 0; m &= m - 1) {
+                const int k = std::countr_zero(m);
+                const QString& key = keys[static_cast<size_t>(k)];
+                if (key.size() <= n - i && QStringView(c + i, key.size()) == key)
+                    found |= 1u << k;
+            }
+        };
+        qsizetype i = 0;
+#ifdef __SSE2__
+        // Eight places at a time: the pair's first character at each, its second after it.
+        const __m128i first = _mm_set1_epi16(static_cast<short>(group.first));
+        const __m128i second = _mm_set1_epi16(static_cast<short>(group.second));
+        for (; i + 9 <= n && (group.keys & ~found) != 0; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 1));
+            // Two bits a place.
+            auto at = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, second))));
+            while (at != 0) {
+                const int bit = std::countr_zero(at);
+                compareAt(i + bit / 2);
+                at &= ~(3u << bit);
+            }
         }
+#endif
+        for (; i + 1 < n && (group.keys & ~found) != 0; ++i)
+            if (c[i] == group.first && c[i + 1] == group.second) compareAt(i);
     }
     return found;
 }

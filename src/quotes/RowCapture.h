@@ -41,15 +41,21 @@ private:
 
     // Which of those charts' keys occur in a line, as bit i for slot i; an empty key occurs
     // in every line. Every row of every cycle is looked for every key, so the keys are
-    // prepared once (again when one changes) and the line is read once for them all: each
-    // pair of neighbouring characters is looked up in a small table of the keys' first
-    // pairs, and only a key whose first pair is there is compared.
+    // prepared once (again when one changes): the longer keys grouped by their first two
+    // characters, the places of each such pair in the line found several at a time, and only
+    // there the keys of the group compared.
     std::uint32_t slotsShowing(QStringView line);
     void prepareKeys();
     std::array<QString, lastCapturedChart + 1> keys;
     std::uint32_t emptyKeys = 0;
-    std::array<std::uint64_t, 4> firstPairs{}; // a bit for each hash of a long key's first pair
-    std::array<std::uint32_t, lastCapturedChart + 1> firstPairOf{};
+    std::uint32_t singleKeys = 0; // keys of one character
+    struct PairGroup {
+        char16_t first;
+        char16_t second;
+        std::uint32_t keys; // the slots whose key starts with the pair
+    };
+    std::array<PairGroup, lastCapturedChart + 1> pairGroups{};
+    int pairGroupCount = 0;
     bool keysPrepared = false;
 
     CaptureState& state;

@@ -174,6 +174,8 @@ private Q_SLOTS:
         QWidget* panel = day.window->widgetFor(QStringLiteral("Text5"));
         const QRect panelPlace(panel->mapTo(day.window.get(), QPoint()), panel->size());
         QStringList covered;
+        // The grid's frame and scroll bars, which rows added to it change.
+        QStringList gridParts;
         for (QWidget* w : day.window->findChildren<QWidget*>()) {
             if (w == panel || panel->isAncestorOf(w) || w == grid->viewport() || !w->isVisible())
                 continue;
@@ -183,6 +185,7 @@ private Q_SLOTS:
                                      .arg(w->metaObject()->className(), w->objectName())
                                      .arg(covered.size());
             covered << name;
+            if (w == grid || grid->isAncestorOf(w)) gridParts << name;
             log.watch(name, w);
         }
         QVERIFY(!covered.isEmpty());
@@ -190,7 +193,12 @@ private Q_SLOTS:
         // painted from its start to the end of that step.
         int cycles = 0;
         bool inCycle = false;
+        // Rows the grid had at the end of the cycle before. A cycle that adds rows changes the
+        // grid's scroll bar, whose paint may come at the next cycle's first yield.
+        int rowsBefore = grid->model()->rowCount();
+        bool grewBefore = false;
         std::vector<std::map<QString, int>> perCycle, heldPerCycle;
+        std::vector<bool> gridGrew;
         QObject::connect(&kevro.cycle, &ddelink::CaptureCycle::windowLocked, &log, [&] {
             ++cycles;
             inCycle = true;
@@ -207,6 +215,10 @@ private Q_SLOTS:
                 inCycle = false;
                 perCycle.push_back(log.all);
                 heldPerCycle.push_back(log.held);
+                const bool grew = grid->model()->rowCount() != rowsBefore;
+                gridGrew.push_back(grew || grewBefore);
+                grewBefore = grew;
+                rowsBefore = grid->model()->rowCount();
             }
         }
         QVERIFY2(perCycle.size() >= 3, qPrintable(QString::number(perCycle.size())));
@@ -236,7 +248,8 @@ private Q_SLOTS:
             QCOMPARE(count(held, QStringLiteral("Text5")), heldPaints);
             if (heldPaints == 0)
                 for (const QString& name : covered)
-                    QVERIFY2(count(all, name) == 0, qPrintable(name));
+                    if (!gridGrew[c] || !gridParts.contains(name))
+                        QVERIFY2(count(all, name) == 0, qPrintable(name));
         }
         // The click waiting at the cycle's first yield was taken then.
         QCOMPARE(day.clicks, cycles);
