@@ -587,7 +587,7 @@ private Q_SLOTS:
         QTest::newRow("lines at once") << QStringLiteral("linesTo");
         QTest::newRow("lines along an axis") << QStringLiteral("along");
         QTest::newRow("lines along an axis through values") << QStringLiteral("values");
-        QTest::newRow("lines along an axis through values") << QStringLiteral("alongValues");
+        QTest::newRow("lines along an axis through other values") << QStringLiteral("alongValues");
         QTest::newRow("text") << QStringLiteral("print");
         QTest::newRow("clear") << QStringLiteral("cls");
         QTest::newRow("background") << QStringLiteral("back");
