@@ -104,12 +104,13 @@ void CaptureCycle::RunCaptureCycle()
     state.captureIdle = false;
     state.closingRelink = false;
 
+    // The window is locked first: it shows what the cycle changes in it once.
+    Q_EMIT windowLocked();
     controls.Text4.setText(excelWarning);
     movers.clear();
 
     for (platform::Control* c : controls.lockedDuringCycle())
         c->setEnabled(false);
-    Q_EMIT windowLocked();
     controls.Text5.setText(cycleRunning);
     controls.Text5.show();
     state.cycleStartTime = clock.elapsed();

@@ -34,7 +34,8 @@ public:
     int SaveHeldBackRecords();
 
 Q_SIGNALS:
-    // The cycle disabled the toolbar for its run, and enabled it again.
+    // The cycle is about to change the window (the help line, the toolbar disabled for its
+    // run, the panel), and has enabled the toolbar again.
     void windowLocked();
     void windowUnlocked();
     // A cycle wrote records to a quote file that has some: the charts draw them.
