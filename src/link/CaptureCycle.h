@@ -49,6 +49,17 @@ private:
     // The characters written, or nothing when the append failed.
     std::optional<qsizetype> appendRecords(const QString& fileName, QString& unsaved,
                                            const QString& records);
+    // The same in two halves: the disk takes the records while the cycle goes on.
+    struct RecordsAppend {
+        QString fileName;
+        QString* unsaved = nullptr;
+        QString text;
+        std::optional<platform::WorkFolder::PendingAppend> pending;
+        std::optional<qsizetype> settled; // what is known at once: nothing to write, a failure
+        bool inFlight() const { return pending.has_value(); }
+    };
+    RecordsAppend beginRecords(const QString& fileName, QString& unsaved, const QString& records);
+    std::optional<qsizetype> finishRecords(RecordsAppend& append);
 
     DecoderLink& decoder;
     quotes::PageParser& parser;
