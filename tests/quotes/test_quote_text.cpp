@@ -1,3 +1,4 @@
+#include <quotes/LastTickRecords.h>
 #include <quotes/MoverLists.h>
 #include <quotes/QuoteText.h>
 #include <quotes/RecordBuffer.h>
@@ -320,6 +321,63 @@ private Q_SLOTS:
         QVERIFY(unended.contains(QStringLiteral("A")));
         QVERIFY(unended.contains(QStringLiteral("B")));
         QVERIFY(!unended.contains(QStringLiteral("B\r\n")));
+    }
+
+    // The last record of each name is the one written last, met in the walk's order or in
+    // any other, through growth and clearing.
+    void lastTickRecordsKnowTheLastOfEachName_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("stride"); // the step from one name to the next in each round
+        QTest::newRow("one name") << 1 << 1;
+        QTest::newRow("a cycle's worth in walk order") << 345 << 1;
+        QTest::newRow("a cycle's worth out of order") << 345 << 7;
+        QTest::newRow("many more, out of order") << 3000 << 11;
+    }
+    void lastTickRecordsKnowTheLastOfEachName()
+    {
+        QFETCH(int, names);
+        QFETCH(int, stride);
+        // Names alike up to their last characters, records that differ only past the name.
+        auto name = [](int n) {
+            return QStringLiteral("TITOLO N%1").arg(n, 5, 10, QChar(u'0')).leftJustified(16);
+        };
+        auto record = [&](int n, int round) {
+            return name(n) + QStringLiteral("%1").arg(round, 38, 10, QChar(u' '));
+        };
+        LastTickRecords last;
+        for (int round = 0; round < 3; ++round) {
+            for (int k = 0; k < names; ++k) {
+                const int n = static_cast<int>((static_cast<qint64>(k) * stride) % names);
+                QVERIFY(last.isLast(record(n, round - 1)) == (round > 0));
+                QVERIFY(!last.isLast(record(n, round)));
+                last.remember(record(n, round));
+                QVERIFY(last.isLast(record(n, round)));
+            }
+            QCOMPARE(last.size(), names);
+        }
+        for (int n = 0; n < names; ++n) {
+            QVERIFY(last.find(name(n)));
+            QCOMPARE(last.find(name(n))->text(), QStringView(record(n, 2)));
+        }
+        QVERIFY(!last.find(name(names)));
+        QVERIFY(!last.find(name(0).left(10)));
+        // A record written over through the name it was found by.
+        LastTickRecords::Record* found = last.find(name(0));
+        const QString over = record(0, 9);
+        found->replace(0, found->size(), over.constData(), over.size());
+        QVERIFY(last.isLast(over));
+        // Texts of another length are no records.
+        const int other = names - 1;
+        last.remember(record(other, 9).left(30));
+        QVERIFY(!last.isLast(record(other, 9).left(30)));
+        QVERIFY(last.isLast(record(other, other == 0 ? 9 : 2)));
+        last.clear();
+        QVERIFY(last.isEmpty());
+        QVERIFY(!last.isLast(record(other, 2)));
+        last.remember(record(other, 3));
+        QVERIFY(last.isLast(record(other, 3)));
+        QCOMPARE(last.size(), 1);
     }
 };
 
