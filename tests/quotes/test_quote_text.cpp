@@ -64,9 +64,20 @@ private Q_SLOTS:
     }
 
     // The rises keep the case-insensitive order of QString::compare, accented and other
-    // non-ASCII names among them; equal entries stay in the order offered.
+    // non-ASCII names and changes among them; equal entries stay in the order offered.
+    void moverOrderIgnoresCase_data()
+    {
+        QTest::addColumn<QStringList>("changes"); // taken in turn, one a name
+        QTest::newRow("one change for all") << QStringList{QStringLiteral("   +2,00")};
+        QTest::newRow("changes of every kind")
+            << QStringList{QStringLiteral("   +2,00"), QStringLiteral("  +10,50"),
+                           QStringLiteral("   +1,00"), QStringLiteral("   2,0\u00e0"),
+                           QStringLiteral("   2,0A0"), QStringLiteral("   2,0a0"),
+                           QStringLiteral("   +2,0\u00c0"), QStringLiteral("  +2,00 ")};
+    }
     void moverOrderIgnoresCase()
     {
+        QFETCH(QStringList, changes);
         const QStringList names{QStringLiteral("beta"),        QStringLiteral("Alpha"),
                                 QStringLiteral("\u00c0NCORA"), QStringLiteral("ALPHA"),
                                 QStringLiteral("alpha"),       QStringLiteral("Zeta"),
@@ -77,10 +88,11 @@ private Q_SLOTS:
                                 QStringLiteral("\u00ffY")};
         MoverLists movers;
         QStringList entries;
-        for (const QString& name : names) {
+        for (qsizetype n = 0; n < names.size(); ++n) {
+            const QString& name = names[n];
             QString l(line::length, u' ');
             l.replace(line::name.first - 1, name.size(), name);
-            l.replace(line::changePct.first - 1, 8, QStringLiteral("   +2,00"));
+            l.replace(line::changePct.first - 1, 8, changes[n % changes.size()]);
             l[line::timeColon - 1] = u':';
             movers.offer(l);
             entries << MoverLists::entryFor(l);
@@ -89,6 +101,7 @@ private Q_SLOTS:
             return a.compare(b, Qt::CaseInsensitive) < 0;
         });
         QCOMPARE(movers.rises(), entries);
+        QCOMPARE(movers.rises().size(), names.size());
         QVERIFY(movers.falls().isEmpty());
     }
 
