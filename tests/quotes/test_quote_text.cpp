@@ -194,6 +194,11 @@ private Q_SLOTS:
         QTest::newRow("short line") << QStringLiteral(" ENEL");
         QTest::newRow("empty") << QString();
         QTest::newRow("line breaks inside") << QStringLiteral(" EN\r\nEL") + QString(70, u'\n');
+        QString full(77, u'x');
+        full[2] = u'\r';
+        full[30] = u'\n';
+        full[62] = u'\r';
+        QTest::newRow("full line, line breaks in its fields") << full;
     }
     void recordsKeepTheirLength()
     {
