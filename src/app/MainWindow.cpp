@@ -12,6 +12,7 @@
 #include <views/PageWindow.h>
 #include <views/PortfolioGrid.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -427,6 +428,7 @@ void MainWindow::apply(Entry& e)
     QWidget* w = e.widget;
     w->setGeometry(placeOf(e));
     w->setEnabled(c.isEnabled());
+    if (e.inputHeld) releaseInput(e);
 
     QPalette p = w->palette();
     if (c.hasBackColor()) {
@@ -517,7 +519,7 @@ void MainWindow::changed(Entry& e)
     // shows: shown and hidden again within the hold, it costs no repaint of what it covers.
     QWidget* w = e.widget;
     w->setGeometry(placeOf(e));
-    w->setEnabled(e.control->isEnabled());
+    followEnabled(e);
     if (e.kind != Kind::Panel) w->setVisible(e.control->isVisible());
     if (!e.lookPending) {
         e.lookPending = true;
@@ -537,6 +539,63 @@ void MainWindow::applyPending()
         // paint that is about to run: it is painted with it.
         if (wasHidden && e->widget->isVisible()) e->widget->update();
     }
+}
+
+void MainWindow::followEnabled(Entry& e)
+{
+    QWidget* w = e.widget;
+    const bool enabled = e.control->isEnabled();
+    if (e.inputHeld) {
+        // Enabled again before it was drawn disabled: it looks as it did all along.
+        if (enabled) releaseInput(e);
+        return;
+    }
+    if (!enabled && w->isEnabled() && canHoldInput(e)) {
+        holdInput(e);
+        return;
+    }
+    w->setEnabled(enabled);
+}
+
+bool MainWindow::canHoldInput(const Entry& e) const
+{
+    // A control that has the keyboard or the mouse, or a button held down, is disabled at
+    // once: the focus moves on, the grab and the press end, as they do for any disabled one.
+    const QWidget* w = e.widget;
+    const auto inside = [w](const QWidget* other) {
+        return other && (other == w || w->isAncestorOf(other));
+    };
+    if (inside(focusWidget()) || inside(QWidget::mouseGrabber()) ||
+        inside(QWidget::keyboardGrabber()))
+        return false;
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    return !(button && button->isDown());
+}
+
+void MainWindow::holdInput(Entry& e)
+{
+    e.inputHeld = true;
+    ++heldInputs;
+    // The keyboard passes it by, as it passes a disabled one.
+    e.heldFocusPolicy = e.widget->focusPolicy();
+    e.widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::releaseInput(Entry& e)
+{
+    e.inputHeld = false;
+    --heldInputs;
+    e.widget->setFocusPolicy(e.heldFocusPolicy);
+}
+
+bool MainWindow::inputHeld(const Entry& e) const
+{
+    if (heldInputs == 0) return false;
+    for (const QWidget* w = e.widget; w && w != this; w = w->parentWidget()) {
+        const Entry* owner = entriesByObject.value(const_cast<QWidget*>(w));
+        if (owner && owner->inputHeld) return true;
+    }
+    return false;
 }
 
 void MainWindow::applyFonts(Entry& e)
@@ -902,6 +961,30 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     Entry* e = entriesByObject.value(watched);
     if (!e) return QWidget::eventFilter(watched, event);
     const QString& name = e->control->name();
+    // A control disabled while the repaints are held gets none of the input a disabled widget
+    // ignores; a key goes on to its parent as it does then.
+    const bool held = inputHeld(*e);
+    if (held) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            event->ignore();
+            return true;
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return true;
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
@@ -913,7 +996,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                                             : from->mapTo(e->widget, mouse->position().toPoint());
         // A disabled control (or one inside a disabled window) takes no presses and no clicks;
         // the mouse over it still shows its help.
-        const bool enabled = e->widget->isEnabled();
+        const bool enabled = e->widget->isEnabled() && !held;
         // Buttons, grids and lists report their own clicks.
         const bool plain = e->kind == Kind::Label || e->kind == Kind::Picture ||
                            e->kind == Kind::TextWindow || e->kind == Kind::HelpLine;
@@ -951,6 +1034,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             if (e->kind == Kind::Button) return true;
             break;
         }
+        if (held) return true;
         break;
     }
     case QEvent::KeyPress:

@@ -73,6 +73,10 @@ private:
         bool swallowClick = false;     // the view's next click belongs to a double click
         bool shownElsewhere = false;   // its own place cannot be seen: shown inside the window
         bool lookPending = false;      // changed while the repaints are held
+        // Disabled while the repaints are held and still drawn enabled: it takes no input
+        // until its look is applied, which gives it back the focus policy it had.
+        bool inputHeld = false;
+        Qt::FocusPolicy heldFocusPolicy = Qt::NoFocus;
     };
 
     QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);
@@ -81,6 +85,15 @@ private:
     // the keys reach at once and the rest (texts, colours, the panel) before the next paint.
     void changed(Entry& e);
     void applyPending();
+    // The control's enabled state while the repaints are held: a control disabled takes no
+    // input at once and is drawn disabled with the rest of its look, so one enabled again
+    // before that is not drawn at all.
+    void followEnabled(Entry& e);
+    bool canHoldInput(const Entry& e) const;
+    void holdInput(Entry& e);
+    void releaseInput(Entry& e);
+    // The control, or the one it lies inside, takes no input for now.
+    bool inputHeld(const Entry& e) const;
     // The entry's fonts at the window's font zoom.
     void applyFonts(Entry& e);
     void applyForm();
@@ -118,6 +131,7 @@ private:
     platform::PaintHold* paintHold = nullptr;
     platform::PaintBatcher* gridBatcher = nullptr;
     std::vector<Entry*> pendingLooks;
+    int heldInputs = 0;
     QHash<QString, Entry*> entriesByName;
     QHash<QObject*, Entry*> entriesByObject;
     std::vector<std::unique_ptr<Entry>> entries;

@@ -58,10 +58,23 @@ void CaptureCycle::CaptureTick()
 std::optional<qsizetype> CaptureCycle::appendRecords(const QString& fileName, QString& unsaved,
                                                      const QString& records)
 {
+    RecordsAppend append = beginRecords(fileName, unsaved, records);
+    return finishRecords(append);
+}
+
+CaptureCycle::RecordsAppend CaptureCycle::beginRecords(const QString& fileName, QString& unsaved,
+                                                       const QString& records)
+{
+    RecordsAppend a;
+    a.fileName = fileName;
+    a.unsaved = &unsaved;
     // Records a failed append could not write are kept and go first into the next one, so a
     // full disk or a locked file delays them instead of losing them.
-    const QString text = unsaved + records;
-    if (text.isEmpty()) return 0;
+    a.text = unsaved + records;
+    if (a.text.isEmpty()) {
+        a.settled = 0;
+        return a;
+    }
     // A file that ends in the middle of a line would glue that piece to the first record:
     // the piece is set aside once, before this run's first append to the file.
     if (!tailChecked.contains(fileName)) {
@@ -69,21 +82,31 @@ std::optional<qsizetype> CaptureCycle::appendRecords(const QString& fileName, QS
         const QString setAside = diskName + texts::setAsideSuffix;
         const std::optional<QString> piece = folder.cutTornTail(fileName, setAside);
         if (!piece) {
-            unsaved = text;
+            unsaved = a.text;
             messenger.showMessage(texts::saveFailedBefore + diskName + texts::saveFailedAfter);
-            return std::nullopt;
+            a.settled = std::nullopt;
+            return a;
         }
         tailChecked.insert(fileName);
         if (!piece->isEmpty())
             messenger.showMessage(texts::tornLineBefore + diskName + texts::tornLineMiddle +
                                   folder.onDisk(setAside) + texts::tornLineAfter);
     }
-    if (folder.append(fileName, text)) {
-        unsaved.clear();
-        return text.size();
+    a.pending = folder.beginAppend(fileName, a.text);
+    return a;
+}
+
+std::optional<qsizetype> CaptureCycle::finishRecords(RecordsAppend& a)
+{
+    if (!a.pending) return a.settled;
+    const bool saved = folder.finishAppend(*a.pending);
+    a.pending.reset();
+    if (saved) {
+        a.unsaved->clear();
+        return a.text.size();
     }
-    unsaved = text;
-    messenger.showMessage(texts::saveFailedBefore + folder.onDisk(fileName) +
+    *a.unsaved = a.text;
+    messenger.showMessage(texts::saveFailedBefore + folder.onDisk(a.fileName) +
                           texts::saveFailedAfter);
     return std::nullopt;
 }
@@ -104,12 +127,13 @@ void CaptureCycle::RunCaptureCycle()
     state.captureIdle = false;
     state.closingRelink = false;
 
+    // The window is locked first: it shows what the cycle changes in it once.
+    Q_EMIT windowLocked();
     controls.Text4.setText(excelWarning);
     movers.clear();
 
     for (platform::Control* c : controls.lockedDuringCycle())
         c->setEnabled(false);
-    Q_EMIT windowLocked();
     controls.Text5.setText(cycleRunning);
     controls.Text5.show();
     state.cycleStartTime = clock.elapsed();
@@ -136,13 +160,26 @@ void CaptureCycle::RunCaptureCycle()
     state.savedPreOpeningCount = 0;
     // The counts are of every record that reached the file, those held back by a failed
     // append of an earlier cycle included.
+    bool drawnWhileSaving = false;
+    bool ticksRefused = false;
     if (!state.tickBuffer.isEmpty() || !unsavedTicks.isEmpty()) {
-        const auto written = appendRecords(files.tickFile(), unsavedTicks, state.tickBuffer.text());
+        RecordsAppend ticks = beginRecords(files.tickFile(), unsavedTicks, state.tickBuffer.text());
+        // The disk takes its time: meanwhile the charts draw the records, which the file
+        // already holds. Should the disk refuse them they go out again, and the charts draw
+        // the file once more below. Nothing reports them saved before the disk has them.
+        if (ticks.inFlight() && state.dataFileLength > 0 && state.preOpeningBuffer.isEmpty() &&
+            unsavedPreOpening.isEmpty()) {
+            Q_EMIT recordsToDraw();
+            drawnWhileSaving = true;
+        }
+        const auto written = finishRecords(ticks);
         if (written) {
             state.dataFileLength = std::max<qint64>(0, folder.length(files.tickFile()));
             if (state.modes.dataMode() == 0)
                 controls.Label1.setCaption(QString::number(state.dataFileLength));
             state.savedNormalCount = static_cast<int>(*written / tickLineLength);
+        } else {
+            ticksRefused = true;
         }
     }
     state.previousPreOpeningBuffer = state.preOpeningBuffer;
@@ -160,7 +197,8 @@ void CaptureCycle::RunCaptureCycle()
     }
 
     const bool anyRecords = !state.tickBuffer.isEmpty() || !state.preOpeningBuffer.isEmpty();
-    if (anyRecords && state.dataFileLength > 0) Q_EMIT recordsToDraw();
+    if (anyRecords && state.dataFileLength > 0 && (!drawnWhileSaving || ticksRefused))
+        Q_EMIT recordsToDraw();
 
     messenger.hideMessage();
     Q_EMIT cycleWritten();

@@ -34,7 +34,8 @@ public:
     int SaveHeldBackRecords();
 
 Q_SIGNALS:
-    // The cycle disabled the toolbar for its run, and enabled it again.
+    // The cycle is about to change the window (the help line, the toolbar disabled for its
+    // run, the panel), and has enabled the toolbar again.
     void windowLocked();
     void windowUnlocked();
     // A cycle wrote records to a quote file that has some: the charts draw them.
@@ -48,6 +49,17 @@ private:
     // The characters written, or nothing when the append failed.
     std::optional<qsizetype> appendRecords(const QString& fileName, QString& unsaved,
                                            const QString& records);
+    // The same in two halves: the disk takes the records while the cycle goes on.
+    struct RecordsAppend {
+        QString fileName;
+        QString* unsaved = nullptr;
+        QString text;
+        std::optional<platform::WorkFolder::PendingAppend> pending;
+        std::optional<qsizetype> settled; // what is known at once: nothing to write, a failure
+        bool inFlight() const { return pending.has_value(); }
+    };
+    RecordsAppend beginRecords(const QString& fileName, QString& unsaved, const QString& records);
+    std::optional<qsizetype> finishRecords(RecordsAppend& append);
 
     DecoderLink& decoder;
     quotes::PageParser& parser;

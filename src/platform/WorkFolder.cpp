@@ -8,10 +8,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -340,37 +342,96 @@ bool WorkFolder::writeAll(int fd, const char* data, qint64 size, qint64& budget)
     return true;
 }
 
+namespace {
+
+int syncData(const std::function<int(int)>& sync, int fd)
+{
+    if (sync) return sync(fd);
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// The one thread that waits for the disk while the program goes on; it stays for the run.
+QThreadPool& syncThread()
+{
+    // Never destroyed: every append begun is finished, so at exit it has nothing left to do.
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 bool WorkFolder::append(const QString& name, const QString& text)
 {
-    const QString target = path(name);
+    PendingAppend pending = startAppend(name, text, false);
+    return finishAppend(pending);
+}
+
+WorkFolder::PendingAppend WorkFolder::beginAppend(const QString& name, const QString& text)
+{
+    return startAppend(name, text, true);
+}
+
+WorkFolder::PendingAppend WorkFolder::startAppend(const QString& name, const QString& text,
+                                                  bool syncOnWorker)
+{
+    PendingAppend p;
+    p.name = name;
+    p.target = path(name);
     struct stat before;
-    const bool existed = ::stat(encoded(target).constData(), &before) == 0;
-    const int fd =
-        ::open(encoded(target).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return failWith(errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int number = errno;
-        ::close(fd);
-        return failWith(number);
+    p.existed = ::stat(encoded(p.target).constData(), &before) == 0;
+    p.fd = ::open(encoded(p.target).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (p.fd < 0) {
+        failWith(errno);
+        return p;
     }
-    const qint64 start = st.st_size;
+    struct stat st;
+    if (::fstat(p.fd, &st) != 0) {
+        const int number = errno;
+        ::close(p.fd);
+        p.fd = -1;
+        failWith(number);
+        return p;
+    }
+    p.start = st.st_size;
     const QByteArray bytes = text.toLatin1();
     qint64 budget = spaceLeft ? std::max<qint64>(0, spaceLeft()) : -1;
-    bool ok = writeAll(fd, bytes.constData(), bytes.size(), budget);
-    if (ok && ::fdatasync(fd) != 0) ok = failWith(errno);
+    p.written = writeAll(p.fd, bytes.constData(), bytes.size(), budget);
+    if (p.written && syncOnWorker) {
+        auto result = std::make_shared<std::promise<int>>();
+        p.synced = result->get_future();
+        syncThread().start([result, sync = dataSync, fd = p.fd] {
+            result->set_value(syncData(sync, fd));
+        });
+    }
+    return p;
+}
+
+bool WorkFolder::finishAppend(PendingAppend& p)
+{
+    if (p.fd < 0) return false;
+    bool ok = p.written;
+    if (ok) {
+        const int number = p.synced.valid() ? p.synced.get() : syncData(dataSync, p.fd);
+        if (number != 0) ok = failWith(number);
+    }
     // Whatever part of the text got in goes out again: the file stays a whole number of the
     // caller's records.
     if (!ok) {
         struct stat now;
-        if (::fstat(fd, &now) == 0 && now.st_size != start && ::ftruncate(fd, start) == 0)
-            ::fdatasync(fd);
+        if (::fstat(p.fd, &now) == 0 && now.st_size != p.start && ::ftruncate(p.fd, p.start) == 0)
+            ::fdatasync(p.fd);
     }
-    if (::close(fd) != 0 && ok && errno != EINTR) ok = failWith(errno);
-    if (ok && !existed) {
-        if (const int number = syncFolder(QFileInfo(target).absolutePath())) ok = failWith(number);
+    if (::close(p.fd) != 0 && ok && errno != EINTR) ok = failWith(errno);
+    p.fd = -1;
+    if (ok && !p.existed) {
+        if (const int number = syncFolder(QFileInfo(p.target).absolutePath())) ok = failWith(number);
     }
-    if (ok) noteWrite(name);
+    if (ok) noteWrite(p.name);
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace platform {
@@ -59,6 +60,21 @@ public:
     // the disk. A failed append (a full disk among others) cuts the file back to the length it
     // had, so a retry never glues its text to a piece of the failed one.
     bool append(const QString& name, const QString& text);
+    // The same append in two halves, so that the wait for the disk runs beside other work:
+    // `beginAppend` writes the text and hands the sync of the file's data to a worker thread,
+    // `finishAppend` waits for the sync and settles as `append` does. Until it is finished,
+    // nothing else writes or cuts the file, and nothing counts the text as saved.
+    struct PendingAppend {
+        QString name;
+        QString target;
+        int fd = -1;
+        qint64 start = 0;
+        bool existed = false;
+        bool written = false;     // every byte went in
+        std::future<int> synced;  // the sync's error number, 0 when the data is on the disk
+    };
+    PendingAppend beginAppend(const QString& name, const QString& text);
+    bool finishAppend(PendingAppend& pending);
     // A last line without its CR LF (a crash of another program, a copy cut short) is cut
     // from the file and added, with a CR LF, to the file `setAside`. Returns the piece cut
     // off: empty when the file ends whole or is missing, nothing when the repair failed.
@@ -112,6 +128,10 @@ public:
     // function tells how many more bytes the appends and rewrites may write; a write beyond
     // it writes what fits and fails as on a full disk.
     void setSpaceLeft(std::function<qint64()> bytesLeft) { spaceLeft = std::move(bytesLeft); }
+    // The call that takes an appended file's data to the disk (fdatasync: the error number,
+    // 0 when it worked), for tests of a disk that refuses the data only there. It may run on
+    // a worker thread.
+    void setDataSync(std::function<int(int fd)> sync) { dataSync = std::move(sync); }
 
     // The steps of a rewrite and of a torn-line repair, for tests that stop a process
     // between two of them.
@@ -126,6 +146,7 @@ public:
 
 private:
     void noteWrite(const QString& name);
+    PendingAppend startAppend(const QString& name, const QString& text, bool syncOnWorker);
     bool rewriteBytes(const QString& name, const QByteArray& bytes,
                       const QByteArray& more = QByteArray());
     bool writeAll(int fd, const char* data, qint64 size, qint64& budget);
@@ -161,6 +182,7 @@ private:
     mutable int errorNumber = 0;
     const Clock* clock = nullptr;
     std::function<qint64()> spaceLeft;
+    std::function<int(int)> dataSync;
     std::function<void(Step)> stepWatcher;
     QHash<QString, WriteStamp> writes;
 };

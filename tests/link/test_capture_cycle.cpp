@@ -11,8 +11,14 @@
 #include <quotes/RowCapture.h>
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSet>
 #include <QTest>
+
+#include <atomic>
+#include <cerrno>
+
+#include <unistd.h>
 
 using platform::Dialogs;
 
@@ -396,6 +402,65 @@ private Q_SLOTS:
         QCOMPARE(f.state.savedNormalCount, 3);
         QVERIFY(f.messenger.statuses.last().startsWith(
             QStringLiteral("Salvati  3 titoli post apertura  alle ore 10:00:22")));
+    }
+
+    void chartsDrawWhileTheDiskTakesTheRecords_data()
+    {
+        QTest::addColumn<int>("syncError");
+        QTest::newRow("the disk takes them") << 0;
+        QTest::newRow("the disk refuses them at the sync") << EIO;
+    }
+    void chartsDrawWhileTheDiskTakesTheRecords()
+    {
+        QFETCH(int, syncError);
+        CycleFixture f(QDateTime(monday, QTime(10, 0)));
+        f.link.StartStopLink();
+        const QString before = f.tickFile();
+        QCOMPARE(before.size(), 2 * 56);
+
+        // The sync waits until the charts have drawn (or gives up, and the test fails).
+        QSemaphore drawn;
+        std::atomic<bool> drewFirst = false;
+        f.t.folder.setDataSync([&](int fd) {
+            drewFirst = drawn.tryAcquire(1, 5000);
+            if (syncError != 0) return syncError;
+            return ::fdatasync(fd) == 0 ? 0 : errno;
+        });
+        QStringList fileAtEachDraw;
+        QObject::connect(&f.cycle, &ddelink::CaptureCycle::recordsToDraw, &f.cycle, [&] {
+            fileAtEachDraw << f.tickFile();
+            drawn.release();
+        });
+        f.quotes[1].last = QStringLiteral("2,600");
+        f.publish(QTime(10, 0));
+        f.clock.advance(22);
+        f.messenger.statuses.clear();
+        f.cycle.RunCaptureCycle();
+        QVERIFY(drewFirst);
+        QCOMPARE(fileAtEachDraw.value(0).size(), 3 * 56);
+        if (syncError == 0) {
+            QCOMPARE(fileAtEachDraw.size(), 1);
+            QCOMPARE(f.tickFile().size(), 3 * 56);
+            QCOMPARE(f.state.savedNormalCount, 1);
+            QCOMPARE(f.controls.Label1.caption(), QString::number(3 * 56));
+            QVERIFY(f.messenger.statuses.last().startsWith(QStringLiteral("Salvati  1 titoli")));
+            return;
+        }
+        // Refused: the record goes out of the file again, the charts draw the file as it is,
+        // nothing is reported saved, and the next cycle writes the record.
+        QCOMPARE(f.tickFile(), before);
+        QCOMPARE(fileAtEachDraw.size(), 2);
+        QCOMPARE(fileAtEachDraw.value(1), before);
+        QCOMPARE(f.state.savedNormalCount, 0);
+        QCOMPARE(f.controls.Label1.caption(), QString::number(2 * 56));
+        QVERIFY(f.messenger.statuses.isEmpty());
+        QVERIFY(f.messenger.messages.contains(QStringLiteral(
+            "Impossibile salvare i dati su Divezu.txt ! Riprovo al prossimo aggiornamento")));
+        f.t.folder.setDataSync({});
+        f.clock.advance(22);
+        f.cycle.RunCaptureCycle();
+        QCOMPARE(f.tickFile().size(), 3 * 56);
+        QCOMPARE(f.state.savedNormalCount, 1);
     }
 
     void decoderLostAndBack()

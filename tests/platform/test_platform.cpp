@@ -14,7 +14,9 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -158,24 +160,61 @@ private Q_SLOTS:
 
     void failedAppendLeavesTheFileAsItWas_data()
     {
-        QTest::addColumn<qint64>("space");
+        QTest::addColumn<qint64>("space"); // -1: no limit
+        QTest::addColumn<int>("syncError");
+        QTest::addColumn<bool>("inHalves"); // begun, and finished after other work
         QTest::addColumn<bool>("written");
-        QTest::newRow("full disk") << qint64(0) << false;
-        QTest::newRow("room for part of the text") << qint64(7) << false;
-        QTest::newRow("room for exactly the text") << qint64(12) << true;
+        for (const bool halves : {false, true}) {
+            const char* how = halves ? " (in two halves)" : "";
+            QTest::addRow("full disk%s", how) << qint64(0) << 0 << halves << false;
+            QTest::addRow("room for part of the text%s", how) << qint64(7) << 0 << halves << false;
+            QTest::addRow("room for exactly the text%s", how) << qint64(12) << 0 << halves << true;
+            QTest::addRow("the disk refuses the data at the sync%s", how)
+                << qint64(-1) << EIO << halves << false;
+            QTest::addRow("no room left at the sync%s", how)
+                << qint64(-1) << ENOSPC << halves << false;
+        }
     }
     void failedAppendLeavesTheFileAsItWas()
     {
         QFETCH(qint64, space);
+        QFETCH(int, syncError);
+        QFETCH(bool, inHalves);
         QFETCH(bool, written);
         TempFolder t;
         const QString name = QStringLiteral("Divezu.txt");
         QVERIFY(t.folder.append(name, QStringLiteral("first\r\n")));
-        t.folder.setSpaceLeft([&] { return space; });
-        QCOMPARE(t.folder.append(name, QStringLiteral("one\r\ntwo\r\n\r\n")), written);
+        if (space >= 0) t.folder.setSpaceLeft([&] { return space; });
+        std::atomic<int> syncs = 0;
+        std::atomic<bool> onWorker = false;
+        QThread* const mainThread = QThread::currentThread();
+        t.folder.setDataSync([&](int fd) {
+            ++syncs;
+            onWorker = QThread::currentThread() != mainThread;
+            if (syncError != 0) return syncError;
+            return ::fdatasync(fd) == 0 ? 0 : errno;
+        });
+        const QString text = QStringLiteral("one\r\ntwo\r\n\r\n");
+        bool saved = false;
+        if (inHalves) {
+            platform::WorkFolder::PendingAppend pending = t.folder.beginAppend(name, text);
+            saved = t.folder.finishAppend(pending);
+        } else {
+            saved = t.folder.append(name, text);
+        }
+        QCOMPARE(saved, written);
         QCOMPARE(*t.folder.readAll(name), written ? QStringLiteral("first\r\none\r\ntwo\r\n\r\n")
                                                   : QStringLiteral("first\r\n"));
         if (!written) QVERIFY(!t.folder.lastError().isEmpty());
+        if (syncError != 0) QCOMPARE(t.folder.lastErrorNumber(), syncError);
+        // The data is synced once when every byte went in, on the worker when begun.
+        const bool allIn = space < 0 || space >= 12;
+        QCOMPARE(syncs.load(), allIn ? 1 : 0);
+        if (allIn) QCOMPARE(onWorker.load(), inHalves);
+        // The folder is usable again at once.
+        t.folder.setSpaceLeft({});
+        t.folder.setDataSync({});
+        QVERIFY(t.folder.append(name, QStringLiteral("last\r\n")));
     }
 
     void tornTailIsSetAside_data()

@@ -5,9 +5,11 @@
 #include <platform/Events.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,18 +44,21 @@ public:
         lastRound[name] = round;
         ++all[name];
         if (controls.changing()) ++held[name];
+        if (!static_cast<QWidget*>(watched)->isEnabled()) ++greyed[name];
         return false;
     }
     void newCycle()
     {
         all.clear();
         held.clear();
+        greyed.clear();
     }
     const platform::ControlSet& controls;
     QWidget* window;
     std::map<QObject*, QString> names;
     std::map<QString, int> all;
     std::map<QString, int> held;
+    std::map<QString, int> greyed; // painted disabled
     std::map<QString, int> lastRound;
     int round = 0;
 };
@@ -100,6 +105,39 @@ struct PaintDay {
         }
     }
 
+    // Runs the day until a capture cycle is over; `inCycle` runs at its first yield, with the
+    // toolbar locked.
+    bool runOneCycle(const std::function<void()>& inCycle)
+    {
+        bool began = false;
+        bool ran = false;
+        const QMetaObject::Connection c = QObject::connect(
+            &kevro->cycle, &ddelink::CaptureCycle::windowLocked, window.get(), [&] {
+                if (began) return;
+                began = true;
+                QMetaObject::invokeMethod(
+                    window.get(),
+                    [&] {
+                        ran = true;
+                        inCycle();
+                    },
+                    Qt::QueuedConnection);
+            });
+        const double end = clock.elapsed() + 60.0;
+        while (clock.elapsed() < end && !(began && kevro->state.captureIdle)) {
+            clock.advance(0.25);
+            platform::yieldEvents();
+        }
+        QObject::disconnect(c);
+        return ran && kevro->state.captureIdle;
+    }
+
+    QPoint centreOf(const QString& name) const
+    {
+        QWidget* w = window->widgetFor(name);
+        return w->mapTo(window.get(), w->rect().center());
+    }
+
     // A press and release on a control, waiting for the next yield as the user's do.
     void queueClick(const QString& name)
     {
@@ -136,6 +174,133 @@ class TestWindowPaints : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // While a cycle holds the toolbar locked its controls take neither the mouse nor the keys;
+    // the help over them still shows. Once the cycle is over they take them again.
+    void aLockedControlTakesNoInput_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("button, click") << QStringLiteral("Command4") << QStringLiteral("click");
+        QTest::newRow("button, double click")
+            << QStringLiteral("Command4") << QStringLiteral("double click");
+        QTest::newRow("button, space key") << QStringLiteral("Command4") << QStringLiteral("space");
+        QTest::newRow("another button, click")
+            << QStringLiteral("Command15") << QStringLiteral("click");
+        QTest::newRow("start label, click") << QStringLiteral("Label3") << QStringLiteral("click");
+        QTest::newRow("start label, double click")
+            << QStringLiteral("Label3") << QStringLiteral("double click");
+    }
+
+    void aLockedControlTakesNoInput()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, input);
+        PaintDay day;
+        QVERIFY2(day.ready(), qPrintable(day.failure));
+        app::Kevro& kevro = *day.kevro;
+        QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
+        QTRY_VERIFY(kevro.controls.Form1.caption().contains(QStringLiteral("Divezu")));
+        QTRY_VERIFY(!kevro.messages.isWaiting());
+        QWindow* handle = day.window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Label3")));
+        QVERIFY(kevro.state.linkActive);
+        day.runFor(1.0);
+
+        QStringList reached;
+        app::FormActions& a = day.window->actions();
+        a.click[control] = [&] { reached << QStringLiteral("click"); };
+        a.doubleClick[control] = [&] { reached << QStringLiteral("double click"); };
+        const auto down = a.mouseDown;
+        a.mouseDown = [&, down](const QString& name, int x, int y) {
+            if (name == control)
+                reached << QStringLiteral("down");
+            else if (down)
+                down(name, x, y);
+        };
+        QWidget* w = day.window->widgetFor(control);
+        // Far apart in time from the user's last click: no double click with it.
+        const auto send = [&] {
+            if (input == QStringLiteral("click"))
+                QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
+            else if (input == QStringLiteral("double click"))
+                QTest::mouseDClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
+            else
+                QTest::keyClick(w, Qt::Key_Space);
+        };
+        const QPoint background = day.centreOf(QStringLiteral("Label2")) + QPoint(0, 200);
+        const auto helpOver = [&] {
+            QTest::mouseMove(handle, background);
+            QTest::mouseMove(handle, day.centreOf(control));
+            return kevro.controls.Text4.text();
+        };
+        bool lockedInCycle = false;
+        QString helpInCycle;
+        QVERIFY(day.runOneCycle([&] {
+            lockedInCycle = !kevro.controls.find(control)->isEnabled();
+            send();
+            helpInCycle = helpOver();
+        }));
+        QVERIFY(lockedInCycle);
+        QVERIFY2(reached.isEmpty(), qPrintable(reached.join(u',')));
+        QVERIFY(kevro.controls.find(control)->isEnabled());
+        QVERIFY(!helpInCycle.isEmpty());
+        QCOMPARE(helpOver(), helpInCycle);
+
+        send();
+        QVERIFY2(reached.contains(QStringLiteral("click")), qPrintable(reached.join(u',')));
+    }
+
+    // The keyboard passes the locked toolbar by as it passes any disabled control: the one
+    // that had the focus gives it on, Tab skips the others. After the cycle Tab reaches them.
+    void theKeyboardPassesTheLockedToolbarBy()
+    {
+        PaintDay day;
+        QVERIFY2(day.ready(), qPrintable(day.failure));
+        app::Kevro& kevro = *day.kevro;
+        QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
+        QTRY_VERIFY(kevro.controls.Form1.caption().contains(QStringLiteral("Divezu")));
+        QTRY_VERIFY(!kevro.messages.isWaiting());
+        QWindow* handle = day.window->windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Label3")));
+        QVERIFY(kevro.state.linkActive);
+        day.runFor(1.0);
+        day.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(day.window.get()));
+
+        QStringList locked;
+        for (const platform::Control* c : kevro.controls.lockedDuringCycle())
+            locked << c->name();
+        // The control the focus is in.
+        const auto focused = [&] {
+            for (QWidget* f = QApplication::focusWidget(); f; f = f->parentWidget())
+                if (day.window->widgetFor(f->objectName()) == f) return f->objectName();
+            return QString();
+        };
+        const auto tabs = [&](int count) {
+            QStringList seen;
+            for (int i = 0; i < count; ++i) {
+                QTest::keyClick(handle, Qt::Key_Tab);
+                seen << focused();
+            }
+            return seen;
+        };
+        // The grids pass Tab on, so that it walks the whole window.
+        for (const char* name : {"Grid1", "Grid2"})
+            qobject_cast<QAbstractItemView*>(day.window->widgetFor(QString::fromLatin1(name)))
+                ->setTabKeyNavigation(false);
+        day.window->widgetFor(QStringLiteral("Command4"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), QStringLiteral("Command4"));
+        QStringList inCycle;
+        QVERIFY(day.runOneCycle([&] { inCycle = QStringList{focused()} + tabs(12); }));
+        for (const QString& name : inCycle)
+            QVERIFY2(!name.isEmpty() && !locked.contains(name), qPrintable(inCycle.join(u',')));
+
+        const QStringList after = tabs(12);
+        QVERIFY2(std::any_of(after.cbegin(), after.cend(),
+                             [&](const QString& name) { return locked.contains(name); }),
+                 qPrintable(after.join(u',')));
+    }
+
     void aCyclePaintsTheWindowOnce_data()
     {
         QTest::addColumn<double>("walkSeconds"); // what the page walk takes on the clock
@@ -164,10 +329,21 @@ private Q_SLOTS:
         PaintLog log(kevro.controls, day.window.get());
         // The window's hold on the test's clock; the log sees the repaints it lets through.
         day.window->setClock(day.clock);
-        // A locked button, the panel, the help line, the main chart, the file length, the grid.
-        for (const char* name : {"Command4", "Text5", "Text4", "Picture2", "Label1"})
+        // The panel, the help line, the main chart, the file length, the grid.
+        for (const char* name : {"Text5", "Text4", "Picture2", "Label1"})
             log.watch(QString::fromLatin1(name),
                       day.window->widgetFor(QString::fromLatin1(name)));
+        // The toolbar the cycle locks, as far as it shows, but for the main chart, which the
+        // cycle redraws.
+        QStringList locked;
+        for (const platform::Control* c : kevro.controls.lockedDuringCycle())
+            if (c != &kevro.controls.Picture2 && c->isVisible()) locked << c->name();
+        QVERIFY(locked.contains(QStringLiteral("Label3")));
+        QVERIFY(locked.size() >= 6);
+        for (const QString& name : locked)
+            log.watch(name, day.window->widgetFor(name));
+        auto* helpLine = qobject_cast<QLineEdit*>(day.window->widgetFor(QStringLiteral("Text4")));
+        QVERIFY(helpLine);
         auto* grid = qobject_cast<QTableView*>(day.window->widgetFor(QStringLiteral("Grid1")));
         log.watch(QStringLiteral("Grid1"), grid->viewport());
         // What lies under the message panel, but for the grid's rows (which the cycle writes).
@@ -177,7 +353,8 @@ private Q_SLOTS:
         // The grid's frame and scroll bars, which rows added to it change.
         QStringList gridParts;
         for (QWidget* w : day.window->findChildren<QWidget*>()) {
-            if (w == panel || panel->isAncestorOf(w) || w == grid->viewport() || !w->isVisible())
+            if (w == panel || panel->isAncestorOf(w) || w == grid->viewport() || !w->isVisible() ||
+                log.names.count(w))
                 continue;
             if (!QRect(w->mapTo(day.window.get(), QPoint()), w->size()).intersects(panelPlace))
                 continue;
@@ -197,12 +374,16 @@ private Q_SLOTS:
         // grid's scroll bar, whose paint may come at the next cycle's first yield.
         int rowsBefore = grid->model()->rowCount();
         bool grewBefore = false;
-        std::vector<std::map<QString, int>> perCycle, heldPerCycle;
+        std::vector<std::map<QString, int>> perCycle, heldPerCycle, greyedPerCycle;
         std::vector<bool> gridGrew;
+        // The help line's text before the cycle, and whether the cycle left another one.
+        QString helpBefore;
+        std::vector<bool> helpChanged;
         QObject::connect(&kevro.cycle, &ddelink::CaptureCycle::windowLocked, &log, [&] {
             ++cycles;
             inCycle = true;
             log.newCycle();
+            helpBefore = helpLine->text();
             day.queueClick(QStringLiteral("Label2"));
         });
         // The click is taken at the cycle's first yield; the walk's yields come after it.
@@ -215,6 +396,8 @@ private Q_SLOTS:
                 inCycle = false;
                 perCycle.push_back(log.all);
                 heldPerCycle.push_back(log.held);
+                greyedPerCycle.push_back(log.greyed);
+                helpChanged.push_back(helpLine->text() != helpBefore);
                 const bool grew = grid->model()->rowCount() != rowsBefore;
                 gridGrew.push_back(grew || grewBefore);
                 grewBefore = grew;
@@ -226,6 +409,7 @@ private Q_SLOTS:
         for (size_t c = 0; c < perCycle.size(); ++c) {
             const auto& all = perCycle[c];
             const auto& held = heldPerCycle[c];
+            const auto& greyed = greyedPerCycle[c];
             const auto count = [](const std::map<QString, int>& m, const QString& name) {
                 const auto it = m.find(name);
                 return it == m.end() ? 0 : it->second;
@@ -237,10 +421,17 @@ private Q_SLOTS:
                 QVERIFY2(count(held, name) <= heldPaints,
                          qPrintable(QStringLiteral("%1: %2 held").arg(name).arg(count(held, name))));
             }
-            // The locked button went grey and back: it is painted at the end of the cycle, and
-            // in it when the cycle ran long.
-            QCOMPARE(count(all, QStringLiteral("Command4")), 1 + heldPaints);
-            QCOMPARE(count(held, QStringLiteral("Command4")), heldPaints);
+            // The toolbar locked and unlocked within a quick cycle looks as it did: none of it
+            // is painted. A cycle that runs long shows it disabled, and enabled at its end.
+            for (const QString& name : locked) {
+                const QString what = QStringLiteral("%1 in cycle %2").arg(name).arg(c);
+                QVERIFY2(count(all, name) == 2 * heldPaints, qPrintable(what));
+                QVERIFY2(count(held, name) == heldPaints, qPrintable(what));
+                QVERIFY2(count(greyed, name) == heldPaints, qPrintable(what));
+            }
+            // The help line shows the cycle's notice when the cycle runs long, and is painted
+            // at its end only for a text of its own.
+            QCOMPARE(count(all, QStringLiteral("Text4")), heldPaints + (helpChanged[c] ? 1 : 0));
             // The cycle's notice on the panel shows only when the cycle runs long; at its end
             // the panel is hidden. Shown and hidden within a quick cycle, it leaves what it
             // covers as it was: nothing there is painted again.
