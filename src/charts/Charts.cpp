@@ -42,7 +42,8 @@ QString readoutPrefix(qsizetype k)
 
 // A reader over a selection: taken up where it stopped when the file only grew since, else
 // started again. The unsettled end is read by a copy, so the kept reader never sees it.
-// False when the file cannot be read.
+// `use` gets the reader with the lines read and whether it is the kept one (else it is
+// dropped after the call). False when the file cannot be read.
 template <typename Reader, typename Make, typename Use>
 bool Charts::readSelection(QHash<QString, Kept<Reader>>& kept, const QString& keptKey,
                            platform::LineSource& source, const QString& file,
@@ -104,12 +105,15 @@ bool Charts::readSelection(QHash<QString, Kept<Reader>>& kept, const QString& ke
         return false;
     }
     if (sink.fresh) {
-        use(*sink.fresh, sink.generation);
+        use(*sink.fresh, sink.generation, false);
         if (k) kept.remove(keptKey);
         return true;
     }
     k->settledEnd = end->settledEnd;
-    use(sink.rest ? *sink.rest : k->reader, sink.generation);
+    if (sink.rest)
+        use(*sink.rest, sink.generation, false);
+    else
+        use(k->reader, sink.generation, true);
     return true;
 }
 
@@ -126,8 +130,7 @@ QStringList Charts::recordTexts(const QString& file, quint64 generation,
 QString Charts::sampleText() const
 {
     QString out;
-    for (const QString& r :
-         recordTexts(seriesPlaces.file, seriesPlaces.generation, seriesPlaces.refs))
+    for (const QString& r : recordTexts(seriesFile, seriesGeneration, series.tableRecords))
         out += r + quotes::lineBreak;
     return out;
 }
@@ -208,29 +211,48 @@ void Charts::ClearChartReadout()
     historyXStep = 0;
 }
 
+void Charts::takeBackSeries()
+{
+    if (seriesLender.isEmpty()) return;
+    const auto at = keptSamples.find(seriesLender);
+    if (at != keptSamples.end()) at->reader.takeBack(series);
+    seriesLender.clear();
+}
+
 void Charts::LoadChartSamples(int s)
 {
+    // The kept reader whose series `series` holds reads on with it.
+    takeBackSeries();
     quotes::ChartSlot& slot = chartSlots[static_cast<size_t>(s)];
     const QString file = tickFileRead();
     const int mode = state.modes.dataMode();
-    const auto finish = [&](const SampleReader& r, quint64 generation) {
-        r.finish(slot, series);
-        seriesPlaces = Places{file, generation, series.tableRecords};
+    // A slot without a security has no records: an empty key would take every line.
+    const QString keptKey = slot.securityKey.isEmpty()
+                                ? QString()
+                                : file + QString::number(mode) + u'|' + slot.securityKey;
+    const auto finish = [&](SampleReader& r, quint64 generation, bool kept) {
+        // A reader made for this load alone is not read again: its series is taken as well.
+        r.lend(slot, series);
+        if (kept) seriesLender = keptKey;
+        seriesFile = file;
+        seriesGeneration = generation;
         // Only the chart transfer takes the records one by one.
         if (!transferOn()) return;
         const QStringList texts = recordTexts(file, generation, r.records());
         for (qsizetype k = 0; k < texts.size(); ++k)
             Q_EMIT recordRead(s, static_cast<int>(k + 1), texts[k], r.lastSampleTimeAfter(k));
     };
-    // A slot without a security has no records: an empty key would take every line.
-    const bool read = !slot.securityKey.isEmpty() &&
-                      readSelection(
-                          keptSamples, file + QString::number(mode) + u'|' + slot.securityKey,
-                          tickLines, file, platform::LineQuery{slot.securityKey, {}},
-                          [mode] { return SampleReader(mode); }, finish);
-    if (!read) finish(SampleReader(mode), 0);
+    const bool read = !keptKey.isEmpty() &&
+                      readSelection(keptSamples, keptKey, tickLines, file,
+                                    platform::LineQuery{slot.securityKey, {}},
+                                    [mode] { return SampleReader(mode); }, finish);
+    if (!read) {
+        SampleReader none(mode);
+        finish(none, 0, false);
+    }
     if (series.tableRecords.empty()) return;
-    if (s == quotes::mainChartSlot) mainReadout = seriesPlaces;
+    if (s == quotes::mainChartSlot)
+        mainReadout = Places{seriesFile, seriesGeneration, series.tableRecords};
     Q_EMIT samplesLoaded(s);
 }
 
@@ -279,7 +301,7 @@ void Charts::LoadHistorySeries()
             historyStartDate.isEmpty() ? state.modes.historyFile() + u'|' + key : QString();
         read = readSelection(keptHistory, keptKey, historyLines, state.modes.historyFile(),
                              platform::LineQuery{key, quotes::historyRecord::dateMark}, make,
-                             [&](const HistoryReader& r, quint64) {
+                             [&](const HistoryReader& r, quint64, bool) {
                                  // A cycle mostly brings the history nothing new: what was
                                  // made of the same reading is kept.
                                  if (historyState != 0 && r.state() == historyState) return;

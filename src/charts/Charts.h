@@ -134,7 +134,12 @@ private:
         quint64 generation = 0;
         std::vector<platform::LineRef> refs;
     };
-    Places seriesPlaces;
+    // The samples loaded last: the file and generation their places belong to, and the
+    // kept reader (by its key) that lent them, empty when they are `series`' own.
+    QString seriesFile;
+    quint64 seriesGeneration = 0;
+    QString seriesLender;
+    void takeBackSeries();
     Places mainReadout;
     bool historyReadable = false;
     quint64 historyState = 0; // of the reading `history` was made from; 0: none

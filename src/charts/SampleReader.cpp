@@ -52,6 +52,7 @@ QString unpackedTime(quint64 packed)
 void SampleReader::read(const platform::LineRef& place, QStringView record)
 {
     namespace field = quotes::chartRecord;
+    Q_ASSERT(!lent);
     places.push_back(place);
     if (tableLength < sampleTextCap) {
         tableLength += record.size() + 2; // and its CR LF
@@ -96,8 +97,34 @@ QString SampleReader::lastSampleTimeAfter(qsizetype k) const
 
 void SampleReader::finish(quotes::ChartSlot& slot, SampleSeries& series) const
 {
+    Q_ASSERT(!lent);
     series = s;
-    series.sampleCount = static_cast<int>(s.samplePrices.size());
+    describe(slot, series);
+}
+
+void SampleReader::lend(quotes::ChartSlot& slot, SampleSeries& series)
+{
+    Q_ASSERT(!lent);
+    series = std::move(s);
+    lent = true;
+    describe(slot, series);
+}
+
+void SampleReader::takeBack(SampleSeries& series)
+{
+    Q_ASSERT(lent);
+    s = std::move(series);
+    // What describe added is not the reader's.
+    s.sampleCount = 0;
+    s.firstSampleTime = QString();
+    s.lastSampleTime = QString();
+    series = SampleSeries();
+    lent = false;
+}
+
+void SampleReader::describe(quotes::ChartSlot& slot, SampleSeries& series) const
+{
+    series.sampleCount = static_cast<int>(series.samplePrices.size());
     series.firstSampleTime = unpackedTime(firstTime);
     series.lastSampleTime = unpackedTime(lastTime);
     if (titled) slot.titleText = title;

@@ -145,6 +145,10 @@ public:
     // before it ends, with nothing drawn between them.
     struct Vertex {
         int x, y;
+        // Left unset: the room a run takes for its vertices is written before it is read,
+        // and a chart of a long day takes room for thousands at a time.
+        Vertex() noexcept {}
+        constexpr Vertex(int atX, int atY) noexcept : x(atX), y(atY) {}
         bool operator==(const Vertex&) const = default;
     };
     struct Polyline {

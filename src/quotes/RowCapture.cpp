@@ -4,6 +4,7 @@
 #include "QuoteText.h"
 
 #include <bit>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,6 +36,10 @@ void RowCapture::prepareKeys()
     for (int i = 0; i <= lastCapturedChart; ++i) {
         const QString& key = charts[static_cast<size_t>(i)].securityKey;
         keys[static_cast<size_t>(i)] = key;
+        keyTails[static_cast<size_t>(i)] = 0;
+        if (key.size() >= 4)
+            std::memcpy(&keyTails[static_cast<size_t>(i)], key.constData() + key.size() - 4,
+                        sizeof(std::uint64_t));
         if (key.isEmpty()) {
             emptyKeys |= 1u << i;
         } else if (key.size() == 1) {
@@ -77,7 +82,14 @@ std::uint32_t RowCapture::slotsShowing(QStringView l)
             for (std::uint32_t m = group.keys & ~found; m != 0; m &= m - 1) {
                 const int k = std::countr_zero(m);
                 const QString& key = keys[static_cast<size_t>(k)];
-                if (key.size() <= n - i && QStringView(c + i, key.size()) == key)
+                const qsizetype size = key.size();
+                if (size > n - i) continue;
+                if (size >= 4) {
+                    std::uint64_t tail;
+                    std::memcpy(&tail, c + i + size - 4, sizeof tail);
+                    if (tail != keyTails[static_cast<size_t>(k)]) continue;
+                }
+                if (std::memcmp(c + i, key.constData(), static_cast<size_t>(size) * 2) == 0)
                     found |= 1u << k;
             }
         };

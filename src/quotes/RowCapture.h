@@ -47,6 +47,9 @@ private:
     std::uint32_t slotsShowing(QStringView line);
     void prepareKeys();
     std::array<QString, lastCapturedChart + 1> keys;
+    // The last four characters of each key of four or more, as one word: the keys of a group
+    // often differ only towards their end, and one word compare rules out most of them.
+    std::array<std::uint64_t, lastCapturedChart + 1> keyTails{};
     std::uint32_t emptyKeys = 0;
     std::uint32_t singleKeys = 0; // keys of one character
     struct PairGroup {

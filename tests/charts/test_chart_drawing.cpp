@@ -198,6 +198,47 @@ private Q_SLOTS:
         QCOMPARE(f.charts.series.samplePrices, (std::vector<double>{1.5, 1.6}));
     }
 
+    // Loads one after the other while the file grows: each gives the samples of every record
+    // of its key so far, whatever was loaded before it and from the same kept reading.
+    void loadsFollowTheGrowingFile_data()
+    {
+        QTest::addColumn<QList<int>>("order"); // the slots loaded, in turn
+        QTest::newRow("one window again and again") << QList<int>{0, 0, 0};
+        QTest::newRow("two windows in turn") << QList<int>{0, 1, 0, 1, 1, 0};
+        QTest::newRow("a window and the main chart of one key") << QList<int>{0, 10, 10, 0, 1, 10};
+        QTest::newRow("a slot without a security between") << QList<int>{0, 2, 0, 2, 1};
+    }
+    void loadsFollowTheGrowingFile()
+    {
+        QFETCH(QList<int>, order);
+        ChartsFixture f;
+        const QString eni = QStringLiteral("ENI");
+        f.chart(0, enel);
+        f.chart(1, eni);
+        f.chart(10, enel);
+        std::vector<double> enelPrices;
+        std::vector<double> eniPrices;
+        for (qsizetype n = 0; n < order.size(); ++n) {
+            const auto price = [&](int base) { return base + static_cast<int>(n) * 10; };
+            f.writeTicks({tickRecord(enel, QStringLiteral("1,%1").arg(price(100)),
+                                     QStringLiteral("09:10")),
+                          tickRecord(eni, QStringLiteral("2,%1").arg(price(300)),
+                                     QStringLiteral("09:10"))});
+            enelPrices.push_back((1000 + price(100)) / 1000.0);
+            eniPrices.push_back((2000 + price(300)) / 1000.0);
+            const int slot = order[n];
+            f.charts.LoadChartSamples(slot);
+            const std::vector<double> expected =
+                slot == 1 ? eniPrices : slot == 2 ? std::vector<double>() : enelPrices;
+            QCOMPARE(f.charts.series.samplePrices, expected);
+            QCOMPARE(f.charts.series.sampleCount, static_cast<int>(expected.size()));
+            QCOMPARE(f.charts.series.sampleLows.size(), expected.size());
+            QCOMPARE(f.charts.series.tableRecords.size(), expected.size());
+            QCOMPARE(f.charts.sampleText().count(slot == 1 ? eni : enel),
+                     slot == 2 ? 0 : expected.size());
+        }
+    }
+
     void recordsWithoutPriceStayInTheText()
     {
         ChartsFixture f;
