@@ -7,6 +7,7 @@
 #include <platform/widgets/PaintHold.h>
 #include <platform/widgets/ScreenScale.h>
 #include <platform/widgets/TextCellDelegate.h>
+#include <platform/widgets/TextGridView.h>
 #include <platform/widgets/VisiblePlace.h>
 #include <views/PageWindow.h>
 #include <views/PortfolioGrid.h>
@@ -322,11 +323,12 @@ QWidget* MainWindow::makeWidget(platform::Control& control, Kind kind, QWidget* 
     }
     case Kind::Grid: {
         if (&control == &controls.Grid1) {
-            auto* view = new QTableView(parent);
+            auto* view = new platform::TextGridView(parent);
             view->setModel(&store);
-            // Every line of the grid changes at every cycle: its cells are drawn with the
-            // least text layout.
+            // Every line of the grid changes at every cycle, in a few of its characters: its
+            // cells are drawn with the least text layout, and only what changed is repainted.
             view->setItemDelegate(new platform::TextCellDelegate(view));
+            view->setPreviousTextRole(quotes::QuoteGridModel::previousTextRole);
             view->verticalHeader()->hide();
             view->verticalHeader()->setMinimumSectionSize(1);
             view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -428,17 +430,23 @@ void MainWindow::apply(Entry& e)
     w->setEnabled(c.isEnabled());
     if (e.inputHeld) releaseInput(e);
 
-    QPalette p = w->palette();
-    if (c.hasBackColor()) {
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            p.setColor(role, color(c.backColor()));
+    // A palette set again as it is still costs the widget a look-up of its natural one.
+    const Entry::Colours colours{c.hasBackColor(), c.backColor(), c.hasForeColor(), c.foreColor()};
+    if (!(colours == e.shownColours && w->palette().cacheKey() == e.shownPalette)) {
+        QPalette p = w->palette();
+        if (c.hasBackColor()) {
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                p.setColor(role, color(c.backColor()));
+        }
+        if (c.hasForeColor()) {
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(role, color(c.foreColor()));
+        }
+        w->setPalette(p);
+        e.shownColours = colours;
+        e.shownPalette = w->palette().cacheKey();
     }
-    if (c.hasForeColor()) {
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            p.setColor(role, color(c.foreColor()));
-    }
-    w->setPalette(p);
 
     if (e.kind == Kind::Label || e.kind == Kind::Button) {
         QFont f = w->font();

@@ -1,5 +1,7 @@
 #include "QuoteGridModel.h"
 
+#include <utility>
+
 namespace quotes {
 
 QuoteGridModel::QuoteGridModel(QObject* parent) : QAbstractTableModel(parent)
@@ -69,12 +71,17 @@ void QuoteGridModel::setCell(int gridRow, int column, const QString& text)
     if (gridRow < 1 || gridRow > static_cast<int>(rows.size())) return;
     QString& target = rows[gridRow - 1][column];
     if (target == text) return;
-    target = text;
-    if (gridRow - 1 >= announced) return;
+    if (gridRow - 1 >= announced) {
+        target = text;
+        return;
+    }
+    const QString before = std::exchange(target, text);
     // A cell of a shown row: its index needs no check, and the roles list is made once.
     static const QList<int> displayRole{Qt::DisplayRole};
     const QModelIndex at = createIndex(gridRow - 1, column);
+    const Telling outer = std::exchange(telling, Telling{gridRow - 1, column, &before});
     Q_EMIT dataChanged(at, at, displayRole);
+    telling = outer;
 }
 
 void QuoteGridModel::reset()
@@ -97,8 +104,13 @@ int QuoteGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant QuoteGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    return rows[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole)
+        return rows[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    if (role == previousTextRole && telling.before && index.row() == telling.row &&
+        index.column() == telling.column)
+        return *telling.before;
+    return {};
 }
 
 QVariant QuoteGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -16,6 +16,10 @@ class QuoteGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int initialRowCount = 50;
+    // While views are told that one cell's text changed, data() under this role gives the
+    // text the cell had before; at any other time nothing. A view can repaint of a long line
+    // only the characters that changed.
+    static constexpr int previousTextRole = Qt::UserRole + 1;
 
     explicit QuoteGridModel(QObject* parent = nullptr);
 
@@ -55,6 +59,12 @@ private:
     int announced = 0;
     std::array<QString, 2> headings;
     std::vector<std::array<QString, 2>> rows;
+    // The cell whose change is being told, and its text before.
+    struct Telling {
+        int row = -1;
+        int column = -1;
+        const QString* before = nullptr;
+    } telling;
 };
 
 } // namespace quotes

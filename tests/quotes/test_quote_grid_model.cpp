@@ -88,6 +88,60 @@ private Q_SLOTS:
         QCOMPARE(store.gridRowCount(), QuoteGridModel::initialRowCount);
         QVERIFY(!QTest::currentTestFailed());
     }
+
+    // While a view is told that a cell changed it can read the text the cell had before, and
+    // only then; a change made from inside that telling has its own.
+    void theTextBeforeAChangeWhileItIsTold_data()
+    {
+        QTest::addColumn<int>("gridRow");
+        QTest::addColumn<int>("column");
+        QTest::newRow("a line") << 3 << 1;
+        QTest::newRow("a row number") << 3 << 0;
+        QTest::newRow("the first data row") << 1 << 1;
+    }
+
+    void theTextBeforeAChangeWhileItIsTold()
+    {
+        QFETCH(int, gridRow);
+        QFETCH(int, column);
+        QuoteGridModel store;
+        store.setCell(gridRow, column, QStringLiteral(" OLD 12,345"));
+        store.setCell(gridRow + 1, column, QStringLiteral(" NEIGHBOUR"));
+        QStringList told; // cell: before -> now
+        bool nested = false;
+        connect(&store, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& at, const QModelIndex& end) {
+                    QCOMPARE(at, end);
+                    const QVariant before = store.data(at, QuoteGridModel::previousTextRole);
+                    QVERIFY(before.isValid());
+                    // The other cells have nothing to tell.
+                    const QModelIndex other = store.index(at.row() + 1, at.column());
+                    QVERIFY(!store.data(other, QuoteGridModel::previousTextRole).isValid());
+                    told << QStringLiteral("%1,%2: %3 -> %4")
+                                .arg(at.row())
+                                .arg(at.column())
+                                .arg(before.toString(), store.data(at, Qt::DisplayRole).toString());
+                    if (nested) {
+                        nested = false;
+                        store.setCell(gridRow + 1, column, QStringLiteral(" CHANGED TOO"));
+                        // Back to the outer change.
+                        QCOMPARE(store.data(at, QuoteGridModel::previousTextRole), before);
+                    }
+                });
+        store.setCell(gridRow, column, QStringLiteral(" NEW 12,346"));
+        store.setCell(gridRow, column, QStringLiteral(" NEW 12,346")); // the same: not told
+        nested = true;
+        store.setCell(gridRow, column, QString());
+        const int row = gridRow - 1;
+        QCOMPARE(told, (QStringList{QStringLiteral("%1,%2:  OLD 12,345 ->  NEW 12,346"),
+                                    QStringLiteral("%1,%2:  NEW 12,346 -> "),
+                                    QStringLiteral("%3,%2:  NEIGHBOUR ->  CHANGED TOO")}
+                            .replaceInStrings(QStringLiteral("%1"), QString::number(row))
+                            .replaceInStrings(QStringLiteral("%2"), QString::number(column))
+                            .replaceInStrings(QStringLiteral("%3"), QString::number(row + 1))));
+        // Once told, nothing.
+        QVERIFY(!store.data(store.index(row, column), QuoteGridModel::previousTextRole).isValid());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuoteGridModel)

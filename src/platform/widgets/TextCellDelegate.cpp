@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -140,7 +141,36 @@ std::optional<TextCellDelegate::Face> findFace(const QFont& font)
         const uchar* bits = space.constScanLine(y);
         face.blankSpace = std::all_of(bits, bits + used, [](uchar b) { return b == 0; });
     }
+    // How far the glyphs reach: their outlines' boxes, and the pixels their smoothed, hinted
+    // edges may touch beyond them, at any scale.
+    constexpr qreal edgePixels = 2.0;
+    face.inkLeft = 0;
+    face.inkRight = face.advance;
+    for (size_t c = face.blankSpace ? 1 : 0; c < face.glyphs.size(); ++c) {
+        const QRectF box = face.font.boundingRect(face.glyphs[c]);
+        face.inkLeft = std::min(face.inkLeft, box.left());
+        face.inkRight = std::max(face.inkRight, box.right());
+    }
+    face.inkLeft -= edgePixels;
+    face.inkRight += edgePixels;
     return face;
+}
+
+// What the text of a cell is laid out in: its one line, in the room the style leaves it (the
+// cell less the focus frame's margin and a pixel on each side).
+struct Room {
+    QRect rect;
+    int options = 0; // wrap mode and horizontal alignment
+};
+
+Room roomOf(const QStyleOptionViewItem& opt, const QStyle& style)
+{
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const bool wrap = opt.features & QStyleOptionViewItem::WrapText;
+    const Qt::Alignment across =
+        QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
+    return {opt.rect.adjusted(margin, 0, -margin, 0),
+            static_cast<int>(across.toInt()) | (wrap ? wrapBit : 0)};
 }
 
 // Big-endian numbers in a font table; a read past its end marks it unreadable.
@@ -244,34 +274,122 @@ const TextCellDelegate::Shape& TextCellDelegate::shape(const ShapeKey& key) cons
     return laid;
 }
 
-bool TextCellDelegate::sideBySide(const ShapeKey& key, Shape& laid) const
+const TextCellDelegate::Face* TextCellDelegate::sideBySideFace(const ShapeKey& key) const
 {
-    // Printable ASCII on the left of the room, in a font of one glyph per character: the
-    // glyphs side by side, as the layout would place them.
+    // Printable ASCII on the left of the room, in a font of one glyph per character.
     const auto across = Qt::Alignment::fromInt(key.options & ~wrapBit);
-    if (across & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) return false;
+    if (across & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) return nullptr;
     const std::optional<Face>& f = face(key.font);
-    if (!f || key.text.size() * f->advance > key.width) return false;
-    // A blank space draws nothing: it is left out.
+    if (!f || key.text.size() * f->advance > key.width) return nullptr;
+    for (const QChar c : key.text)
+        if (c.unicode() < firstPlain || c.unicode() >= firstPlain + plainCount) return nullptr;
+    return &*f;
+}
+
+void TextCellDelegate::sideBySide(const ShapeKey& key, const Face& f, Shape& laid,
+                                  const Spans* only) const
+{
+    // The glyphs side by side, as the layout would place them. A blank space draws nothing: it
+    // is left out.
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    glyphs.reserve(key.text.size());
-    positions.reserve(key.text.size());
-    for (qsizetype i = 0; i < key.text.size(); ++i) {
-        const char16_t c = key.text[i].unicode();
-        if (c < firstPlain || c >= firstPlain + plainCount) return false;
-        if (c == firstPlain && f->blankSpace) continue;
-        glyphs.append(f->glyphs[c - firstPlain]);
-        positions.append(QPointF(static_cast<qreal>(i) * f->advance, f->baseline));
+    const auto add = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = key.text[i].unicode();
+            if (c == firstPlain && f.blankSpace) continue;
+            glyphs.append(f.glyphs[c - firstPlain]);
+            positions.append(QPointF(static_cast<qreal>(i) * f.advance, f.baseline));
+        }
+    };
+    if (only) {
+        qsizetype count = 0;
+        for (const auto& [from, to] : *only) count += to - from;
+        glyphs.reserve(count);
+        positions.reserve(count);
+        for (const auto& [from, to] : *only) add(from, to);
+    } else {
+        glyphs.reserve(key.text.size());
+        positions.reserve(key.text.size());
+        add(0, key.text.size());
     }
     QGlyphRun run;
-    run.setRawFont(f->font);
+    run.setRawFont(f.font);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     laid.fits = true;
-    laid.size = QSize(key.width, f->height);
+    laid.size = QSize(key.width, f.height);
     laid.glyphs = {run};
+}
+
+bool TextCellDelegate::exposedCharacters(const Face& f, qsizetype length, qreal left,
+                                         const QRect& cell, Spans& spans) const
+{
+    const QRegion inCell = exposed->intersected(cell);
+    if (inCell.rectCount() == 1 && *inCell.begin() == cell) return false;
+    spans.clear();
+    for (const QRect& part : inCell) {
+        // Character i's glyph reaches from left + i * advance + inkLeft to left + i * advance +
+        // inkRight; the part covers the pixels from part.left() to part.right() + 1. A
+        // character more on each side costs less than a wrong count.
+        const qsizetype from = std::max<qsizetype>(
+            0, qFloor((part.left() - left - f.inkRight) / f.advance));
+        const qsizetype to = std::min<qsizetype>(
+            length, qCeil((part.right() + 1 - left - f.inkLeft) / f.advance) + 1);
+        if (from < to) spans.emplace_back(from, to);
+    }
+    std::sort(spans.begin(), spans.end());
+    // Overlapping ones as one, each glyph drawn once and in order.
+    size_t kept = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (kept > 0 && spans[i].first <= spans[kept - 1].second)
+            spans[kept - 1].second = std::max(spans[kept - 1].second, spans[i].second);
+        else
+            spans[kept++] = spans[i];
+    }
+    spans.resize(kept);
     return true;
+}
+
+QRegion TextCellDelegate::changedArea(const QStyleOptionViewItem& option,
+                                      const QModelIndex& index, const QString& before) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QRect whole = opt.rect;
+    if (!plainLine(opt) || before.isEmpty()) return whole;
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const Room room = roomOf(opt, *style);
+    const ShapeKey now{opt.text, opt.font, room.rect.width(), room.options};
+    const Face* f = sideBySideFace(now);
+    if (!f || !sideBySideFace(ShapeKey{before, opt.font, room.rect.width(), room.options}))
+        return whole;
+
+    // The characters that differ place by place, in runs; unchanged characters between two
+    // runs are painted with them when there are few.
+    constexpr qsizetype joinGap = 8;
+    const QString& text = opt.text;
+    const qsizetype shorter = std::min(before.size(), text.size());
+    const qsizetype longer = std::max(before.size(), text.size());
+    QRegion area;
+    const auto add = [&](qsizetype from, qsizetype to) {
+        const qreal left = room.rect.x() + static_cast<qreal>(from) * f->advance + f->inkLeft;
+        const qreal right = room.rect.x() + static_cast<qreal>(to - 1) * f->advance + f->inkRight;
+        area += QRect(QPoint(qFloor(left), whole.top()), QPoint(qCeil(right) - 1, whole.bottom()))
+                    .intersected(whole);
+    };
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (qsizetype i = 0; i < longer; ++i) {
+        if (i < shorter && before[i] == text[i]) continue;
+        if (from >= 0 && i - to >= joinGap) {
+            add(from, to);
+            from = -1;
+        }
+        if (from < 0) from = i;
+        to = i + 1;
+    }
+    if (from >= 0) add(from, to);
+    return area;
 }
 
 void TextCellDelegate::layOut(const ShapeKey& key, Shape& laid) const
@@ -306,18 +424,21 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
 
-    // The text's one line, in the room the style leaves it: the cell less the focus frame's
-    // margin and a pixel on each side.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
-    const bool wrap = opt.features & QStyleOptionViewItem::WrapText;
-    const Qt::Alignment across =
-        QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
     // Glyphs put side by side cost less than finding them among those kept.
-    const ShapeKey key{opt.text, opt.font, room.width(),
-                       static_cast<int>(across.toInt()) | (wrap ? wrapBit : 0)};
+    const Room room = roomOf(opt, *style);
+    const ShapeKey key{opt.text, opt.font, room.rect.width(), room.options};
     Shape direct;
-    const Shape& laid = sideBySide(key, direct) ? direct : shape(key);
+    const Shape* found = &direct;
+    if (const Face* f = sideBySideFace(key)) {
+        // Of a cell painted in part, the glyphs that reach that part.
+        Spans spans;
+        const bool part =
+            exposed && exposedCharacters(*f, key.text.size(), room.rect.x(), opt.rect, spans);
+        sideBySide(key, *f, direct, part ? &spans : nullptr);
+    } else {
+        found = &shape(key);
+    }
+    const Shape& laid = *found;
     if (!laid.fits) {
         // Cut short with "...": the style's own way.
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -336,14 +457,14 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
-    const QRect block =
-        QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, laid.size, room);
+    const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                            laid.size, room.rect);
     painter->save();
     painter->setClipRect(opt.rect);
     painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected
                                                  ? QPalette::HighlightedText
                                                  : QPalette::Text));
-    const QPointF at(room.x(), block.top());
+    const QPointF at(room.rect.x(), block.top());
     for (const QGlyphRun& run : laid.glyphs) painter->drawGlyphRun(at, run);
     painter->restore();
 }

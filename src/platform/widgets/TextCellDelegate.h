@@ -7,10 +7,13 @@
 #include <QSize>
 #include <QString>
 #include <QRawFont>
+#include <QRegion>
 #include <QStyledItemDelegate>
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +29,10 @@ namespace platform {
 // characters side by side. Whether a font is one of those is seen once, from a layout of
 // every pair of those characters, in fonts without rules for longer runs of them; such texts
 // are not kept, as putting their glyphs together again costs less than finding them.
+//
+// Such a text's characters each have a place of their own: when it changes in a few of them,
+// only their places need painting again (see changedArea()), and a paint that covers part of
+// the cell draws only the glyphs that reach it (see setExposed()).
 class TextCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -33,6 +40,18 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+    // The part of the cell at option.rect that must be painted again now that its text, once
+    // `before`, is what the model holds, all else as it was: where both texts are drawn glyph
+    // by glyph side by side, the places of the characters that differ and as far as their
+    // glyphs may reach; otherwise the whole cell.
+    QRegion changedArea(const QStyleOptionViewItem& option, const QModelIndex& index,
+                        const QString& before) const;
+
+    // While a view paints: the part of its viewport being painted, in the cells' coordinates.
+    // The glyphs of a text drawn side by side that reach none of it are left out (the painter
+    // would clip them away). Null: every glyph is drawn, as for any paint outside a view's.
+    void setExposed(const QRegion* region) { exposed = region; }
 
     // How many laid-out texts are kept at most (the texts of two such sets may be kept).
     static constexpr int keptTexts = 128;
@@ -60,6 +79,10 @@ public:
         qreal baseline = 0;
         int height = 0;          // of a line
         bool blankSpace = false; // the space's glyph leaves every pixel as it was
+        // How far left and right of its place any glyph that draws may reach, outline and
+        // the pixels its edges touch.
+        qreal inkLeft = 0;
+        qreal inkRight = 0;
     };
 
     // The font's face when it is one of those fonts; the result is kept.
@@ -70,8 +93,19 @@ public:
     static bool shapesByContext(const QRawFont& font);
 
 private:
-    // The text's glyphs side by side, when its font's face has them all.
-    bool sideBySide(const ShapeKey& key, Shape& laid) const;
+    // Characters from .first up to .second, in order.
+    using Spans = std::vector<std::pair<qsizetype, qsizetype>>;
+
+    // The face the text is drawn with side by side, when its font's face has all its glyphs
+    // and they fit in the room; null otherwise.
+    const Face* sideBySideFace(const ShapeKey& key) const;
+    // The text's glyphs side by side in that face; of the characters in `only` alone, if given.
+    void sideBySide(const ShapeKey& key, const Face& f, Shape& laid,
+                    const Spans* only = nullptr) const;
+    // The characters whose glyphs may reach the part of the cell being painted, when that is
+    // not all of it.
+    bool exposedCharacters(const Face& f, qsizetype length, qreal left, const QRect& cell,
+                           Spans& spans) const;
     // Laid out, or as kept from the last time.
     const Shape& shape(const ShapeKey& key) const;
     void layOut(const ShapeKey& key, Shape& laid) const;
@@ -81,6 +115,7 @@ private:
     mutable QHash<ShapeKey, Shape> recent;
     mutable QHash<ShapeKey, Shape> older;
     mutable QHash<QFont, std::optional<Face>> faces;
+    const QRegion* exposed = nullptr;
 };
 
 size_t qHash(const TextCellDelegate::ShapeKey& key, size_t seed = 0);
