@@ -19,8 +19,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <fcntl.h>
