@@ -4,6 +4,7 @@
 #include "QuoteText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quotes {
 
@@ -14,6 +15,23 @@ constexpr int entryLength = line::changePct.width() + 2 + line::name.width() + 2
 // The entry of a line: its change, name, last price and time in columns.
 void writeEntry(const QString& l, char16_t* out)
 {
+    if (l.size() >= line::quoteTime.last) {
+        // Every field there at its full width: plain copies.
+        const QChar* in = l.constData();
+        const auto copy = [&](Field fld) {
+            std::memcpy(out, in + fld.first - 1, static_cast<size_t>(fld.width()) * 2);
+            out += fld.width();
+        };
+        copy(line::changePct);
+        *out++ = u'%';
+        *out++ = u' ';
+        copy(line::name);
+        *out++ = u' ';
+        *out++ = u' ';
+        copy(line::lastPrice);
+        copy(line::quoteTime);
+        return;
+    }
     auto f = [&](Field fld) {
         const QStringView part = cutView(l, fld);
         out = std::copy(part.utf16(), part.utf16() + part.size(), out);
