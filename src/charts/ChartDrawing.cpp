@@ -103,9 +103,21 @@ void polyline(Canvas& c, const Frame& f, const std::vector<double>& values, doub
 {
     if (values.empty()) return;
     const double step = f.spread / static_cast<double>(values.size());
-    // The lines of a chart, and the charts of as many samples, go through the same places.
-    thread_local Canvas::Axis axis;
-    axis.build(f.firstX, step, values.size());
+    // The lines of a chart, and the charts of as many samples, go through the same places:
+    // those of the windows, of the main chart and of its history each stay for the next.
+    thread_local std::array<Canvas::Axis, 3> axes;
+    thread_local std::array<quint64, 3> used{};
+    thread_local quint64 uses = 0;
+    size_t a = 0;
+    while (a < axes.size() && !axes[a].holds(f.firstX, step, values.size()))
+        ++a;
+    if (a == axes.size()) {
+        // The one used longest ago makes room.
+        a = static_cast<size_t>(std::min_element(used.begin(), used.end()) - used.begin());
+        axes[a].build(f.firstX, step, values.size());
+    }
+    used[a] = ++uses;
+    const Canvas::Axis& axis = axes[a];
     thread_local std::vector<double> heights;
     Heights(f, low, high).fill(values, heights);
     const double* height = heights.data();

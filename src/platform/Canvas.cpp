@@ -117,7 +117,7 @@ QStringList Canvas::textLines() const
 
 void Canvas::Axis::build(double from, double by, size_t count)
 {
-    if (from == start && by == step && count == x.size()) return;
+    if (holds(from, by, count)) return;
     start = from;
     step = by;
     x.resize(count);

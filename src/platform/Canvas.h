@@ -96,6 +96,11 @@ public:
         // Keeps what it holds when asked for the same places again.
         void build(double start, double step, size_t count);
         size_t size() const { return x.size(); }
+        // Whether it holds those places.
+        bool holds(double from, double by, size_t count) const
+        {
+            return from == start && by == step && count == x.size();
+        }
 
     private:
         friend class Canvas;
