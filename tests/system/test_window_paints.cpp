@@ -4,6 +4,7 @@
 #include <app/MainWindow.h>
 #include <platform/Events.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -184,11 +185,16 @@ private Q_SLOTS:
         QTest::newRow("button, double click")
             << QStringLiteral("Command4") << QStringLiteral("double click");
         QTest::newRow("button, space key") << QStringLiteral("Command4") << QStringLiteral("space");
+        QTest::newRow("button pressed before the cycle, let go in it")
+            << QStringLiteral("Command4") << QStringLiteral("let go");
         QTest::newRow("another button, click")
             << QStringLiteral("Command15") << QStringLiteral("click");
         QTest::newRow("start label, click") << QStringLiteral("Label3") << QStringLiteral("click");
         QTest::newRow("start label, double click")
             << QStringLiteral("Label3") << QStringLiteral("double click");
+        QTest::newRow("main chart, click") << QStringLiteral("Picture2") << QStringLiteral("click");
+        QTest::newRow("label in the main chart, click")
+            << QStringLiteral("Label10") << QStringLiteral("click");
     }
 
     void aLockedControlTakesNoInput()
@@ -205,6 +211,16 @@ private Q_SLOTS:
         QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Label3")));
         QVERIFY(kevro.state.linkActive);
         day.runFor(1.0);
+        QWidget* w = day.window->widgetFor(control);
+        if (control == QStringLiteral("Picture2") || control == QStringLiteral("Label10")) {
+            // The main chart shows on the toolbar's click, the labels inside it with it.
+            QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Command15")),
+                              1000);
+            day.runFor(1.0);
+            QVERIFY(kevro.controls.Picture2.isVisible());
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(day.window->childAt(day.centreOf(control)), w);
 
         QStringList reached;
         app::FormActions& a = day.window->actions();
@@ -217,10 +233,18 @@ private Q_SLOTS:
             else if (down)
                 down(name, x, y);
         };
-        QWidget* w = day.window->widgetFor(control);
         // Far apart in time from the user's last click: no double click with it.
+        // A button the user pressed before the cycle began and lets go inside it.
+        const bool heldDown = input == QStringLiteral("let go");
+        if (heldDown) {
+            QTest::mousePress(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
+            QCOMPARE(reached, QStringList{QStringLiteral("down")});
+            reached.clear();
+        }
         const auto send = [&] {
-            if (input == QStringLiteral("click"))
+            if (heldDown)
+                QTest::mouseRelease(handle, Qt::LeftButton, {}, day.centreOf(control));
+            else if (input == QStringLiteral("click"))
                 QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
             else if (input == QStringLiteral("double click"))
                 QTest::mouseDClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
@@ -236,7 +260,10 @@ private Q_SLOTS:
         bool lockedInCycle = false;
         QString helpInCycle;
         QVERIFY(day.runOneCycle([&] {
-            lockedInCycle = !kevro.controls.find(control)->isEnabled();
+            // The labels inside the main chart are locked with it.
+            lockedInCycle = !kevro.controls.find(control)->isEnabled() ||
+                            (control == QStringLiteral("Label10") &&
+                             !kevro.controls.Picture2.isEnabled());
             send();
             helpInCycle = helpOver();
         }));
@@ -245,8 +272,13 @@ private Q_SLOTS:
         QVERIFY(kevro.controls.find(control)->isEnabled());
         QVERIFY(!helpInCycle.isEmpty());
         QCOMPARE(helpOver(), helpInCycle);
-
-        send();
+        if (heldDown) {
+            // It came up when it was locked, as a disabled button does.
+            QVERIFY(!qobject_cast<QAbstractButton*>(w)->isDown());
+            QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
+        } else {
+            send();
+        }
         QVERIFY2(reached.contains(QStringLiteral("click")), qPrintable(reached.join(u',')));
     }
 
