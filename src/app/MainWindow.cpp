@@ -430,17 +430,23 @@ void MainWindow::apply(Entry& e)
     w->setEnabled(c.isEnabled());
     if (e.inputHeld) releaseInput(e);
 
-    QPalette p = w->palette();
-    if (c.hasBackColor()) {
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            p.setColor(role, color(c.backColor()));
+    // A palette set again as it is still costs the widget a look-up of its natural one.
+    const Entry::Colours colours{c.hasBackColor(), c.backColor(), c.hasForeColor(), c.foreColor()};
+    if (!(colours == e.shownColours && w->palette().cacheKey() == e.shownPalette)) {
+        QPalette p = w->palette();
+        if (c.hasBackColor()) {
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                p.setColor(role, color(c.backColor()));
+        }
+        if (c.hasForeColor()) {
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(role, color(c.foreColor()));
+        }
+        w->setPalette(p);
+        e.shownColours = colours;
+        e.shownPalette = w->palette().cacheKey();
     }
-    if (c.hasForeColor()) {
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            p.setColor(role, color(c.foreColor()));
-    }
-    w->setPalette(p);
 
     if (e.kind == Kind::Label || e.kind == Kind::Button) {
         QFont f = w->font();

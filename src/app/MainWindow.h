@@ -77,6 +77,16 @@ private:
         // until its look is applied, which gives it back the focus policy it had.
         bool inputHeld = false;
         Qt::FocusPolicy heldFocusPolicy = Qt::NoFocus;
+        // The colours the widget's palette was given, and that palette, while it stays so.
+        struct Colours {
+            bool hasBack = false;
+            platform::Rgb back = 0;
+            bool hasFore = false;
+            platform::Rgb fore = 0;
+            bool operator==(const Colours&) const = default;
+        };
+        Colours shownColours{};
+        qint64 shownPalette = -1;
     };
 
     QWidget* makeWidget(platform::Control& control, Kind kind, QWidget* parent);

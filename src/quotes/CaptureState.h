@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LastTickRecords.h"
 #include "ProgramState.h"
 #include "QuoteText.h"
 #include "RecordBuffer.h"
 
-#include <QHash>
 #include <QString>
 
 namespace quotes {
@@ -52,7 +52,7 @@ struct CaptureState {
     RecordBuffer previousPreOpeningBuffer;
     // The last tick record written of every security, by its name: a record identical to it
     // is a repeat whatever cycle wrote it (grid rows that shifted and came back, a restart).
-    QHash<QString, QString> lastTickRecords;
+    LastTickRecords lastTickRecords;
 };
 
 // File names the capture writes and reads, from the base name.

@@ -47,6 +47,22 @@ bool lessIgnoringCase(QStringView a, QStringView b)
     }
     return a.size() < b.size();
 }
+
+// The first eight characters of an entry folded as lessIgnoringCase folds them, one to a
+// byte from the most significant on, so that two words compare as those characters do.
+constexpr std::uint64_t noKey = ~std::uint64_t(0);
+static_assert(entryLength >= 8);
+std::uint64_t sortKey(const char16_t* entry)
+{
+    std::uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) {
+        char16_t c = entry[i];
+        if (c >= 0x80) return noKey;
+        if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
+        key = key << 8 | c;
+    }
+    return key;
+}
 } // namespace
 
 QString MoverLists::entryFor(const QString& l)
@@ -74,15 +90,20 @@ void MoverLists::SortedEntries::insert(const QString& l)
     char16_t* entry = chars.data() + static_cast<size_t>(number) * entryLength;
     writeEntry(l, entry);
     const QStringView e(entry, entryLength);
-    const auto place = std::upper_bound(order.begin(), order.end(), e,
-                                        [this](QStringView a, unsigned b) {
-                                            return lessIgnoringCase(
-                                                a, QStringView(chars.data() +
-                                                                   static_cast<size_t>(b) *
-                                                                       entryLength,
-                                                               entryLength));
-                                        });
-    order.insert(place, number);
+    const std::uint64_t key = sortKey(entry);
+    // Words that differ, both of ASCII characters, order their entries; else the entries
+    // themselves decide.
+    const auto place = std::upper_bound(
+        keys.begin(), keys.end(), key, [&](std::uint64_t a, const std::uint64_t& b) {
+            if (a != b && a != noKey && b != noKey) return a < b;
+            const auto i = static_cast<size_t>(&b - keys.data());
+            return lessIgnoringCase(
+                e, QStringView(chars.data() + static_cast<size_t>(order[i]) * entryLength,
+                               entryLength));
+        });
+    const auto at = place - keys.begin();
+    keys.insert(place, key);
+    order.insert(order.begin() + at, number);
 }
 
 QStringList MoverLists::SortedEntries::entries() const

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 namespace quotes {
@@ -34,6 +35,7 @@ private:
         {
             chars.clear();
             order.clear();
+            keys.clear();
         }
         // Case-insensitive order, a new equal entry after the old ones.
         void insert(const QString& line);
@@ -46,6 +48,10 @@ private:
     private:
         std::vector<char16_t> chars;
         std::vector<unsigned> order;
+        // Beside each number of `order`, its entry's first characters folded as one word
+        // that compares as they do (noKey when they are not all ASCII): most places in the
+        // list are decided by the words alone.
+        std::vector<std::uint64_t> keys;
     };
     SortedEntries risesList;
     SortedEntries fallsList;

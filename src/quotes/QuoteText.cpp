@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <cmath>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -116,24 +117,57 @@ QString printable(QString text)
     return text;
 }
 
+namespace {
+#ifdef __SSE2__
+// The control characters among eight: c is below 0x20 exactly when c - 0x1f, held at 0
+// from below, is 0.
+__m128i controlsAmong(__m128i c)
+{
+    return _mm_or_si128(
+        _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x1f)), _mm_setzero_si128()),
+        _mm_cmpeq_epi16(c, _mm_set1_epi16(0x7f)));
+}
+#endif
+
+// Whether a text holds a control character.
+bool anyControl(QStringView text)
+{
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    __m128i any = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8)
+        any = _mm_or_si128(any, controlsAmong(
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+    if (_mm_movemask_epi8(any) != 0) return true;
+#endif
+    for (; i < n; ++i)
+        if (isControl(QChar(in[i]))) return true;
+    return false;
+}
+} // namespace
+
 char16_t* copyPrintable(char16_t* out, QStringView part)
 {
     const char16_t* in = part.utf16();
     const qsizetype n = part.size();
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Eight characters at a time: c is below 0x20 exactly when c - 0x1f, held at 0 from
-    // below, is 0.
-    const __m128i lastControl = _mm_set1_epi16(0x1f);
-    const __m128i del = _mm_set1_epi16(0x7f);
+    // Eight characters at a time; a part of eight or more ends with its last eight, written
+    // again where they overlap the ones before.
     const __m128i blank = _mm_set1_epi16(0x20);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i control = _mm_or_si128(
-            _mm_cmpeq_epi16(_mm_subs_epu16(c, lastControl), zero), _mm_cmpeq_epi16(c, del));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+    const auto eight = [&](qsizetype at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        const __m128i control = controlsAmong(c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
                          _mm_or_si128(_mm_and_si128(control, blank), _mm_andnot_si128(control, c)));
+    };
+    for (; i + 8 <= n; i += 8)
+        eight(i);
+    if (i < n && n >= 8) {
+        eight(n - 8);
+        return out + n;
     }
 #endif
     for (; i < n; ++i)
@@ -210,6 +244,27 @@ char16_t* writeField(char16_t* out, QStringView l, Field f)
 
 void WriteTickRecord(QStringView l, char16_t* out)
 {
+    // A whole line without control characters, as the walk makes them: every field is there
+    // at its full width and is copied as it stands.
+    constexpr int from = line::name.first - 1;
+    constexpr int to = line::highPrice.last;
+    if (l.size() >= to && !anyControl(l.sliced(from, to - from))) {
+        const char16_t* in = l.utf16();
+        const auto copy = [&](Field f) {
+            std::memcpy(out, in + f.first - 1, static_cast<size_t>(f.width()) * sizeof(char16_t));
+            out += f.width();
+        };
+        copy(line::name);
+        copy(line::tickLastPrice);
+        copy(line::changePct);
+        copy(line::quoteTime);
+        for (int i = 0; i < tick::gap.width(); ++i)
+            *out++ = u' ';
+        copy(line::lowPrice);
+        *out++ = u' ';
+        copy(line::highPrice);
+        return;
+    }
     out = writeField(out, l, line::name);
     out = writeField(out, l, line::tickLastPrice);
     out = writeField(out, l, line::changePct);

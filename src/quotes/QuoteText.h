@@ -50,7 +50,8 @@ inline bool isControl(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
-// Copies `part` to `out` with each control character made a blank; returns the end.
+// Copies `part` to `out` (apart from it) with each control character made a blank; returns
+// the end.
 char16_t* copyPrintable(char16_t* out, QStringView part);
 // Appends `part` and blanks up to `width` characters.
 void appendPadded(QString& out, QStringView part, int width);

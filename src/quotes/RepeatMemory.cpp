@@ -17,7 +17,7 @@ namespace {
 // Adds the last record of every security in the file to `memory`. Lines of another length
 // (a piece left by a crash) are no records. The file is streamed: only the last record of
 // each security is held.
-void primeFrom(RecordBuffer& memory, QHash<QString, QString>* lastOfSecurity,
+void primeFrom(RecordBuffer& memory, LastTickRecords* lastOfSecurity,
                const platform::WorkFolder& folder, const QString& file, int recordLength,
                Field name)
 {
@@ -55,8 +55,7 @@ void primeFrom(RecordBuffer& memory, QHash<QString, QString>* lastOfSecurity,
     for (const std::string& r : last) {
         const QString record = QString::fromLatin1(r.data(), static_cast<qsizetype>(r.size()));
         if (!memory.contains(record)) memory.append(record);
-        if (lastOfSecurity)
-            lastOfSecurity->insert(record.mid(name.first - 1, name.width()), record);
+        if (lastOfSecurity) lastOfSecurity->remember(record);
     }
 }
 

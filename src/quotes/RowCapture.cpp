@@ -188,11 +188,7 @@ void RowCapture::CaptureRow(const QString& l, const QTime& time, const QString& 
     const std::uint64_t hash = RecordBuffer::hashOf(record);
     if (state.previousTickBuffer.contains(record, hash) || state.tickBuffer.contains(record, hash))
         return;
-    // The name is looked up where it stands in the record, without a copy.
-    const auto last = state.lastTickRecords.constFind(
-        QString::fromRawData(reinterpret_cast<const QChar*>(text), tick::name.width()));
-    if (last == state.lastTickRecords.cend() || *last != record)
-        state.tickBuffer.append(record, hash);
+    if (!state.lastTickRecords.isLast(record)) state.tickBuffer.append(record, hash);
 }
 
 } // namespace quotes

@@ -1,3 +1,4 @@
+#include <quotes/LastTickRecords.h>
 #include <quotes/MoverLists.h>
 #include <quotes/QuoteText.h>
 #include <quotes/RecordBuffer.h>
@@ -63,9 +64,20 @@ private Q_SLOTS:
     }
 
     // The rises keep the case-insensitive order of QString::compare, accented and other
-    // non-ASCII names among them; equal entries stay in the order offered.
+    // non-ASCII names and changes among them; equal entries stay in the order offered.
+    void moverOrderIgnoresCase_data()
+    {
+        QTest::addColumn<QStringList>("changes"); // taken in turn, one a name
+        QTest::newRow("one change for all") << QStringList{QStringLiteral("   +2,00")};
+        QTest::newRow("changes of every kind")
+            << QStringList{QStringLiteral("   +2,00"), QStringLiteral("  +10,50"),
+                           QStringLiteral("   +1,00"), QStringLiteral("   2,0\u00e0"),
+                           QStringLiteral("   2,0A0"), QStringLiteral("   2,0a0"),
+                           QStringLiteral("   +2,0\u00c0"), QStringLiteral("  +2,00 ")};
+    }
     void moverOrderIgnoresCase()
     {
+        QFETCH(QStringList, changes);
         const QStringList names{QStringLiteral("beta"),        QStringLiteral("Alpha"),
                                 QStringLiteral("\u00c0NCORA"), QStringLiteral("ALPHA"),
                                 QStringLiteral("alpha"),       QStringLiteral("Zeta"),
@@ -76,10 +88,11 @@ private Q_SLOTS:
                                 QStringLiteral("\u00ffY")};
         MoverLists movers;
         QStringList entries;
-        for (const QString& name : names) {
+        for (qsizetype n = 0; n < names.size(); ++n) {
+            const QString& name = names[n];
             QString l(line::length, u' ');
             l.replace(line::name.first - 1, name.size(), name);
-            l.replace(line::changePct.first - 1, 8, QStringLiteral("   +2,00"));
+            l.replace(line::changePct.first - 1, 8, changes[n % changes.size()]);
             l[line::timeColon - 1] = u':';
             movers.offer(l);
             entries << MoverLists::entryFor(l);
@@ -88,6 +101,7 @@ private Q_SLOTS:
             return a.compare(b, Qt::CaseInsensitive) < 0;
         });
         QCOMPARE(movers.rises(), entries);
+        QCOMPARE(movers.rises().size(), names.size());
         QVERIFY(movers.falls().isEmpty());
     }
 
@@ -180,6 +194,11 @@ private Q_SLOTS:
         QTest::newRow("short line") << QStringLiteral(" ENEL");
         QTest::newRow("empty") << QString();
         QTest::newRow("line breaks inside") << QStringLiteral(" EN\r\nEL") + QString(70, u'\n');
+        QString full(77, u'x');
+        full[2] = u'\r';
+        full[30] = u'\n';
+        full[62] = u'\r';
+        QTest::newRow("full line, line breaks in its fields") << full;
     }
     void recordsKeepTheirLength()
     {
@@ -320,6 +339,63 @@ private Q_SLOTS:
         QVERIFY(unended.contains(QStringLiteral("A")));
         QVERIFY(unended.contains(QStringLiteral("B")));
         QVERIFY(!unended.contains(QStringLiteral("B\r\n")));
+    }
+
+    // The last record of each name is the one written last, met in the walk's order or in
+    // any other, through growth and clearing.
+    void lastTickRecordsKnowTheLastOfEachName_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("stride"); // the step from one name to the next in each round
+        QTest::newRow("one name") << 1 << 1;
+        QTest::newRow("a cycle's worth in walk order") << 345 << 1;
+        QTest::newRow("a cycle's worth out of order") << 345 << 7;
+        QTest::newRow("many more, out of order") << 3000 << 11;
+    }
+    void lastTickRecordsKnowTheLastOfEachName()
+    {
+        QFETCH(int, names);
+        QFETCH(int, stride);
+        // Names alike up to their last characters, records that differ only past the name.
+        auto name = [](int n) {
+            return QStringLiteral("TITOLO N%1").arg(n, 5, 10, QChar(u'0')).leftJustified(16);
+        };
+        auto record = [&](int n, int round) {
+            return name(n) + QStringLiteral("%1").arg(round, 38, 10, QChar(u' '));
+        };
+        LastTickRecords last;
+        for (int round = 0; round < 3; ++round) {
+            for (int k = 0; k < names; ++k) {
+                const int n = static_cast<int>((static_cast<qint64>(k) * stride) % names);
+                QVERIFY(last.isLast(record(n, round - 1)) == (round > 0));
+                QVERIFY(!last.isLast(record(n, round)));
+                last.remember(record(n, round));
+                QVERIFY(last.isLast(record(n, round)));
+            }
+            QCOMPARE(last.size(), names);
+        }
+        for (int n = 0; n < names; ++n) {
+            QVERIFY(last.find(name(n)));
+            QCOMPARE(last.find(name(n))->text(), QStringView(record(n, 2)));
+        }
+        QVERIFY(!last.find(name(names)));
+        QVERIFY(!last.find(name(0).left(10)));
+        // A record written over through the name it was found by.
+        LastTickRecords::Record* found = last.find(name(0));
+        const QString over = record(0, 9);
+        found->replace(0, found->size(), over.constData(), over.size());
+        QVERIFY(last.isLast(over));
+        // Texts of another length are no records.
+        const int other = names - 1;
+        last.remember(record(other, 9).left(30));
+        QVERIFY(!last.isLast(record(other, 9).left(30)));
+        QVERIFY(last.isLast(record(other, other == 0 ? 9 : 2)));
+        last.clear();
+        QVERIFY(last.isEmpty());
+        QVERIFY(!last.isLast(record(other, 2)));
+        last.remember(record(other, 3));
+        QVERIFY(last.isLast(record(other, 3)));
+        QCOMPARE(last.size(), 1);
     }
 };
 
