@@ -138,31 +138,44 @@ void Canvas::LinesAlongValues(const Axis& axis, const double* ys)
     const int* xs = axis.ix.data();
     size_t k = 0;
 #ifdef __SSE2__
-    // Two values at a time, rounded as roundedTwips does: the whole part by truncation, then
-    // one up or down from the rest; values outside its exact range go to it one by one.
+    // Four values at a time, rounded as roundedTwips does: the whole part by truncation, then
+    // one up or down from the rest, added as integers; values outside its exact range go to
+    // it one by one.
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     const __m128d limit = _mm_set1_pd(1 << 30);
-    const __m128d negativeLimit = _mm_set1_pd(-(1 << 30));
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d negativeHalf = _mm_set1_pd(-0.5);
-    const __m128d one = _mm_set1_pd(1.0);
-    for (; k + 2 <= count; k += 2) {
-        const __m128d v = _mm_loadu_pd(ys + k);
-        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(v, limit), _mm_cmpgt_pd(v, negativeLimit));
+    // The truncated values of two, and +1, -1 or 0 for each in its 64-bit lane.
+    const auto pair = [&](__m128d v, __m128i& whole, __m128i& step) {
+        whole = _mm_cvttpd_epi32(v);
+        const __m128d rest = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+        // The masks are -1 where they hold: down minus up.
+        step = _mm_sub_epi64(_mm_castpd_si128(_mm_cmple_pd(rest, negativeHalf)),
+                             _mm_castpd_si128(_mm_cmpge_pd(rest, half)));
+    };
+    // Vertices are (x, y) pairs of ints: two of them a store.
+    static_assert(sizeof(Vertex) == 2 * sizeof(int));
+    for (; k + 4 <= count; k += 4) {
+        const __m128d v0 = _mm_loadu_pd(ys + k);
+        const __m128d v1 = _mm_loadu_pd(ys + k + 2);
+        // NaN compares false too.
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(v0, magnitude), limit),
+                                          _mm_cmplt_pd(_mm_and_pd(v1, magnitude), limit));
         if (_mm_movemask_pd(inside) != 3) {
-            out[k] = Vertex{xs[k], roundedTwips(ys[k])};
-            out[k + 1] = Vertex{xs[k + 1], roundedTwips(ys[k + 1])};
+            for (size_t j = k; j < k + 4; ++j)
+                out[j] = Vertex{xs[j], roundedTwips(ys[j])};
             continue;
         }
-        const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
-        const __m128d rest = _mm_sub_pd(v, whole);
-        const __m128d rounded =
-            _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(rest, half), one)),
-                       _mm_and_pd(_mm_cmple_pd(rest, negativeHalf), one));
-        const __m128i y = _mm_cvttpd_epi32(rounded);
-        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xs + k));
-        // Vertices are (x, y) pairs of ints: two of them at once.
-        static_assert(sizeof(Vertex) == 2 * sizeof(int));
+        __m128i whole0, whole1, step0, step1;
+        pair(v0, whole0, step0);
+        pair(v1, whole1, step1);
+        // The low halves of the four lanes, in order.
+        const __m128i step = _mm_castps_si128(_mm_shuffle_ps(
+            _mm_castsi128_ps(step0), _mm_castsi128_ps(step1), _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i y = _mm_add_epi32(_mm_unpacklo_epi64(whole0, whole1), step);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + k));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(x, y));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), _mm_unpackhi_epi32(x, y));
     }
 #endif
     for (; k < count; ++k)

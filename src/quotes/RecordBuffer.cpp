@@ -148,41 +148,46 @@ bool RecordBuffer::containsIgnoringCase(QStringView key) const
     if (!foldedMade) {
         const auto* c = reinterpret_cast<const char16_t*>(buffer.constData());
         const qsizetype n = buffer.size();
-        // Four characters at a time: any bit above the seventh of any of them.
-        std::uint64_t any = 0;
-        qsizetype i = 0;
-        for (; i + 4 <= n; i += 4) {
-            std::uint64_t w;
-            std::memcpy(&w, c + i, sizeof w);
-            any |= w;
-        }
-        for (; i < n; ++i)
-            any |= c[i];
-        foldedAscii = (any & 0xFF80FF80FF80FF80ull) == 0;
-        if (foldedAscii) {
+        // One pass folds and packs the text and notes any character beyond ASCII, which
+        // makes the fold useless. The room of the last fold is taken again, unless a copy of
+        // the buffer shares it: its old bytes are never copied.
+        if (!folded.isDetached() || folded.capacity() < n)
+            folded = QByteArray(n, Qt::Uninitialized);
+        else
             folded.resize(n);
-            char* out = folded.data();
-            // Four at a time again: in each 16-bit lane (below 0x80 here) bit 7 of x + 0x3F
-            // tells x >= 'A' and bit 7 of x + 0x25 tells x > 'Z'; the letters between get
-            // 0x20 added, and the four low bytes are packed into four bytes.
-            i = 0;
-            for (; std::endian::native == std::endian::little && i + 4 <= n; i += 4) {
-                std::uint64_t w;
-                std::memcpy(&w, c + i, sizeof w);
-                const std::uint64_t fromA = w + 0x003F003F003F003Full;
-                const std::uint64_t pastZ = w + 0x0025002500250025ull;
-                w |= (fromA & ~pastZ & 0x0080008000800080ull) >> 2;
-                w = (w | w >> 8) & 0x0000FFFF0000FFFFull;
-                const auto packed = static_cast<std::uint32_t>(w | w >> 16);
-                std::memcpy(out + i, &packed, sizeof packed);
-            }
-            for (; i < n; ++i) {
-                const unsigned u = c[i];
-                out[i] = static_cast<char>(u | (u - u'A' < 26u) << 5);
-            }
-        } else {
-            folded.clear();
+        char* out = folded.data();
+        qsizetype i = 0;
+        bool ascii = true;
+#ifdef __SSE2__
+        // Sixteen characters at a time, eight in each half: the letters A to Z get 0x20
+        // added, then the low bytes are packed (characters beyond 0xFF saturate, but they
+        // are beyond ASCII, and the fold goes unused).
+        const __m128i beforeA = _mm_set1_epi16(u'A' - 1);
+        const __m128i afterZ = _mm_set1_epi16(u'Z' + 1);
+        const __m128i caseBit = _mm_set1_epi16(0x20);
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        __m128i any = _mm_setzero_si128();
+        const auto fold = [&](__m128i w) {
+            any = _mm_or_si128(any, w);
+            const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(w, beforeA),
+                                                 _mm_cmplt_epi16(w, afterZ));
+            return _mm_add_epi16(w, _mm_and_si128(letter, caseBit));
+        };
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)));
+            const __m128i b = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 8)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
         }
+        ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, high),
+                                                  _mm_setzero_si128())) == 0xFFFF;
+#endif
+        for (; i < n; ++i) {
+            const unsigned u = c[i];
+            ascii = ascii && u < 0x80;
+            out[i] = static_cast<char>(u | (u - u'A' < 26u) << 5);
+        }
+        foldedAscii = ascii;
+        if (!foldedAscii) folded.clear();
         foldedMade = true;
     }
     // Beyond ASCII, characters fold in ways a byte table does not know (the Kelvin sign is

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <fcntl.h>
@@ -787,6 +788,10 @@ private Q_SLOTS:
                              -1200.5000000000002, 1200.4999999999998, 866.6666666666666};
         QTest::newRow("far out") << QList<double>{5e9, 1.0, -5e9, 1073741823.5, -1073741823.5,
                                                   1073741824.0, 12.25, 1e300};
+        QTest::newRow("no numbers among numbers")
+            << QList<double>{1.5, std::numeric_limits<double>::quiet_NaN(), 2.5, -2.5,
+                             std::numeric_limits<double>::infinity(), 3.5,
+                             -std::numeric_limits<double>::infinity(), 0.5, -0.0, 7.5};
         QList<double> day;
         QRandomGenerator r(7);
         for (int k = 0; k < 1361; ++k) {

@@ -261,6 +261,10 @@ private Q_SLOTS:
             << QStringLiteral("xAZaz@[`{AZ\r\n") << QStringLiteral("azaz@[`{az");
         QTest::newRow("bracket is no letter, far in") << QStringLiteral("ABCDEFGH[\r\n")
                                                       << QStringLiteral("abcdefgh{");
+        QTest::newRow("kelvin sign far into the text")
+            << two + QStringLiteral("\u212ARAFT\r\n") + two << QStringLiteral("kraft");
+        QTest::newRow("letters at the ends of many blocks")
+            << QStringLiteral("AZ@[`{az").repeated(9) << QStringLiteral("{AZ@[`{azaz@");
     }
     void recordSearchIgnoresCase()
     {
