@@ -71,8 +71,12 @@ Kevro::Kevro(platform::Clock& c, platform::Dialogs& dialogs, platform::DdeTransp
         controls.endChanges();
     });
     // The capture cycle lies below the charts: they draw what it wrote.
-    QObject::connect(&cycle, &ddelink::CaptureCycle::recordsToDraw, &cycle,
-                     [this] { charts.RedrawAfterCycle(); });
+    QObject::connect(&cycle, &ddelink::CaptureCycle::recordsToDraw, &cycle, [this] {
+        charts.RedrawAfterCycle();
+        // Nothing draws on the charts for the rest of the cycle: a window makes their images
+        // meanwhile.
+        controls.picturesDrawn();
+    });
     help.setText3HelpNumber([this] { return pageWindow.helpNumber(); });
     wireSpreadsheet();
 

@@ -186,10 +186,18 @@ public:
 
     // Told by whoever painted the picture: the next change signals again.
     void painted();
+    // Told by whoever drew it that the drawing is done for a while (a step that drew many
+    // pictures is over): signals `settled` when it changed since its last paint.
+    void drawingDone()
+    {
+        if (unpainted) Q_EMIT settled();
+    }
 
 Q_SIGNALS:
     // The picture changed: at every Cls, and at the first change after a paint.
     void changed();
+    // Its drawing is done for now: a view may make its image before it is asked to paint.
+    void settled();
 
 private:
     // One signal until the next paint: a chart of a long day draws thousands of segments.

@@ -115,6 +115,13 @@ ControlSet::ControlSet(QObject* parent) : QObject(parent)
         controls.append(c);
 }
 
+void ControlSet::picturesDrawn()
+{
+    for (Canvas* drawing : Picture1Drawing)
+        if (drawing) drawing->drawingDone();
+    Picture2Drawing.drawingDone();
+}
+
 Canvas* ControlSet::drawingOf(const Control& picture) const
 {
     if (&picture == &Picture2) return const_cast<Canvas*>(&Picture2Drawing);

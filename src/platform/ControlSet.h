@@ -69,6 +69,8 @@ public:
     Canvas Picture2Drawing;
     // The drawing of a picture control, or none.
     Canvas* drawingOf(const Control& picture) const;
+    // The pictures are drawn for now (a capture cycle redrew its charts): see Canvas::drawingDone.
+    void picturesDrawn();
 
     // Every control above, toolbar first in the order of its Left edge.
     const QList<Control*>& all() const { return controls; }

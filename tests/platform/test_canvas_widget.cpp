@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace platform;
 
@@ -462,31 +463,45 @@ private Q_SLOTS:
         QCOMPARE(differingPixels(p.image(), fresh()), 0);
     }
 
-    // The picture is made on a thread of its own when the window is about to paint. Whatever
-    // changes meanwhile, the canvas or the widget, waits for it, and the next paint shows what
-    // a widget painting the picture afresh shows.
+    // The picture is made on a thread of its own when the window is about to paint, or as soon
+    // as its drawing is done for a while. Whatever changes meanwhile, the canvas or the widget,
+    // waits for it, and the next paint shows what a widget painting the picture afresh shows.
     void changesWhileRenderingAhead_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("nothing") << QStringLiteral("nothing");
-        QTest::newRow("lines drawn on") << QStringLiteral("lines");
-        QTest::newRow("a text printed") << QStringLiteral("text");
-        QTest::newRow("drawn afresh") << QStringLiteral("cls");
-        QTest::newRow("background") << QStringLiteral("back");
-        QTest::newRow("character width") << QStringLiteral("charWidth");
-        QTest::newRow("widget resized") << QStringLiteral("resize");
-        QTest::newRow("scale changed") << QStringLiteral("scale");
-        QTest::newRow("hidden and shown") << QStringLiteral("hide");
-        QTest::newRow("rendered ahead twice") << QStringLiteral("twice");
+        QTest::addColumn<bool>("whenDrawn"); // started by the drawing done, not by the window
+        const std::pair<const char*, const char*> changes[] = {
+            {"nothing", "nothing"},
+            {"lines drawn on", "lines"},
+            {"a text printed", "text"},
+            {"drawn afresh", "cls"},
+            {"background", "back"},
+            {"character width", "charWidth"},
+            {"widget resized", "resize"},
+            {"scale changed", "scale"},
+            {"hidden and shown", "hide"},
+            {"rendered ahead twice", "twice"},
+        };
+        for (const bool whenDrawn : {false, true})
+            for (const auto& [name, change] : changes)
+                QTest::addRow("%s%s", name, whenDrawn ? " (drawing done)" : "")
+                    << QString::fromLatin1(change) << whenDrawn;
     }
     void changesWhileRenderingAhead()
     {
         QFETCH(QString, change);
+        QFETCH(bool, whenDrawn);
         RenderingWindow w;
         QVERIFY(w.show());
         QCoreApplication::processEvents();
         drawChart(*w.canvas, QStringLiteral(" ENEL 1.560 +0.70% 1.540"), 20001, 3);
-        w.renderAhead();
+        const auto renderAhead = [&] {
+            if (whenDrawn)
+                w.canvas->drawingDone();
+            else
+                w.renderAhead();
+        };
+        renderAhead();
         Canvas& c = *w.canvas;
         if (change == QStringLiteral("lines")) {
             c.ForeColor = colors::red;
@@ -513,7 +528,7 @@ private Q_SLOTS:
         } else if (change == QStringLiteral("twice")) {
             c.ForeColor = colors::green;
             c.LineTo(c.CurrentX + 100, 100);
-            w.renderAhead();
+            renderAhead();
         }
         const QImage shown = w.widget->grab().toImage();
         QCOMPARE(differingPixels(shown, freshImage(c, w.widget->size(), w.scale)), 0);

@@ -237,6 +237,7 @@ CanvasWidget::CanvasWidget(Canvas& c, FontForSize font, TwipsPerPixel scale, QWi
     // Every pixel is the picture's: no background to fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&canvas, &Canvas::changed, this, qOverload<>(&QWidget::update));
+    connect(&canvas, &Canvas::settled, this, &CanvasWidget::renderAhead);
     watchWindow();
 }
 
@@ -271,10 +272,15 @@ bool CanvasWidget::eventFilter(QObject* object, QEvent* event)
     // The window paints all its changed parts when it gets this: this one's image is made
     // meanwhile.
     // Not when other widgets hide it all: the window does not paint it.
-    if (event->type() == QEvent::UpdateRequest && object == watched && !rendering &&
-        isVisible() && updatesEnabled() && !(current() == asked) && !visibleRegion().isEmpty())
-        startRender();
+    if (event->type() == QEvent::UpdateRequest && object == watched) renderAhead();
     return QFrame::eventFilter(object, event);
+}
+
+void CanvasWidget::renderAhead()
+{
+    if (!rendering && isVisible() && updatesEnabled() && !(current() == asked) &&
+        !visibleRegion().isEmpty())
+        startRender();
 }
 
 CanvasWidget::Version CanvasWidget::current() const

@@ -53,6 +53,10 @@ public:
     qsizetype keptImageBytes() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Starts making the image now when the canvas changed, shows and is not wholly covered, so
+    // that it is ready when the window paints: done when its drawing is settled for a while,
+    // and when the window is about to paint.
+    void renderAhead();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
