@@ -594,6 +594,33 @@ void MainWindow::releaseInput(Entry& e)
     e.widget->setFocusPolicy(e.heldFocusPolicy);
 }
 
+MainWindow::Input MainWindow::inputKind(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return Input::Mouse;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return Input::Key;
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return Input::Other;
+    default:
+        return Input::None;
+    }
+}
+
 bool MainWindow::inputHeld(const Entry& e) const
 {
     if (heldInputs == 0) return false;
@@ -969,28 +996,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const QString& name = e->control->name();
     // A control disabled while the repaints are held gets none of the input a disabled widget
     // ignores; a key goes on to its parent as it does then.
-    const bool held = inputHeld(*e);
-    if (held) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            event->ignore();
-            return true;
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Shortcut:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-            return true;
-        default:
-            break;
-        }
+    const Input input = inputKind(event->type());
+    const bool held = input != Input::None && inputHeld(*e);
+    if (held && input == Input::Key) {
+        event->ignore();
+        return true;
     }
+    if (held && input == Input::Other) return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:

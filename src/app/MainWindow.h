@@ -5,6 +5,7 @@
 #include <platform/ControlSet.h>
 #include <quotes/QuoteGridModel.h>
 
+#include <QEvent>
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
@@ -104,6 +105,9 @@ private:
     void releaseInput(Entry& e);
     // The control, or the one it lies inside, takes no input for now.
     bool inputHeld(const Entry& e) const;
+    // What a disabled widget ignores: the mouse, the keys and the rest of the user's input.
+    enum class Input { None, Mouse, Key, Other };
+    static Input inputKind(QEvent::Type type);
     // The entry's fonts at the window's font zoom.
     void applyFonts(Entry& e);
     void applyForm();

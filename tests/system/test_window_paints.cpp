@@ -189,6 +189,9 @@ private Q_SLOTS:
         QTest::newRow("start label, click") << QStringLiteral("Label3") << QStringLiteral("click");
         QTest::newRow("start label, double click")
             << QStringLiteral("Label3") << QStringLiteral("double click");
+        QTest::newRow("main chart, click") << QStringLiteral("Picture2") << QStringLiteral("click");
+        QTest::newRow("label in the main chart, click")
+            << QStringLiteral("Label10") << QStringLiteral("click");
     }
 
     void aLockedControlTakesNoInput()
@@ -205,6 +208,16 @@ private Q_SLOTS:
         QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Label3")));
         QVERIFY(kevro.state.linkActive);
         day.runFor(1.0);
+        QWidget* w = day.window->widgetFor(control);
+        if (control == QStringLiteral("Picture2") || control == QStringLiteral("Label10")) {
+            // The main chart shows on the toolbar's click, the labels inside it with it.
+            QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Command15")),
+                              1000);
+            day.runFor(1.0);
+            QVERIFY(kevro.controls.Picture2.isVisible());
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(day.window->childAt(day.centreOf(control)), w);
 
         QStringList reached;
         app::FormActions& a = day.window->actions();
@@ -217,7 +230,6 @@ private Q_SLOTS:
             else if (down)
                 down(name, x, y);
         };
-        QWidget* w = day.window->widgetFor(control);
         // Far apart in time from the user's last click: no double click with it.
         const auto send = [&] {
             if (input == QStringLiteral("click"))
@@ -236,7 +248,10 @@ private Q_SLOTS:
         bool lockedInCycle = false;
         QString helpInCycle;
         QVERIFY(day.runOneCycle([&] {
-            lockedInCycle = !kevro.controls.find(control)->isEnabled();
+            // The labels inside the main chart are locked with it.
+            lockedInCycle = !kevro.controls.find(control)->isEnabled() ||
+                            (control == QStringLiteral("Label10") &&
+                             !kevro.controls.Picture2.isEnabled());
             send();
             helpInCycle = helpOver();
         }));
