@@ -4,6 +4,7 @@
 #include <app/MainWindow.h>
 #include <platform/Events.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -184,6 +185,8 @@ private Q_SLOTS:
         QTest::newRow("button, double click")
             << QStringLiteral("Command4") << QStringLiteral("double click");
         QTest::newRow("button, space key") << QStringLiteral("Command4") << QStringLiteral("space");
+        QTest::newRow("button pressed before the cycle, let go in it")
+            << QStringLiteral("Command4") << QStringLiteral("let go");
         QTest::newRow("another button, click")
             << QStringLiteral("Command15") << QStringLiteral("click");
         QTest::newRow("start label, click") << QStringLiteral("Label3") << QStringLiteral("click");
@@ -231,8 +234,17 @@ private Q_SLOTS:
                 down(name, x, y);
         };
         // Far apart in time from the user's last click: no double click with it.
+        // A button the user pressed before the cycle began and lets go inside it.
+        const bool heldDown = input == QStringLiteral("let go");
+        if (heldDown) {
+            QTest::mousePress(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
+            QCOMPARE(reached, QStringList{QStringLiteral("down")});
+            reached.clear();
+        }
         const auto send = [&] {
-            if (input == QStringLiteral("click"))
+            if (heldDown)
+                QTest::mouseRelease(handle, Qt::LeftButton, {}, day.centreOf(control));
+            else if (input == QStringLiteral("click"))
                 QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
             else if (input == QStringLiteral("double click"))
                 QTest::mouseDClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
@@ -260,8 +272,13 @@ private Q_SLOTS:
         QVERIFY(kevro.controls.find(control)->isEnabled());
         QVERIFY(!helpInCycle.isEmpty());
         QCOMPARE(helpOver(), helpInCycle);
-
-        send();
+        if (heldDown) {
+            // It came up when it was locked, as a disabled button does.
+            QVERIFY(!qobject_cast<QAbstractButton*>(w)->isDown());
+            QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(control), 1000);
+        } else {
+            send();
+        }
         QVERIFY2(reached.contains(QStringLiteral("click")), qPrintable(reached.join(u',')));
     }
 
