@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <array>
@@ -75,11 +76,9 @@ const QString quote =
     QStringLiteral("  12 TITOLO N012 SPA      +1,25  12,345 15:42  12,100  11,950  12,400  "
                    "1.234.567  A    08:05 12,000");
 
-constexpr int rows = 10;
-
-// A grid shown on the screen, its lines painted once.
+// A grid shown on the screen, room for twelve rows.
 struct Grid {
-    explicit Grid(const QFont& font) : lines(rows), recorder(view.viewport())
+    explicit Grid(const QFont& font, int rows = 10) : lines(rows), recorder(view.viewport())
     {
         view.setModel(&lines);
         view.setFont(font);
@@ -328,6 +327,50 @@ private Q_SLOTS:
             g.paintAgain(painted);
             QVERIFY2(g.painted == g.freshViewport(), where.constData());
         }
+    }
+
+    // Rows out of sight change too, and the view scrolls, also between a change and its
+    // paint: what comes into sight is what the rows hold.
+    void changesOutOfSightAndScrolling_data()
+    {
+        QTest::addColumn<bool>("paintBeforeScrolling");
+        QTest::newRow("painted, then scrolled") << true;
+        QTest::newRow("scrolled before the paint") << false;
+    }
+
+    void changesOutOfSightAndScrolling()
+    {
+        QFETCH(bool, paintBeforeScrolling);
+        Grid g(terminalFont(9.0), 40);
+        g.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+        QScrollBar* bar = g.view.verticalScrollBar();
+        bar->setValue(10);
+        Grid::settle();
+        const int firstShown = g.view.rowAt(0);
+        const int lastShown = g.view.rowAt(g.view.viewport()->height() - 1);
+        QVERIFY(firstShown > 0);
+        QVERIFY(lastShown > firstShown && lastShown < 39);
+        if (Grid::screenReadable()) QCOMPARE(g.shown(), g.fresh());
+
+        const qsizetype price = quote.indexOf(QStringLiteral("12,345"));
+        int n = 0;
+        for (const int step : {0, 3, -2, 1, -1, 5, 0}) {
+            // Every row a little different: above, in and below the rows in sight, the
+            // rows cut by the viewport's edges.
+            ++n;
+            for (int row = 0; row < 40; ++row)
+                g.lines.set(row, 1, replaced(quote, price + (row + n) % 6, QString::number(n % 10)));
+            if (paintBeforeScrolling) Grid::settle();
+            bar->setValue(bar->value() + step);
+            Grid::settle();
+            const QByteArray where = QByteArray("change ") + QByteArray::number(n);
+            if (Grid::screenReadable()) QVERIFY2(g.shown() == g.fresh(), where.constData());
+        }
+        // Back at the top, all of it as the rows are.
+        bar->setValue(0);
+        Grid::settle();
+        if (Grid::screenReadable()) QCOMPARE(g.shown(), g.fresh());
     }
 
     // A change the delegate cannot place, or any change besides the display text, paints

@@ -279,10 +279,12 @@ const TextCellDelegate::Face* TextCellDelegate::sideBySideFace(const ShapeKey& k
     // Printable ASCII on the left of the room, in a font of one glyph per character.
     const auto across = Qt::Alignment::fromInt(key.options & ~wrapBit);
     if (across & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) return nullptr;
-    const std::optional<Face>& f = face(key.font);
+    // A view's cells are mostly of one font.
+    if (!lastFace || !(lastFace->first == key.font)) lastFace.emplace(key.font, face(key.font));
+    const std::optional<Face>& f = lastFace->second;
     if (!f || key.text.size() * f->advance > key.width) return nullptr;
-    for (const QChar c : key.text)
-        if (c.unicode() < firstPlain || c.unicode() >= firstPlain + plainCount) return nullptr;
+    for (const QChar* c = key.text.constBegin(), *end = key.text.constEnd(); c != end; ++c)
+        if (c->unicode() < firstPlain || c->unicode() >= firstPlain + plainCount) return nullptr;
     return &*f;
 }
 
@@ -329,12 +331,12 @@ bool TextCellDelegate::exposedCharacters(const Face& f, qsizetype length, qreal 
     spans.clear();
     for (const QRect& part : inCell) {
         // Character i's glyph reaches from left + i * advance + inkLeft to left + i * advance +
-        // inkRight; the part covers the pixels from part.left() to part.right() + 1. A
-        // character more on each side costs less than a wrong count.
+        // inkRight (pixels to spare included); the part covers the pixels from part.left() to
+        // part.right() + 1.
         const qsizetype from = std::max<qsizetype>(
-            0, qFloor((part.left() - left - f.inkRight) / f.advance));
+            0, qFloor((part.left() - left - f.inkRight) / f.advance) + 1);
         const qsizetype to = std::min<qsizetype>(
-            length, qCeil((part.right() + 1 - left - f.inkLeft) / f.advance) + 1);
+            length, qCeil((part.right() + 1 - left - f.inkLeft) / f.advance));
         if (from < to) spans.emplace_back(from, to);
     }
     std::sort(spans.begin(), spans.end());
@@ -350,10 +352,9 @@ bool TextCellDelegate::exposedCharacters(const Face& f, qsizetype length, qreal 
     return true;
 }
 
-QRegion TextCellDelegate::changedArea(const QStyleOptionViewItem& option,
-                                      const QModelIndex& index, const QString& before) const
+QRegion TextCellDelegate::changedArea(QStyleOptionViewItem opt, const QModelIndex& index,
+                                      const QString& before) const
 {
-    QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QRect whole = opt.rect;
     if (!plainLine(opt) || before.isEmpty()) return whole;
@@ -365,11 +366,14 @@ QRegion TextCellDelegate::changedArea(const QStyleOptionViewItem& option,
         return whole;
 
     // The characters that differ place by place, in runs; unchanged characters between two
-    // runs are painted with them when there are few.
+    // runs are painted with them when there are few (a part of a paint of its own costs
+    // about as much as a few glyphs).
     constexpr qsizetype joinGap = 8;
     const QString& text = opt.text;
     const qsizetype shorter = std::min(before.size(), text.size());
     const qsizetype longer = std::max(before.size(), text.size());
+    const QChar* was = before.constData();
+    const QChar* is = text.constData();
     QRegion area;
     const auto add = [&](qsizetype from, qsizetype to) {
         const qreal left = room.rect.x() + static_cast<qreal>(from) * f->advance + f->inkLeft;
@@ -380,7 +384,7 @@ QRegion TextCellDelegate::changedArea(const QStyleOptionViewItem& option,
     qsizetype from = -1;
     qsizetype to = -1;
     for (qsizetype i = 0; i < longer; ++i) {
-        if (i < shorter && before[i] == text[i]) continue;
+        if (i < shorter && was[i] == is[i]) continue;
         if (from >= 0 && i - to >= joinGap) {
             add(from, to);
             from = -1;

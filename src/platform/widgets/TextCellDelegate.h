@@ -45,7 +45,7 @@ public:
     // `before`, is what the model holds, all else as it was: where both texts are drawn glyph
     // by glyph side by side, the places of the characters that differ and as far as their
     // glyphs may reach; otherwise the whole cell.
-    QRegion changedArea(const QStyleOptionViewItem& option, const QModelIndex& index,
+    QRegion changedArea(QStyleOptionViewItem option, const QModelIndex& index,
                         const QString& before) const;
 
     // While a view paints: the part of its viewport being painted, in the cells' coordinates.
@@ -115,6 +115,7 @@ private:
     mutable QHash<ShapeKey, Shape> recent;
     mutable QHash<ShapeKey, Shape> older;
     mutable QHash<QFont, std::optional<Face>> faces;
+    mutable std::optional<std::pair<QFont, std::optional<Face>>> lastFace;
     const QRegion* exposed = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QPaintEvent>
 
+#include <utility>
+
 namespace platform {
 
 void TextGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -20,6 +22,10 @@ void TextGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     }
     // A view shown again, or whose paints are let through again, is painted whole.
     if (!isVisible() || !viewport()->updatesEnabled()) return;
+    // Most changed cells are out of sight, which their row's place tells. (While the view
+    // waits to lay itself out again, places may be out of date: it repaints whole then.)
+    const int top = rowViewportPosition(topLeft.row());
+    if (top >= viewport()->height() || top + rowHeight(topLeft.row()) <= 0) return;
     const QRect cell = visualRect(topLeft);
     if (!viewport()->rect().intersects(cell)) return;
     auto* delegate = qobject_cast<TextCellDelegate*>(itemDelegateForIndex(topLeft));
@@ -34,7 +40,7 @@ void TextGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     // The current cell with the keyboard focus is drawn by the style, and repainted whole.
     if (topLeft == currentIndex() && (hasFocus() || viewport()->hasFocus()))
         option.state |= QStyle::State_HasFocus;
-    viewport()->update(delegate->changedArea(option, topLeft, before.toString()));
+    viewport()->update(delegate->changedArea(std::move(option), topLeft, before.toString()));
 }
 
 void TextGridView::paintEvent(QPaintEvent* event)
