@@ -143,18 +143,9 @@ void CaptureCycle::RunCaptureCycle()
 
     if (clock.clockText() < QStringLiteral("09:10:00")) state.tickBuffer.clear();
     state.previousTickBuffer = state.tickBuffer;
-    state.tickBuffer.forEachRecord([&](QStringView r) {
-        if (r.size() != quotes::tick::length) return;
-        // A security seen before (the rule) keeps its key and gets the new record written
-        // over the old one; the name is looked up where it stands in the buffer.
-        const auto known = state.lastTickRecords.find(
-            QString::fromRawData(r.data(), quotes::tick::name.width()));
-        if (known != state.lastTickRecords.end())
-            known->replace(qsizetype(0), known->size(), r.constData(), r.size());
-        else
-            state.lastTickRecords.insert(r.first(quotes::tick::name.width()).toString(),
-                                         r.toString());
-    });
+    // A security seen before (the rule) keeps its key and gets the new record written over
+    // the old one.
+    state.tickBuffer.forEachRecord([&](QStringView r) { state.lastTickRecords.remember(r); });
 
     state.savedNormalCount = 0;
     state.savedPreOpeningCount = 0;

@@ -6,14 +6,6 @@
 
 namespace quotes {
 
-void LastTickRecords::Record::replace(qsizetype from, qsizetype length, const QChar* with,
-                                      qsizetype count)
-{
-    if (from < 0 || from >= recordLength) return;
-    const qsizetype n = std::min({length, count, recordLength - from});
-    if (n > 0) std::memcpy(chars + from, with, static_cast<size_t>(n) * sizeof(char16_t));
-}
-
 std::uint64_t LastTickRecords::hashOf(QStringView name)
 {
     return RecordBuffer::hashOf(name);
@@ -59,12 +51,6 @@ void LastTickRecords::remember(QStringView record)
         grow();
     else
         place(entry, hash);
-}
-
-void LastTickRecords::insert(QStringView name, QStringView record)
-{
-    // The name a record is kept by is its own.
-    if (record.size() == recordLength && name == record.first(nameLength)) remember(record);
 }
 
 void LastTickRecords::place(size_t entry, std::uint64_t hash)

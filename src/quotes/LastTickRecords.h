@@ -26,9 +26,6 @@ public:
     public:
         QStringView text() const { return QStringView(chars, recordLength); }
         qsizetype size() const { return recordLength; }
-        // Writes `count` characters of `with` over `length` of the record from `from`;
-        // the record keeps its length, so only as many characters as they replace.
-        void replace(qsizetype from, qsizetype length, const QChar* with, qsizetype count);
 
     private:
         friend class LastTickRecords;
@@ -53,12 +50,6 @@ public:
     qsizetype size() const { return static_cast<qsizetype>(records.size()); }
     bool isEmpty() const { return records.empty(); }
     void clear();
-
-    // The map surface: a name found (end() when not), a record written over, one added.
-    Record* end() { return nullptr; }
-    const Record* cend() const { return nullptr; }
-    const Record* constFind(QStringView name) const { return find(name); }
-    void insert(QStringView name, QStringView record);
 
 private:
     static std::uint64_t hashOf(QStringView name);

@@ -384,11 +384,11 @@ private Q_SLOTS:
         }
         QVERIFY(!last.find(name(names)));
         QVERIFY(!last.find(name(0).left(10)));
-        // A record written over through the name it was found by.
-        LastTickRecords::Record* found = last.find(name(0));
+        // A later record of a name takes the place of the one before.
         const QString over = record(0, 9);
-        found->replace(0, found->size(), over.constData(), over.size());
+        last.remember(over);
         QVERIFY(last.isLast(over));
+        QCOMPARE(last.size(), names);
         // Texts of another length are no records.
         const int other = names - 1;
         last.remember(record(other, 9).left(30));
