@@ -166,6 +166,20 @@ struct PaintDay {
     std::function<void()> onClick;
 };
 
+// The window shown, the program ready, the link started with a click on Start and a second of
+// the day gone by: where every test below starts. Check QTest::currentTestFailed() after it.
+void startTheDay(PaintDay& day)
+{
+    QVERIFY2(day.ready(), qPrintable(day.failure));
+    QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
+    QTRY_VERIFY(day.kevro->controls.Form1.caption().contains(QStringLiteral("Divezu")));
+    QTRY_VERIFY(!day.kevro->messages.isWaiting());
+    QTest::mouseClick(day.window->windowHandle(), Qt::LeftButton, {},
+                      day.centreOf(QStringLiteral("Label3")));
+    QVERIFY(day.kevro->state.linkActive);
+    day.runFor(1.0);
+}
+
 } // namespace
 
 // What the window paints while the link runs: a capture cycle changes the toolbar, the panel,
@@ -202,15 +216,10 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QString, input);
         PaintDay day;
-        QVERIFY2(day.ready(), qPrintable(day.failure));
+        startTheDay(day);
+        if (QTest::currentTestFailed()) return;
         app::Kevro& kevro = *day.kevro;
-        QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
-        QTRY_VERIFY(kevro.controls.Form1.caption().contains(QStringLiteral("Divezu")));
-        QTRY_VERIFY(!kevro.messages.isWaiting());
         QWindow* handle = day.window->windowHandle();
-        QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Label3")));
-        QVERIFY(kevro.state.linkActive);
-        day.runFor(1.0);
         QWidget* w = day.window->widgetFor(control);
         if (control == QStringLiteral("Picture2") || control == QStringLiteral("Label10")) {
             // The main chart shows on the toolbar's click, the labels inside it with it.
@@ -287,15 +296,10 @@ private Q_SLOTS:
     void theKeyboardPassesTheLockedToolbarBy()
     {
         PaintDay day;
-        QVERIFY2(day.ready(), qPrintable(day.failure));
+        startTheDay(day);
+        if (QTest::currentTestFailed()) return;
         app::Kevro& kevro = *day.kevro;
-        QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
-        QTRY_VERIFY(kevro.controls.Form1.caption().contains(QStringLiteral("Divezu")));
-        QTRY_VERIFY(!kevro.messages.isWaiting());
         QWindow* handle = day.window->windowHandle();
-        QTest::mouseClick(handle, Qt::LeftButton, {}, day.centreOf(QStringLiteral("Label3")));
-        QVERIFY(kevro.state.linkActive);
-        day.runFor(1.0);
         day.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(day.window.get()));
 
@@ -347,16 +351,9 @@ private Q_SLOTS:
         QFETCH(double, walkSeconds);
         QFETCH(int, heldPaints);
         PaintDay day;
-        QVERIFY2(day.ready(), qPrintable(day.failure));
+        startTheDay(day);
+        if (QTest::currentTestFailed()) return;
         app::Kevro& kevro = *day.kevro;
-        QVERIFY(QTest::qWaitForWindowExposed(day.window.get()));
-        QTRY_VERIFY(kevro.controls.Form1.caption().contains(QStringLiteral("Divezu")));
-        QTRY_VERIFY(!kevro.messages.isWaiting());
-        QTest::mouseClick(day.window->windowHandle(), Qt::LeftButton, {},
-                          day.window->widgetFor(QStringLiteral("Label3"))
-                              ->mapTo(day.window.get(), QPoint(5, 5)));
-        QVERIFY(kevro.state.linkActive);
-        day.runFor(1.0);
 
         PaintLog log(kevro.controls, day.window.get());
         // The window's hold on the test's clock; the log sees the repaints it lets through.
