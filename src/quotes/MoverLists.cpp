@@ -115,13 +115,11 @@ void MoverLists::SortedEntries::insert(const QString& l)
         keys.begin(), keys.end(), key, [&](std::uint64_t a, const std::uint64_t& b) {
             if (a != b && a != noKey && b != noKey) return a < b;
             const auto i = static_cast<size_t>(&b - keys.data());
-            return lessIgnoringCase(
-                e, QStringView(chars.data() + static_cast<size_t>(order[i]) * entryLength,
-                               entryLength));
+            return lessIgnoringCase(e, at(i));
         });
-    const auto at = place - keys.begin();
+    const auto slot = place - keys.begin();
     keys.insert(place, key);
-    order.insert(order.begin() + at, number);
+    order.insert(order.begin() + slot, number);
 }
 
 QStringList MoverLists::SortedEntries::entries() const

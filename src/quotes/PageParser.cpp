@@ -48,14 +48,6 @@ bool blankEntry(QStringView entry)
 constexpr int spareRows = 3;
 } // namespace
 
-namespace {
-// Writes a part of the page made printable; returns the end.
-char16_t* writePrintable(char16_t* out, QStringView part)
-{
-    return copyPrintable(out, part);
-}
-} // namespace
-
 QString BuildCandidate(QStringView e)
 {
     auto rowTwo = [&](Field f) {
@@ -81,17 +73,17 @@ QString BuildCandidate(QStringView e)
     *out++ = u' ';
     if (!part1.isEmpty() && part1.back() == u'-') {
         // A name split by a hyphen is joined without a blank.
-        out = writePrintable(out, part1.first(part1.indexOf(u'-')));
+        out = copyPrintable(out, part1.first(part1.indexOf(u'-')));
     } else {
-        out = writePrintable(out, part1);
+        out = copyPrintable(out, part1);
         if (out - start < entry::namePart1Width) *out++ = u' ';
     }
     const qsizetype width = line::name.last - (out - start);
-    out = writePrintable(out, part2);
+    out = copyPrintable(out, part2);
     for (qsizetype n = width - part2.size(); n > 0; --n)
         *out++ = u' ';
-    out = writePrintable(out, rest1);
-    out = writePrintable(out, rest2);
+    out = copyPrintable(out, rest1);
+    out = copyPrintable(out, rest2);
     line.truncate(out - start);
     return line;
 }

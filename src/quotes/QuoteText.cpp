@@ -178,11 +178,7 @@ char16_t* copyPrintable(char16_t* out, QStringView part)
 void makePrintable(QString& text)
 {
     // Read first: most texts have nothing to change and keep sharing their data.
-    const auto* c = reinterpret_cast<const char16_t*>(text.constData());
-    bool any = false;
-    for (qsizetype i = 0, n = text.size(); i < n; ++i)
-        any |= (c[i] < 0x20) | (c[i] == 0x7f);
-    if (!any) return;
+    if (!anyControl(text)) return;
     for (QChar& w : text)
         if (isControl(w)) w = u' ';
 }
